@@ -1,0 +1,47 @@
+# The user commands: make (build), make test, make demo, make bench.
+# CMake does the building; this file only wraps it.
+
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+
+.PHONY: all build deps test test-plain test-asan demo bench install clean
+
+all: build
+
+deps:
+	@tools/ensure-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF
+
+test: deps
+	$(MAKE) test-plain
+	$(MAKE) test-asan
+
+test-plain: build
+	cd $(BUILD) && ctest $(CTEST_FLAGS)
+
+# Huge allocations must fail as null (the product checks for that) instead of
+# stopping the sanitizer.
+test-asan: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
+
+demo: build
+	@tools/demo $(BUILD)
+
+bench: build
+	$(BUILD)/bench/vokflag_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

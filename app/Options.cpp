@@ -1,0 +1,42 @@
+#include "app/Options.h"
+
+VokOptions& VokOptions::Value(const std::string& name) { m_values.insert(name); return *this; }
+VokOptions& VokOptions::Switch(const std::string& name) { m_switches.insert(name); return *this; }
+
+bool VokOptions::Parse(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+      m_positionals.push_back(a);
+      continue;
+    }
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (auto eq = a.find('='); eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    if (m_given.count(name)) { m_error = name + " is given twice"; return false; }
+    if (m_switches.count(name)) {
+      if (inlineValue) { m_error = name + " takes no value"; return false; }
+      m_given[name] = "";
+    } else if (m_values.count(name)) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) { m_error = name + " needs a value"; return false; }
+        value = args[++i];
+      }
+      m_given[name] = value;
+    } else {
+      m_error = "unknown option " + name;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> VokOptions::Get(const std::string& name) const {
+  auto it = m_given.find(name);
+  if (it == m_given.end()) return std::nullopt;
+  return it->second;
+}

@@ -1,0 +1,70 @@
+// CVokFlagObj: the flag caption object that the module exports to hosts.
+// It names a picture (nothing, a flag of the library, or a picture file) and
+// how it is mapped when painted (flat, or waving for MapMode 1).
+#pragma once
+
+#include "module/VokFlagApi.h"
+#include "module/host/VokObList.h"
+#include "module/host/VokObject.h"
+#include "module/host/VokTypes.h"
+#include "platform/CString.h"
+#include "platform/Geometry.h"
+#include "platform/Guid.h"
+
+class CVokMemBlock;
+class CWnd;
+
+#define FLAG_SRC_NONE 0
+#define FLAG_SRC_LIBRARY 1
+#define FLAG_SRC_PICFILE 2
+
+#define FLAG_MAP_PLANE 0
+#define FLAG_MAP_WAVE 1
+#define FLAG_MAP_BALL 2
+#define FLAG_MAP_FLARE1 3
+#define FLAG_MAP_FLARE2 4
+
+class VOKFLAG_API CVokFlagObj : public CVokObject {
+  DECLARE_SERIAL(CVokFlagObj)
+public:
+  // SrcMode 1 (library), SrcLibID "CHN", no picture file, MapMode 0 (Plane).
+  CVokFlagObj();
+  ~CVokFlagObj() override;
+  // Assigns the base part, then SrcMode, SrcLibID, SrcPicFile, MapMode.
+  CVokFlagObj& operator=(const CVokFlagObj& src);
+
+  // A new, equal and independent object owned by the caller; null when it
+  // cannot be made.
+  CVokObject* MakeCopy() override;
+  // 1 when the other is a flag object with the same SrcMode and MapMode and
+  // the same SrcLibID (SrcMode 1) or SrcPicFile (any other mode), exactly.
+  int Compare(const CVokObject* pOther) override;
+
+  // SrcLibID for a library flag, SrcPicFile for a picture file, else empty.
+  CString GetName();
+  // The picture's path: the library entry's path (empty when the library is
+  // closed or has no such flag), the stored file, or empty. Never checks
+  // that the file exists.
+  CString GetPicFile();
+  // 1 when no picture is needed or the picture exists; otherwise tells the
+  // user "Invalid Flag!" and gives 0.
+  int IsValid();
+  // Records SrcPicFile in the list for a picture-file flag; always 1.
+  int GetRelatedFiles(CVokObList* pList, GUID documentId);
+  // Moves SrcPicFile to the new location for a picture-file flag; always 1.
+  int RelocateRelatedFiles(CString newLocation);
+
+  // Runs the flag parameters dialog on a working copy; 1 after OK.
+  int Edit(CWnd* pParent);
+  // Paints the flag into the block inside rect and the optional clip
+  // rectangle; 0 when a picture is needed and none could be prepared.
+  int Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip);
+
+  void Serialize(CArchive& ar) override;
+  void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;
+
+  int SrcMode;
+  CString SrcLibID;
+  CString SrcPicFile;
+  int MapMode;
+};

@@ -1,0 +1,21 @@
+#include "module/host/VokModuleRC.h"
+
+#include <string>
+
+#include "platform/Person.h"
+#include "platform/Resources.h"
+
+int CVokModuleRC::MessageBoxW(HINSTANCE hResource, UINT nStringId, UINT nStyle) {
+  AFX_MESSAGE_REQUEST request;
+  if (!AfxLoadString(hResource, nStringId, request.text))
+    request.text = CString::FromUtf8("(message " + std::to_string(nStringId) + " is missing)");
+  request.caption = u"VokFlag";
+  request.style = nStyle;
+  request.stringId = nStringId;
+  return AfxGetPerson()->ShowMessage(request);
+}
+
+int VokVersionConvert(WORD storedVersion, WORD, int& output, LPCWSTR) {
+  output = storedVersion;
+  return 1;
+}

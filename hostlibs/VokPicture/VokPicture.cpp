@@ -1,0 +1,9 @@
+// The picture service is not built yet; each entry point says so.
+#include "module/host/VokPicture.h"
+
+#include "platform/Exceptions.h"
+
+int VokPictureSelectPicFile(int, int, CString&, CStringArray*, CWnd*, int) { AfxNotBuiltYet("VokPictureSelectPicFile"); }
+DWORD* VokPictureLoadPicFile(CString, CRect&) { AfxNotBuiltYet("VokPictureLoadPicFile"); }
+int VokPictureZoomPicFile(CString, tagCOLOR32*, CSize, MIXMODE) { AfxNotBuiltYet("VokPictureZoomPicFile"); }
+int VokPictureFileFillWnd(CWnd*, CString, int) { AfxNotBuiltYet("VokPictureFileFillWnd"); }

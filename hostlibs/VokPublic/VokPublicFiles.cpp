@@ -1,0 +1,34 @@
+#include "module/host/VokPublicApi.h"
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+
+int VokPublicDoesFileExist(LPCWSTR path) { return AfxFileExists(path) ? 1 : 0; }
+
+namespace {
+int LastSeparator(const CString& s) { return std::max(s.ReverseFind(u'\\'), s.ReverseFind(u'/')); }
+}  // namespace
+
+int VokPublicChangeFilePath(CString& path, CString newLocation) {
+  if (path.IsEmpty() || newLocation.IsEmpty()) return 0;
+  CString name = path.Mid(LastSeparator(path) + 1);
+  if (name.IsEmpty()) return 0;
+  // The new location is a folder when it says so (a trailing separator) or
+  // is one on disk; otherwise it is a file, such as the document itself, and
+  // its folder is meant.
+  CString folder = newLocation;
+  WCHAR last = folder[folder.GetLength() - 1];
+  if (last != u'\\' && last != u'/' && !AfxFolderExists(folder)) {
+    int sep = LastSeparator(folder);
+    folder = sep >= 0 ? folder.Left(sep + 1) : CString();
+  }
+  if (!folder.IsEmpty()) {
+    WCHAR end = folder[folder.GetLength() - 1];
+    if (end != u'\\' && end != u'/') folder += (folder.Find(u'/') >= 0 && folder.Find(u'\\') < 0) ? u'/' : u'\\';
+  }
+  CString changed = folder + name;
+  if (changed == path) return 0;
+  path = changed;
+  return 1;
+}

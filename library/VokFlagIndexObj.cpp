@@ -1,0 +1,48 @@
+#include "library/VokFlagIndexObj.h"
+
+#include "library/FlagCategory.h"
+#include "library/FlagLibraryInstance.h"
+#include "library/VokFlagLibrary.h"
+#include "platform/Exceptions.h"
+
+IMPLEMENT_SERIAL(CVokFlagIndexObj, CVokObject, 0)
+
+CVokFlagIndexObj::CVokFlagIndexObj() : Category(0) {}
+
+CVokFlagIndexObj::~CVokFlagIndexObj() = default;
+
+CVokFlagIndexObj& CVokFlagIndexObj::operator=(const CVokFlagIndexObj& src) {
+  CVokObject::operator=(src);
+  FlagID = src.FlagID;
+  PicFile = src.PicFile;
+  ChnName = src.ChnName;
+  ChnAbbr = src.ChnAbbr;
+  EngName = src.EngName;
+  EngAbbr = src.EngAbbr;
+  Icon.Copy(src.Icon);
+  Category = src.Category;
+  return *this;
+}
+
+CVokObject* CVokFlagIndexObj::MakeCopy() {
+  CVokFlagIndexObj* copy = nullptr;
+  try {
+    copy = new CVokFlagIndexObj;
+    *copy = *this;
+  } catch (CException* e) {
+    e->Delete();
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+CString CVokFlagIndexObj::GetPicPath() {
+  CVokFlagLibrary& library = GetFlagLibrary();
+  if (!library.IsOpen()) return CString();
+  if (!PicFile.IsEmpty() && !IsPlainPictureName(PicFile)) return CString();
+  return library.GetRootPath() + u"\\" + FlagCategoryFolder(Category) + PicFile;
+}
+
+void CVokFlagIndexObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagIndexObj::Serialize"); }
+void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagIndexObj::SerializeXML"); }

@@ -1,0 +1,38 @@
+// CVokFlagIndexObj: one entry of the flag library.
+#pragma once
+
+#include "module/host/VokIconObj.h"
+#include "module/host/VokObject.h"
+#include "platform/CString.h"
+
+class CVokFlagIndexObj : public CVokObject {
+  DECLARE_SERIAL(CVokFlagIndexObj)
+public:
+  // Six empty strings, an empty icon, category 0.
+  CVokFlagIndexObj();
+  ~CVokFlagIndexObj() override;
+
+  // Assigns the base part, the six strings in field order, the icon (its
+  // Copy) and Category. The virtual assignment stays the base's.
+  CVokFlagIndexObj& operator=(const CVokFlagIndexObj& src);
+  // A new, equal and separate entry owned by the caller, or null.
+  CVokObject* MakeCopy() override;
+
+  // The picture's path: library root, "\", the category's folder, PicFile.
+  // Empty while the library is closed, and empty for a PicFile that is not a
+  // plain file name (see IsPlainPictureName); an empty PicFile gives the
+  // folder path with its trailing backslash.
+  CString GetPicPath();
+
+  void Serialize(CArchive& ar) override;
+  void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;
+
+  CString FlagID;
+  CString PicFile;
+  CString ChnName;
+  CString ChnAbbr;
+  CString EngName;
+  CString EngAbbr;
+  CVokIconObj Icon;
+  int Category;
+};

@@ -1,0 +1,32 @@
+// SVokXMLDataType: one typed attribute value of the host's XML documents.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#define VOKXML_TYPE_EMPTY (-1)
+#define VOKXML_TYPE_TEXT 0       // zero-terminated UTF-16 text
+#define VOKXML_TYPE_SHORT 4      // signed 16-bit integer
+#define VOKXML_TYPE_WORD 6       // 16-bit version number
+#define VOKXML_TYPE_BINARY 17    // global memory block and byte count
+
+struct SVokXMLDataType {
+  int nDataType = VOKXML_TYPE_EMPTY;
+  union Value {
+    LPWSTR pszText;
+    SHORT nShort;
+    WORD wWord;
+    struct {
+      HGLOBAL hData;
+      DWORD nBytes;
+    } binary;
+    BYTE raw[16];
+  } value{};
+
+  SVokXMLDataType() { value = Value{}; }
+  SVokXMLDataType(int type) : nDataType(type) { value = Value{}; }
+
+  // Releases what the value owns (text with delete[], a binary block with
+  // GlobalFree), then sets the type to -1 and zeroes the value.
+  void Clear();
+};
+static_assert(sizeof(SVokXMLDataType::Value) == 16, "the value takes 16 bytes");

@@ -1,0 +1,220 @@
+#include "platform/CString.h"
+
+#include <algorithm>
+
+size_t AfxWideLength(LPCWSTR text) {
+  if (!text) return 0;
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+WCHAR AfxUpperAscii(WCHAR ch) { return (ch >= u'a' && ch <= u'z') ? WCHAR(ch - 32) : ch; }
+WCHAR AfxLowerAscii(WCHAR ch) { return (ch >= u'A' && ch <= u'Z') ? WCHAR(ch + 32) : ch; }
+
+CString::CString(LPCWSTR text) : m_str(text ? text : u"") {}
+
+CString::CString(LPCWSTR text, int length) {
+  if (text && length > 0) m_str.assign(text, static_cast<size_t>(length));
+}
+
+CString::CString(std::u16string_view text) : m_str(text) {}
+
+CString::CString(WCHAR ch, int repeat) {
+  if (repeat > 0) m_str.assign(static_cast<size_t>(repeat), ch);
+}
+
+CString& CString::operator=(LPCWSTR text) {
+  m_str = text ? text : u"";
+  return *this;
+}
+
+CString CString::FromUtf8(std::string_view s) {
+  CString out;
+  out.m_str.reserve(s.size());
+  size_t i = 0;
+  const size_t n = s.size();
+  auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+  while (i < n) {
+    unsigned c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
+      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      len = 2;
+    } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
+      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      len = 3;
+      if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD;
+    } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+      if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.m_str.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.m_str.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.m_str.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string CString::ToUtf8() const {
+  std::string out;
+  out.reserve(m_str.size());
+  for (size_t i = 0; i < m_str.size(); ++i) {
+    char32_t cp = m_str[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < m_str.size() && m_str[i + 1] >= 0xDC00 && m_str[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (m_str[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+WCHAR CString::GetAt(int index) const { return m_str.at(static_cast<size_t>(index)); }
+void CString::SetAt(int index, WCHAR ch) { m_str.at(static_cast<size_t>(index)) = ch; }
+
+CString& CString::operator+=(const CString& other) { m_str += other.m_str; return *this; }
+CString& CString::operator+=(LPCWSTR text) { if (text) m_str += text; return *this; }
+CString& CString::operator+=(WCHAR ch) { m_str.push_back(ch); return *this; }
+CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
+CString operator+(const CString& a, LPCWSTR b) { CString r(a); r += b; return r; }
+CString operator+(LPCWSTR a, const CString& b) { CString r(a); r += b; return r; }
+CString operator+(const CString& a, WCHAR b) { CString r(a); r += b; return r; }
+
+int CString::Compare(LPCWSTR other) const {
+  std::u16string_view o(other ? other : u"");
+  int c = std::u16string_view(m_str).compare(o);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CString::CompareNoCase(LPCWSTR other) const {
+  std::u16string_view o(other ? other : u"");
+  size_t n = std::min(m_str.size(), o.size());
+  for (size_t i = 0; i < n; ++i) {
+    WCHAR a = AfxUpperAscii(m_str[i]), b = AfxUpperAscii(o[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (m_str.size() == o.size()) return 0;
+  return m_str.size() < o.size() ? -1 : 1;
+}
+
+CString& CString::MakeUpper() { for (auto& c : m_str) c = AfxUpperAscii(c); return *this; }
+CString& CString::MakeLower() { for (auto& c : m_str) c = AfxLowerAscii(c); return *this; }
+
+int CString::Find(LPCWSTR sub, int start) const {
+  if (start < 0) start = 0;
+  if (static_cast<size_t>(start) > m_str.size()) return -1;
+  size_t p = m_str.find(sub ? sub : u"", static_cast<size_t>(start));
+  return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::Find(WCHAR ch, int start) const {
+  if (start < 0) start = 0;
+  if (static_cast<size_t>(start) >= m_str.size()) return -1;
+  size_t p = m_str.find(ch, static_cast<size_t>(start));
+  return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+int CString::ReverseFind(WCHAR ch) const {
+  size_t p = m_str.rfind(ch);
+  return p == std::u16string::npos ? -1 : static_cast<int>(p);
+}
+
+CString CString::Left(int count) const {
+  count = std::clamp(count, 0, GetLength());
+  return CString(std::u16string_view(m_str).substr(0, static_cast<size_t>(count)));
+}
+
+CString CString::Right(int count) const {
+  count = std::clamp(count, 0, GetLength());
+  return CString(std::u16string_view(m_str).substr(m_str.size() - static_cast<size_t>(count)));
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+  first = std::clamp(first, 0, GetLength());
+  count = std::clamp(count, 0, GetLength() - first);
+  return CString(std::u16string_view(m_str).substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+static bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+CString& CString::TrimLeft() {
+  size_t i = 0;
+  while (i < m_str.size() && IsSpace(m_str[i])) ++i;
+  m_str.erase(0, i);
+  return *this;
+}
+
+CString& CString::TrimRight() {
+  size_t n = m_str.size();
+  while (n > 0 && IsSpace(m_str[n - 1])) --n;
+  m_str.resize(n);
+  return *this;
+}
+
+CString& CString::Trim() { TrimRight(); return TrimLeft(); }
+
+int CString::Replace(WCHAR from, WCHAR to) {
+  int n = 0;
+  for (auto& c : m_str)
+    if (c == from) { c = to; ++n; }
+  return n;
+}
+
+int CString::Replace(LPCWSTR from, LPCWSTR to) {
+  std::u16string_view f(from ? from : u""), t(to ? to : u"");
+  if (f.empty()) return 0;
+  int n = 0;
+  std::u16string out;
+  size_t pos = 0;
+  for (;;) {
+    size_t p = m_str.find(f, pos);
+    if (p == std::u16string::npos) break;
+    out.append(m_str, pos, p - pos);
+    out.append(t);
+    pos = p + f.size();
+    ++n;
+  }
+  if (n) {
+    out.append(m_str, pos, std::u16string::npos);
+    m_str.swap(out);
+  }
+  return n;
+}
+
+LPWSTR CString::GetBuffer(int minLength) {
+  if (minLength > GetLength()) m_str.resize(static_cast<size_t>(minLength));
+  return m_str.data();
+}
+
+void CString::ReleaseBuffer(int newLength) {
+  if (newLength < 0) newLength = static_cast<int>(AfxWideLength(m_str.c_str()));
+  m_str.resize(static_cast<size_t>(std::min(newLength, GetLength())));
+}

@@ -1,0 +1,33 @@
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string AfxOsPath(LPCWSTR path) {
+  CString p(path);
+  p.Replace(u'\\', u'/');
+  return p.ToUtf8();
+}
+
+CString AfxPathFromOs(const std::string& osPath) { return CString::FromUtf8(osPath); }
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+  if (!path || !*path) return INVALID_FILE_ATTRIBUTES;
+  std::string os = AfxOsPath(path);
+  struct stat st;
+  if (::stat(os.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  DWORD a = FILE_ATTRIBUTE_NORMAL;
+  if (::access(os.c_str(), W_OK) != 0) a |= FILE_ATTRIBUTE_READONLY;
+  return a;
+}
+
+BOOL AfxFileExists(LPCWSTR path) {
+  DWORD a = GetFileAttributesW(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL AfxFolderExists(LPCWSTR path) {
+  DWORD a = GetFileAttributesW(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}

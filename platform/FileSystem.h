@@ -1,0 +1,29 @@
+// The OS boundary for files. The module builds paths the Windows way, joined
+// with '\'; every function here accepts such paths and translates '\' to '/'
+// (and UTF-16 to UTF-8) before the OS sees them.
+#pragma once
+
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+
+// The path as the OS takes it: '\' becomes '/', the text UTF-8.
+std::string AfxOsPath(LPCWSTR path);
+// The reverse for paths that come from the OS: UTF-8 to UTF-16, unchanged
+// separators.
+CString AfxPathFromOs(const std::string& osPath);
+
+// FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL (with
+// READONLY when not writable) for anything else that exists,
+// INVALID_FILE_ATTRIBUTES when nothing is there or the path is empty.
+DWORD GetFileAttributesW(LPCWSTR path);
+// TRUE when the path names something that is not a folder.
+BOOL AfxFileExists(LPCWSTR path);
+// TRUE when the path names a folder.
+BOOL AfxFolderExists(LPCWSTR path);

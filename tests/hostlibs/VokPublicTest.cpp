@@ -1,0 +1,93 @@
+#include "module/host/VokPublicApi.h"
+
+#include <gtest/gtest.h>
+
+#include "module/host/VokMemBlock.h"
+#include "module/host/VokRelatedFileObj.h"
+#include "module/host/VokXMLDataType.h"
+#include "platform/MemoryFaults.h"
+#include "tests/support/TempDir.h"
+
+TEST(VokPublic, DoesFileExistMeansAFile) {
+  TempDir dir;
+  WriteFileText(dir.File("Sub2/UN.bmp"), "x");
+  EXPECT_NE(VokPublicDoesFileExist(dir.WPath() + u"\\Sub2\\UN.bmp"), 0);
+  EXPECT_EQ(VokPublicDoesFileExist(dir.WPath() + u"\\Sub2"), 0);
+  EXPECT_EQ(VokPublicDoesFileExist(dir.WPath() + u"\\Sub2\\XX.bmp"), 0);
+  EXPECT_EQ(VokPublicDoesFileExist(u""), 0);
+}
+
+TEST(VokPublic, ChangeFilePathPutsTheNameInTheNewFolder) {
+  TempDir dir;
+  const std::string folder = dir.Path();
+  struct { const char* label; CString path, location, expected; } cases[] = {
+      {"folder with separator", u"C:\\pics\\UN.bmp", u"D:\\out\\", u"D:\\out\\UN.bmp"},
+      {"document in a folder", u"C:\\pics\\UN.bmp", u"D:\\out\\doc.xml", u"D:\\out\\UN.bmp"},
+      {"existing folder", u"/pics/UN.bmp", CString::FromUtf8(folder), CString::FromUtf8(folder + "/UN.bmp")},
+      {"unix folder", u"/a/b/flag.png", u"/c/d/", u"/c/d/flag.png"},
+  };
+  for (auto& c : cases) {
+    CString p = c.path;
+    VokPublicChangeFilePath(p, c.location);
+    EXPECT_EQ(p, c.expected) << c.label;
+  }
+  CString empty;
+  EXPECT_EQ(VokPublicChangeFilePath(empty, u"D:\\out\\"), 0);
+  EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(VokPublic, ToUnicodeKeepsItsText) {
+  LPCWSTR a = VokPublicToUnicode("CVokFlagObj");
+  LPCWSTR b = VokPublicToUnicode("CVokFlagObj");
+  EXPECT_EQ(CString(a), CString(u"CVokFlagObj"));
+  EXPECT_EQ(a, b);  // the same text is kept once
+}
+
+TEST(VokPublic, RelatedFileRecordsThePath) {
+  CVokObList list;
+  CString path(u"C:\\pics\\UN.bmp");
+  GUID doc{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  EXPECT_EQ(CVokRelatedFileObj::Add(&path, 0, 1, &list, doc), 1);
+  ASSERT_EQ(list.GetCount(), 1);
+  auto* rec = static_cast<CVokRelatedFileObj*>(list.GetHead());
+  EXPECT_EQ(rec->m_strPath, path);
+  EXPECT_EQ(rec->m_nKind, 0);
+  EXPECT_EQ(rec->m_nUses, 1);
+  EXPECT_TRUE(rec->m_DocumentId == doc);
+  EXPECT_EQ(CVokRelatedFileObj::Add(&path, 0, 1, nullptr, doc), 0);
+  afxtest::FailObjectAlloc(1);
+  EXPECT_EQ(CVokRelatedFileObj::Add(&path, 0, 1, &list, doc), 0);
+  afxtest::ResetAllocFaults();
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST(VokPublic, MemBlockSizesAndFailures) {
+  auto before = afxtest::GetMemoryCounters().globalBlocksLive;
+  {
+    CVokMemBlock block;
+    ASSERT_TRUE(block.Create(CSize(8, 4)));
+    EXPECT_EQ(block.GetSize(), CSize(8, 4));
+    EXPECT_EQ(VokColorToDword(block.GetAddress()[31]), 0u);
+    EXPECT_FALSE(block.Create(CSize(0, 4)));
+    EXPECT_EQ(block.GetAddress(), nullptr);
+    afxtest::FailGlobalAlloc(1);
+    EXPECT_FALSE(block.Create(CSize(8, 4)));
+    afxtest::ResetAllocFaults();
+    ASSERT_TRUE(block.Create(CSize(2, 2)));
+  }
+  EXPECT_EQ(afxtest::GetMemoryCounters().globalBlocksLive, before);
+}
+
+TEST(VokXMLDataType, ClearReleasesAndEmpties) {
+  SVokXMLDataType text(VOKXML_TYPE_TEXT);
+  text.value.pszText = new WCHAR[4]{u'a', u'b', u'c', 0};
+  text.Clear();  // the sanitizer run reports a leak if the text was kept
+  EXPECT_EQ(text.nDataType, VOKXML_TYPE_EMPTY);
+  EXPECT_EQ(text.value.pszText, nullptr);
+  SVokXMLDataType number(VOKXML_TYPE_SHORT);
+  number.value.nShort = -5;
+  number.Clear();
+  EXPECT_EQ(number.value.nShort, 0);
+  SVokXMLDataType fresh;
+  EXPECT_EQ(fresh.nDataType, -1);
+}

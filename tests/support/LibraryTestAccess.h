@@ -1,0 +1,36 @@
+// The tests' seam into the process-wide flag library: they fill its lists
+// and set its state directly. The module has no such entry of its own.
+#pragma once
+
+#include "library/FlagLibraryInstance.h"
+#include "library/VokFlagIndexObj.h"
+#include "library/VokFlagLibrary.h"
+
+struct VokFlagLibraryTestAccess {
+  static void SetOpen(BOOL open, const CString& root = CString()) {
+    GetFlagLibrary().m_bOpen = open;
+    GetFlagLibrary().m_strRootPath = root;
+  }
+  static void SetModified(BOOL modified) { GetFlagLibrary().m_bModified = modified; }
+  static void Clear() {
+    for (auto& list : GetFlagLibrary().m_FlagList) list.DeleteAll();
+    SetOpen(FALSE);
+    SetModified(FALSE);
+  }
+  // Appends a new entry to the category's list and gives it.
+  static CVokFlagIndexObj* Add(int category, const char16_t* id, const char16_t* picFile) {
+    auto* e = new CVokFlagIndexObj;
+    e->FlagID = id;
+    e->PicFile = picFile;
+    e->Category = category;
+    GetFlagLibrary().GetFlagList(category)->AddTail(e);
+    return e;
+  }
+};
+
+// Puts the process-wide library back to closed and empty around each test.
+class LibraryStateGuard {
+public:
+  LibraryStateGuard() { VokFlagLibraryTestAccess::Clear(); }
+  ~LibraryStateGuard() { VokFlagLibraryTestAccess::Clear(); }
+};

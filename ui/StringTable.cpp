@@ -1,0 +1,52 @@
+#include "ui/ModuleResources.h"
+
+namespace {
+
+const AFX_STRING_RESOURCE kStrings[] = {
+    {LANG_ID_ENGLISH_US, IDS_FLAG_ID_EMPTY, u"Flag ID Can Not Be Empty!"},
+    {LANG_ID_ENGLISH_US, IDS_FLAG_ID_EXISTS, u"Flag ID Has Already Existed!"},
+    {LANG_ID_ENGLISH_US, IDS_DELETE_CONFIRM,
+     u"After Deleting This Flag, The Item Which Use The Flag In The Subtitle File Would Not Edit Or Play "
+     u"Correctly.\n\nWhether To Delete Current Selected Flag?"},
+    {LANG_ID_ENGLISH_US, IDS_LIBRARY_INIT_ERROR, u"Initialize System Flags Library Error!"},
+    {LANG_ID_ENGLISH_US, IDS_INVALID_FLAG, u"Invalid Flag!"},
+
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_FLAG_ID_EMPTY, u"旗帜的标识不能为空！"},
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_FLAG_ID_EXISTS, u"旗帜的标识已经存在！"},
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_DELETE_CONFIRM,
+     u"删除了这个旗帜后，字幕文件中引用它的图元将无法正确编辑和播出。\n\n是否真的删除当前选中的旗帜！"},
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_LIBRARY_INIT_ERROR, u"初始化系统旗帜库出现错误！"},
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_INVALID_FLAG, u"旗帜无效！"},
+
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_FLAG_ID_EMPTY, u"旗幟的標識不能為空！"},
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_FLAG_ID_EXISTS, u"旗幟的標識已經存在！"},
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_DELETE_CONFIRM,
+     u"刪除了這個旗幟後，字幕檔案中引用它的圖元將無法正確編輯和播出。\n\n是否真的刪除當前選中的旗幟！"},
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_LIBRARY_INIT_ERROR, u"初始化系統旗幟庫出現錯誤！"},
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_INVALID_FLAG, u"旗幟無效！"},
+};
+
+const AFX_VERSION_RESOURCE kVersions[] = {
+    {LANG_ID_ENGLISH_US, 0x00010000, 0x00000000, VFT_DLL, u"Flag caption module", u"VokFlag", u"VokFlag developers",
+     u"Copyright the VokFlag developers"},
+    {LANG_ID_CHINESE_SIMPLIFIED, 0x00010000, 0x00000000, VFT_DLL, u"旗帜字幕模块", u"VokFlag", u"VokFlag developers",
+     u"Copyright the VokFlag developers"},
+    {LANG_ID_CHINESE_TRADITIONAL, 0x00010000, 0x00000000, VFT_DLL, u"旗幟字幕模組", u"VokFlag", u"VokFlag developers",
+     u"Copyright the VokFlag developers"},
+};
+
+// The equivalent of the library's isolation-aware manifest: it runs as the
+// invoker, without access to other programs' windows, and is aware of the
+// display's resolution.
+const char kManifest[] =
+    "execution-level: asInvoker\n"
+    "ui-access: false\n"
+    "dpi-aware: true\n";
+
+const AFX_RESOURCE_TABLE kTable = {
+    kStrings, sizeof(kStrings) / sizeof(kStrings[0]), nullptr, 0,
+    kVersions, sizeof(kVersions) / sizeof(kVersions[0]), kManifest};
+
+}  // namespace
+
+const AFX_RESOURCE_TABLE* GetModuleResourceTable() { return &kTable; }
