@@ -3,11 +3,12 @@
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all build deps test test-plain test-asan demo bench install clean
+.PHONY: all build deps test test-plain test-asan test-fuzz demo bench install clean
 
 all: build
 
@@ -26,6 +27,7 @@ $(ASAN_BUILD)/CMakeCache.txt:
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
+	$(MAKE) test-fuzz
 
 test-plain: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
@@ -37,6 +39,15 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
 
+# The fuzz targets, each run for a short fixed time (tools/fuzz).
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVOK_FUZZ=ON -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF
+
+test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=allocator_may_return_null=1 tools/fuzz $(FUZZ_BUILD)
+
 demo: build
 	@tools/demo $(BUILD)
 
@@ -44,4 +55,4 @@ bench: build
 	$(BUILD)/bench/vokflag_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

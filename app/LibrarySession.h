@@ -1,0 +1,15 @@
+// How a vokflag command reaches the flag library: through the module's
+// exports only (VokFlagOpen, VokFlagClose) and the platform's configuration.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Opens the process-wide library for this run: from `folder` when given
+// (without touching the user's configuration), otherwise from the configured
+// folder or the built-in sample library. False with `error` set when it
+// cannot be opened.
+bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string& error);
+// Closes it again (writing the index when it changed); false when the index
+// could not be written.
+bool VokCloseLibraryForRun();
