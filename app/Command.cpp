@@ -17,3 +17,18 @@ std::vector<VokCommand> VokCommands() {
   std::sort(list.begin(), list.end(), [](const VokCommand& a, const VokCommand& b) { return std::strcmp(a.name, b.name) < 0; });
   return list;
 }
+
+namespace {
+std::vector<VokCommand>& Actions() {
+  static std::vector<VokCommand> actions;
+  return actions;
+}
+}  // namespace
+
+VokLibraryActionRegistration::VokLibraryActionRegistration(const VokCommand& action) { Actions().push_back(action); }
+
+std::vector<VokCommand> VokLibraryActions() {
+  auto list = Actions();
+  std::sort(list.begin(), list.end(), [](const VokCommand& a, const VokCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+  return list;
+}

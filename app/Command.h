@@ -23,3 +23,11 @@ std::vector<VokCommand> VokCommands();
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;   // the operation did not happen
 constexpr int kExitUsage = 2;    // the command line was wrong
+
+// "vokflag library ACTION ...": each action (init, list, add, ...) lives in
+// a file of its own and registers itself like a command.
+class VokLibraryActionRegistration {
+public:
+  explicit VokLibraryActionRegistration(const VokCommand& action);
+};
+std::vector<VokCommand> VokLibraryActions();
