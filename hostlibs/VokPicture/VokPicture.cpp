@@ -3,7 +3,5 @@
 
 #include "platform/Exceptions.h"
 
-int VokPictureSelectPicFile(int, int, CString&, CStringArray*, CWnd*, int) { AfxNotBuiltYet("VokPictureSelectPicFile"); }
 DWORD* VokPictureLoadPicFile(CString, CRect&) { AfxNotBuiltYet("VokPictureLoadPicFile"); }
 int VokPictureZoomPicFile(CString, tagCOLOR32*, CSize, MIXMODE) { AfxNotBuiltYet("VokPictureZoomPicFile"); }
-int VokPictureFileFillWnd(CWnd*, CString, int) { AfxNotBuiltYet("VokPictureFileFillWnd"); }
