@@ -31,7 +31,7 @@ const char* const kUsage =
     "                                 paint a flag into a frame and write it as a PNG";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "vokflag draw: %s\n%s\n", why.c_str(), kUsage);
+  std::fprintf(stderr, "vokflag draw: %s\nusage:\n%s\n", why.c_str(), kUsage);
   return kExitUsage;
 }
 
@@ -207,8 +207,10 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
     if (!flag.Draw(CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr)) {
       const std::string path = flag.GetPicFile().ToUtf8();
-      result = Failed(path.empty() ? "the flag has no picture (is the flag in the library?)"
-                                   : "the picture could not be painted: " + path);
+      const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;
+      result = Failed(empty          ? std::string("the target rectangle is empty")
+                      : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
+                                     : "the picture could not be read or painted: " + path);
     } else if (!WritePng(*output, block, error)) {
       result = Failed(error);
     }
