@@ -17,6 +17,7 @@
 //   register; nothing is fused (the build disables contraction).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "flag/WaveMap.h"
 #include "flag/WaveShade.h"
@@ -175,10 +176,13 @@ __attribute__((target("avx2"))) inline __m128i Sample4(const tagCOLOR32* source,
 
   // Source pixels of the three rows (clamped to the picture for reading;
   // the clamped ones weigh 0), memory rows bottom-up, offsets in 64 bits.
+  // Four plain loads beat the gather instruction on the processors we run.
   auto gather = [&](__m128i row) __attribute__((target("avx2"))) {
     const __m256i memRow = _mm256_cvtepi32_epi64(_mm_sub_epi32(last, row));
-    const __m256i at = _mm256_add_epi64(_mm256_mul_epi32(memRow, rowStride), c.index);
-    return _mm256_i64gather_epi32(reinterpret_cast<const int*>(source), at, 4);
+    alignas(32) LONGLONG at[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi64(_mm256_mul_epi32(memRow, rowStride), c.index));
+    const int* p = reinterpret_cast<const int*>(source);
+    return _mm_set_epi32(p[at[3]], p[at[2]], p[at[1]], p[at[0]]);
   };
   const __m128i p0 = gather(iy), p1 = gather(_mm_min_epi32(r1, last)), p2 = gather(_mm_min_epi32(r2, last));
   auto mean = [&](int shift) __attribute__((target("avx2"))) {
@@ -204,35 +208,44 @@ __attribute__((target("avx2"))) inline __m128i Sample4(const tagCOLOR32* source,
   return _mm_or_si128(px, _mm_slli_epi32(a, 24));
 }
 
-// The columns [0, last), last a multiple of 4, in strips of 16.
+// The columns [0, last), last a multiple of 4: bands of rows, and within a
+// band strips of 16 columns, so that a strip's walk down the rows stays
+// within few pages (a tall strip would touch two new pages per row). Each
+// column's running y is kept between bands.
 __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
                                                        int last) {
+  constexpr int kBand = 32;
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
   const __m256i rowStride = _mm256_set1_epi64x(W);
   const __m256d step = _mm256_set1_pd(kRowStep);
-  Lanes4 lanes[kStrip / 4];
-  for (int c0 = 0; c0 < last; c0 += kStrip) {
-    const int groups = std::min(kStrip, last - c0) / 4;
-    for (int g = 0; g < groups; ++g) {
-      alignas(32) double y[4], slope[4];
-      for (int k = 0; k < 4; ++k) {
-        const int col = c0 + 4 * g + k;
-        y[k] = ColumnOffset(col, W, A, h);
-        slope[k] = ShadeSlope(ColumnShade(col, W));
-      }
-      lanes[g].y = _mm256_load_pd(y);
-      lanes[g].slope = _mm256_load_pd(slope);
-      lanes[g].lighter = _mm256_cmp_pd(lanes[g].slope, _mm256_setzero_pd(), _CMP_GE_OQ);
-      const LONGLONG col = c0 + 4 * g;
-      lanes[g].index = _mm256_set_epi64x(col + 3, col + 2, col + 1, col);
-    }
-    for (int j = 0; j < H; ++j) {
-      tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
+  // Per column: running y and slope, in plain arrays (the registers are
+  // filled from them strip by strip).
+  std::vector<double> ys(static_cast<size_t>(last)), slopes(static_cast<size_t>(last));
+  for (int col = 0; col < last; ++col) {
+    ys[size_t(col)] = ColumnOffset(col, W, A, h);
+    slopes[size_t(col)] = ShadeSlope(ColumnShade(col, W));
+  }
+  for (int j0 = 0; j0 < H; j0 += kBand) {
+    const int j1 = std::min(H, j0 + kBand);
+    for (int c0 = 0; c0 < last; c0 += kStrip) {
+      const int groups = std::min(kStrip, last - c0) / 4;
+      Lanes4 lanes[kStrip / 4];
       for (int g = 0; g < groups; ++g) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), Sample4(source, H, rowStride, lanes[g]));
-        lanes[g].y = _mm256_add_pd(lanes[g].y, step);
+        const int col = c0 + 4 * g;
+        lanes[g].y = _mm256_loadu_pd(&ys[size_t(col)]);
+        lanes[g].slope = _mm256_loadu_pd(&slopes[size_t(col)]);
+        lanes[g].lighter = _mm256_cmp_pd(lanes[g].slope, _mm256_setzero_pd(), _CMP_GE_OQ);
+        lanes[g].index = _mm256_set_epi64x(col + 3, col + 2, col + 1, col);
       }
+      for (int j = j0; j < j1; ++j) {
+        tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
+        for (int g = 0; g < groups; ++g) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), Sample4(source, H, rowStride, lanes[g]));
+          lanes[g].y = _mm256_add_pd(lanes[g].y, step);
+        }
+      }
+      for (int g = 0; g < groups; ++g) _mm256_storeu_pd(&ys[size_t(c0 + 4 * g)], lanes[g].y);
     }
   }
 }
