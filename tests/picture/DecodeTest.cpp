@@ -22,25 +22,6 @@ uint32_t Expected(int x, int yFromTop, bool twoColours) {
   return kPalette[twoColours ? (i & 1) : i];
 }
 
-struct Loaded {
-  bool ok = false;
-  CRect rect;
-  std::vector<uint32_t> pixels;  // bottom-up, as the service gives them
-};
-
-Loaded LoadBytes(const Bytes& file) {
-  TempDir dir;
-  WriteFileBytes(dir.File("pic.bin"), file);
-  Loaded r;
-  r.rect.SetRect(0, 0, 0, 0);
-  DWORD* p = VokPictureLoadPicFile(dir.WFile("pic.bin"), r.rect);
-  if (!p) return r;
-  r.ok = true;
-  r.pixels.assign(p, p + size_t(r.rect.Width()) * size_t(r.rect.Height()));
-  GlobalFree(p);
-  return r;
-}
-
 // Pixel rows of a palette picture as stored in a bitmap file, bottom row
 // first unless topDown.
 Bytes IndexRows(int bits, bool topDown) {
