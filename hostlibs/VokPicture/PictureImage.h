@@ -85,5 +85,8 @@ bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes);
 // the source is row 0 in the result. `opaque` promises that every source
 // alpha is 255. Both sizes must be positive.
 void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque);
+// The scaler uses its AVX2 loops where the processor has them; tests turn
+// that off to check the loops every processor runs.
+void AllowWideScalerForTesting(bool allow);
 
 }  // namespace vokpic
