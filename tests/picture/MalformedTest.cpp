@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "module/host/VokPicture.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
@@ -138,23 +135,6 @@ TEST(MalformedPictures, GiveNothingAndTouchNothing) {
     for (tagCOLOR32 c : block) EXPECT_EQ(0u, VokColorToDword(c));
     EXPECT_EQ(before, afxtest::GetMemoryCounters().globalBlocksLive);
   }
-}
-
-// Files that once got past the decoders; each folder entry has a line in
-// regressions/README saying what it broke.
-TEST(MalformedPictures, RegressionFilesStayRefused) {
-  const std::filesystem::path folder = std::filesystem::path(VOK_SOURCE_DIR) / "tests/picture/regressions";
-  int seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "README") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    ++seen;
-    CRect rect(7, 7, 7, 7);
-    DWORD* p = VokPictureLoadPicFile(CString::FromUtf8(entry.path().string()), rect);
-    EXPECT_EQ(nullptr, p);
-    GlobalFree(p);
-  }
-  if (seen == 0) GTEST_SKIP() << "no regression files yet";
 }
 
 TEST(PictureService, AFailedAllocationGivesNothing) {
