@@ -17,7 +17,7 @@ namespace {
 
 // A 2 x 2 bitmap of one colour (24 bits, so every colour has the same size).
 Bytes Flat(uint32_t bgr) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 2;
   for (int r = 0; r < 2; ++r) {

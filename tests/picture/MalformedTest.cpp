@@ -11,8 +11,8 @@
 
 namespace {
 
-BmpSpec Plain24(int w, int h) {
-  BmpSpec s;
+BmpLayout Plain24(int w, int h) {
+  BmpLayout s;
   s.width = w;
   s.height = h;
   s.bitCount = 24;
@@ -20,8 +20,8 @@ BmpSpec Plain24(int w, int h) {
   return s;
 }
 
-BmpSpec Palette8(std::vector<uint8_t> pixels, uint32_t colours) {
-  BmpSpec s;
+BmpLayout Palette8(std::vector<uint8_t> pixels, uint32_t colours) {
+  BmpLayout s;
   s.width = 4;
   s.height = 1;
   s.bitCount = 8;
@@ -31,8 +31,8 @@ BmpSpec Palette8(std::vector<uint8_t> pixels, uint32_t colours) {
   return s;
 }
 
-BmpSpec Rle8(Bytes runs) {
-  BmpSpec s;
+BmpLayout Rle8(Bytes runs) {
+  BmpLayout s;
   s.width = 4;
   s.height = 2;
   s.bitCount = 8;
@@ -73,7 +73,7 @@ std::vector<Bad> BadFiles() {
   const std::vector<uint32_t> px(64, 0xFF336699);
   const Bytes png = MakePng(8, 8, px, PNG_FORMAT_BGRA);
   const Bytes jpeg = MakeJpeg(8, 8, px, 3);
-  GifSpec g;
+  GifLayout g;
   g.screenW = g.width = 4;
   g.screenH = g.height = 2;
   g.palette = {0, 0xFFFFFF};
