@@ -5,10 +5,9 @@
 // Each axis is filtered with weights computed once per output column and
 // row; the arithmetic is four floats per pixel (PictureScaleKernels.h).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
-
-#include <atomic>
 
 #include "hostlibs/VokPicture/PictureImage.h"
 #include "hostlibs/VokPicture/PictureScaleKernels.h"
