@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/DC.h"
 #include "platform/Exceptions.h"
 
 IMPLEMENT_SERIAL(CVokIconObj, CVokObject, 0)
@@ -33,4 +34,8 @@ void CVokIconObj::Copy(const CVokIconObj& src) {
 
 void CVokIconObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokIconObj::Serialize"); }
 void CVokIconObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokIconObj::SerializeXML"); }
-int CVokIconObj::DrawIcon(CDC*, CRect) { AfxNotBuiltYet("CVokIconObj::DrawIcon"); }
+int CVokIconObj::DrawIcon(CDC* pDC, CRect rect) {
+  if (!pDC || !m_pBits) return 0;
+  pDC->DrawIconBits(rect, m_pBits, BitsSize(m_Size), m_Size);
+  return 1;
+}
