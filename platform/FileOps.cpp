@@ -68,14 +68,6 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists) {
   return ok ? TRUE : FALSE;
 }
 
-BOOL DeleteFileW(LPCWSTR path) {
-  if (!path || !*path) return FALSE;
-  std::string p = AfxOsPath(path);
-  struct stat st;
-  if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
-  return ::unlink(p.c_str()) == 0;
-}
-
 BOOL AfxGetFileStatus(LPCWSTR path, AFX_FILE_STATUS& status) {
   if (!path || !*path) return FALSE;
   std::string p = AfxOsPath(path);

@@ -1,5 +1,5 @@
 // File operations of the OS layer that the library's editing needs: copy,
-// delete, status, removal that raises the framework's exception, and the
+// status, removal that raises the framework's exception, and the
 // run-time library's path splitter. Paths are taken the Windows way
 // (FileSystem.h).
 #pragma once
@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/CString.h"
+#include "platform/FileReplace.h"
 #include "platform/WinTypes.h"
 
 // Copies the file. With bFailIfExists an existing destination makes it
@@ -16,8 +17,6 @@
 // and succeeds. FALSE when the source cannot be read or the destination
 // cannot be written.
 BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists);
-// Removes the file; FALSE when there is none or it cannot be removed.
-BOOL DeleteFileW(LPCWSTR path);
 
 struct AFX_FILE_STATUS {
   LONGLONG m_size = 0;
