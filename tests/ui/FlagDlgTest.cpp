@@ -2,6 +2,7 @@
 // a scripted person as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -131,6 +132,36 @@ TEST_F(FlagDlgTest, ShowsTheTemplateWithSkinnedCaptions) {
   EXPECT_EQ(shown.controls[9].first, UINT(IDC_FLAG_LIST));   // the list took the placeholder's place
   EXPECT_EQ(shown.controls[17], std::make_pair(UINT(IDOK), CString(u"OK")));
   EXPECT_EQ(shown.controls[19].second, CString(u"Find"));
+}
+
+TEST_F(FlagDlgTest, EachLanguageHasItsCaptionAndGeometry) {
+  struct Case { const char* label; const char* lang; const char16_t* caption; const char16_t* view; CRect viewRect; };
+  const Case cases[] = {
+      // View at 195, 1, 29, 14 units in English, 178, 1, 27, 14 in Chinese;
+      // base units 6 x 15.
+      {"English", "1033", u"Flags Parameter", u"View", CRect(293, 2, 337, 28)},
+      {"Traditional", "1028", u"旗幟參數", u"視圖", CRect(267, 2, 308, 28)},
+      {"Simplified", "2052", u"旗帜参数", u"视图", CRect(267, 2, 308, 28)},
+  };
+  for (const Case& c : cases) {
+    setenv("VOK_LANGUAGE", c.lang, 1);
+    person.Reset();
+    CRect viewRect;
+    CString view;
+    person.Look([&](CDialog& d) {
+      d.GetDlgItem(IDC_VIEW)->GetWindowRect(&viewRect);
+      d.ScreenToClient(&viewRect);
+      view = d.GetDlgItem(IDC_VIEW)->GetWindowText();
+    });
+    person.PressCancel();
+    CVokFlagObj f;
+    f.Edit(nullptr);
+    ASSERT_EQ(person.Dialogs().size(), 1u) << c.label;
+    EXPECT_EQ(person.Dialogs()[0].caption, CString(c.caption)) << c.label;
+    EXPECT_EQ(view, CString(c.view)) << c.label;
+    EXPECT_EQ(viewRect, c.viewRect) << c.label;
+  }
+  setenv("VOK_LANGUAGE", "1033", 1);
 }
 
 TEST_F(FlagDlgTest, CategorySwitchSelectsTheFirstCellAndSurvivesCancel) {
