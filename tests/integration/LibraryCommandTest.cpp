@@ -3,7 +3,9 @@
 // changed must have reached the index file for the next to see it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,34 @@ protected:
     return r;
   }
   std::vector<unsigned char> Index() { return ReadFileBytes(lib + "/INDEX.FLG"); }
+  // The program on a terminal of its own, with `typed` as what the user
+  // types; gives the exit code and what the terminal showed.
+  ProgramRun OnTerminal(const std::string& args, const std::string& typed) {
+    ProgramRun r;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return r;
+    std::string slave = ptsname(master);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      int fd = open(slave.c_str(), O_RDWR);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " --library '" + lib + "'";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) ADD_FAILURE();
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
 
   TempDir dir;
   std::string lib;
@@ -63,6 +93,20 @@ TEST_F(LibraryCommandTest, AddRenameDeleteReachTheIndexAndTheFolder) {
   EXPECT_EQ(del.code, 0) << del.out;
   EXPECT_FALSE(PathExists(lib + "/Sub2/asean.bmp"));
   EXPECT_EQ(Vokflag("search ASN --category organizations").code, 1);
+}
+
+TEST_F(LibraryCommandTest, DeleteAsksOnATerminal) {
+  const auto index = Index();
+  ProgramRun no = OnTerminal("delete FRA", "n\n");
+  EXPECT_EQ(no.code, 1) << no.out;
+  EXPECT_NE(no.out.find("Whether To Delete Current Selected Flag?"), std::string::npos) << no.out;
+  EXPECT_EQ(Index(), index);
+  EXPECT_TRUE(PathExists(lib + "/Sub1/FRA.png"));
+
+  ProgramRun yes = OnTerminal("delete FRA", "y\n");
+  EXPECT_EQ(yes.code, 0) << yes.out;
+  EXPECT_FALSE(PathExists(lib + "/Sub1/FRA.png"));
+  EXPECT_EQ(Vokflag("search FRA").code, 1);
 }
 
 TEST_F(LibraryCommandTest, RefusalsPrintTheModulesMessagesAndChangeNothing) {
