@@ -105,6 +105,14 @@ TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameInTheFolder) {
   EXPECT_EQ(Ids(0), (std::vector<CString>{u"OLD", u"NEW"}));
 }
 
+TEST_F(LibraryEditTest, AddOfAPictureAlreadyInTheCategoryFolderLeavesItWhole) {
+  WriteFileBytes(root.File("Sub1/here.bmp"), MakeTinyBmp(5, 3, 0x445566));
+  person.ChooseFile(root.WPath() + u"\\Sub1\\here.bmp").Type(IDC_NAME_ID, u"HERE").PressOK();
+  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(root.File("Sub1/here.bmp")), MakeTinyBmp(5, 3, 0x445566));
+  EXPECT_EQ(Lib().GetFlagAt(0, 0)->PicFile, CString(u"here.bmp"));
+}
+
 TEST_F(LibraryEditTest, EveryFailedAddLeavesLibraryAndFolderAsTheyWere) {
   AddWithPicture(0, u"KEEP", "pic.bmp");
   WriteFileBytes(elsewhere.File("pic.bmp"), MakeTinyBmp(2, 2, 0xABCDEF));
