@@ -17,6 +17,21 @@ public:
   CVokFlagLibrary();
   ~CVokFlagLibrary() override;
 
+  // Reads root\INDEX.FLG and prunes the entries whose picture is gone
+  // (which marks the library modified). 1 when the library is open
+  // afterwards: at once when it was open already, and with no entries when
+  // there is no index file; 0 when the index file cannot be read as one, the
+  // library then staying closed.
+  BOOL Open(const CString& root);
+  // Writes the index file when the library was modified, then empties the
+  // root and clears both flags; the lists keep their entries. Gives 0 when
+  // changes were there and could not be written (they are dropped all the
+  // same), else 1.
+  BOOL Close();
+
+  // Marks the content changed, so that Close writes the index.
+  void SetModified() { m_bModified = TRUE; }
+
   BOOL IsOpen() const { return m_bOpen; }
   CString GetRootPath() const { return m_strRootPath; }
   BOOL IsModified() const { return m_bModified; }
@@ -33,11 +48,37 @@ public:
   // match. Does not look at the open flag.
   CVokFlagIndexObj* FindFlag(LPCWSTR flagId);
 
+  // Editing (VokFlagLibraryEdit.cpp). The three that change the library
+  // act only while it is open and set the modified flag when they did.
+  //
+  // The position (0 = head) of the first entry of the category whose field
+  // (0 FlagID, 1 ChnName, 2 EngName) contains the text, compared in upper
+  // case; -1 for an empty text, another field or no match.
+  int SearchFlag(int category, CString text, int field);
+  // Asks for a picture and its names, makes the entry's icon, copies the
+  // picture into the category's folder and appends the entry. 1 when a flag
+  // was added; on 0 the library and its folder are as they were.
+  int AddFlag(int category, CWnd* pParent);
+  // After the user's confirmation removes the entry and, unless another
+  // entry of the category names the same picture, its picture file. 1 when
+  // the entry was deleted.
+  int DeleteFlag(int category, int index);
+  // Runs the name dialog on the entry; 1 unless it was cancelled.
+  int RenameFlag(int category, int index, CWnd* pParent);
+
   void Serialize(CArchive& ar) override;
   void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;
 
 private:
   friend struct VokFlagLibraryTestAccess;  // tests set the state directly
+
+  // Empties the lists and reads root\INDEX.FLG into them; 1 also when there
+  // is no such file, 0 when it cannot be read as an index.
+  BOOL LoadIndex(const CString& root);
+  // Writes root\INDEX.FLG when the library is open and modified, through a
+  // temporary file in the same folder that replaces the index only once it
+  // is complete on disk; 1 when nothing had to be written or it was.
+  BOOL SaveIndex(const CString& root);
 
   BOOL m_bOpen;
   CString m_strRootPath;
