@@ -211,6 +211,94 @@ __attribute__((target("avx2"))) inline __m128i Sample4(const tagCOLOR32* source,
   return _mm_or_si128(px, _mm_slli_epi32(a, 24));
 }
 
+// The same four pixels for rows where every lane's box lies wholly inside the
+// picture (0 <= y and the box's third row at most the last): then the box has
+// two or three rows (y >= 0 makes y2 at least iy + 1, and y2 stays below
+// iy + 3), nothing is uncovered, so alpha is 255 (covered / covered is exactly
+// 1), and no row needs clamping. The weights and sums are the very operations
+// of Sample4 in the same order, so the bits are the same.
+//
+// Conversions are the dearest instructions here, so the walk keeps values
+// as doubles where it can: rounding toward zero gives exactly the integer
+// that truncation gives (as a double), so fy = y - round(y) and the sampled
+// channel round(sum / covered) need no trip through integers, and the
+// shading works on that double directly.
+//
+// The shading skips the clamps to [0, 255]: for a slope b with 0 <= b < 1,
+// (255 - v) x b rounds to at most 255 - v (the exact product is below that
+// representable value, and rounding is monotone), so v + it rounds to at
+// most 255 and at least v; for -1 < b < 0, b x v rounds into [-v, 0], so
+// v + it lies in [0, v]. The caller takes this path only for groups whose
+// slopes all lie strictly between -1 and 1 (always so for t in [0, 1]), and
+// decides once per group whether the lanes go toward white, toward black, or
+// both.
+enum class ShadeWay { kLighter, kDarker, kMixed };
+
+template <ShadeWay way>
+__attribute__((target("avx2"))) inline __m128i ShadeInner(__m256d v, const Lanes4& c) {
+  __m256d s;
+  if constexpr (way == ShadeWay::kLighter) {
+    s = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
+  } else if constexpr (way == ShadeWay::kDarker) {
+    s = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
+  } else {
+    const __m256d up = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
+    const __m256d down = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
+    s = _mm256_blendv_pd(down, up, c.lighter);
+  }
+  return _mm256_cvttpd_epi32(s);
+}
+
+__attribute__((target("avx2"))) inline __m256d TowardZero(__m256d v) {
+  return _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+template <ShadeWay way>
+__attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* source, int W, int last,
+                                                            const Lanes4& c, __m128i column) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d y = c.y;
+  const __m256d ry = TowardZero(y);
+  const __m256d fy = _mm256_sub_pd(y, ry);
+  const __m256d y2 = _mm256_add_pd(y, _mm256_set1_pd(kRowStep));
+  const __m256d ry2 = TowardZero(y2);
+  const __m256d ey = _mm256_sub_pd(y2, ry2);
+  // Both are small whole numbers, so the difference is exact.
+  const __m256d n2 = _mm256_cmp_pd(_mm256_sub_pd(ry2, ry), _mm256_set1_pd(2.0), _CMP_EQ_OQ);
+  // 1.0 x (1 - fy) is 1 - fy exactly.
+  const __m256d w0 = _mm256_sub_pd(one, fy);
+  const __m256d w1 = _mm256_blendv_pd(ey, one, n2);
+  const __m256d w2 = _mm256_and_pd(ey, n2);
+  const __m256d covered = _mm256_add_pd(_mm256_add_pd(w0, w1), w2);
+
+  // Index of each lane's first box pixel; the next rows lie one and two
+  // memory rows below it. The caller keeps W x H within 32 bits.
+  const __m128i iy = _mm256_cvttpd_epi32(ry);
+  alignas(16) int at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                  _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(_mm_set1_epi32(last), iy), _mm_set1_epi32(W)), column));
+  const int* p = reinterpret_cast<const int*>(source);
+  const int* q0 = p + at[0];
+  const int* q1 = p + at[1];
+  const int* q2 = p + at[2];
+  const int* q3 = p + at[3];
+  const __m128i p0 = _mm_setr_epi32(q0[0], q1[0], q2[0], q3[0]);
+  const __m128i p1 = _mm_setr_epi32(q0[-W], q1[-W], q2[-W], q3[-W]);
+  const __m128i p2 = _mm_setr_epi32(q0[-2 * W], q1[-2 * W], q2[-2 * W], q3[-2 * W]);
+  auto mean = [&](__m128i pick) __attribute__((target("avx2"))) {
+    __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p0, pick)), w0);
+    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p1, pick)), w1));
+    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p2, pick)), w2));
+    return TowardZero(_mm256_div_pd(s, covered));
+  };
+  const __m256d b = mean(_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
+  const __m256d g = mean(_mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1));
+  const __m256d r = mean(_mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1));
+  __m128i px = _mm_or_si128(ShadeInner<way>(b, c), _mm_set1_epi32(int(0xFF000000u)));
+  px = _mm_or_si128(px, _mm_slli_epi32(ShadeInner<way>(g, c), 8));
+  return _mm_or_si128(px, _mm_slli_epi32(ShadeInner<way>(r, c), 16));
+}
+
 // The columns [0, last), last a multiple of 4: bands of rows, and within a
 // band strips of 16 columns, so that a strip's walk down the rows stays
 // within few pages (a tall strip would touch two new pages per row). Each
@@ -222,6 +310,12 @@ __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCO
   const double h = A * kBaseDrop;
   const __m256i rowStride = _mm256_set1_epi64x(W);
   const __m256d step = _mm256_set1_pd(kRowStep);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  // A y below H - 2 truncates to at most H - 3, so the box's third row is at
+  // most the last one.
+  const __m256d innerEnd = _mm256_set1_pd(double(H) - 2.0);
+  const __m256d minusOne = _mm256_set1_pd(-1.0), rowsEnd = _mm256_set1_pd(double(H));
+  const bool innerOk = LONGLONG(W) * H <= 0x7FFFFFFF;
   // Per column: running y and slope, in plain arrays (the registers are
   // filled from them strip by strip).
   std::vector<double> ys(static_cast<size_t>(last)), slopes(static_cast<size_t>(last));
@@ -234,18 +328,46 @@ __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCO
     for (int c0 = 0; c0 < last; c0 += kStrip) {
       const int groups = std::min(kStrip, last - c0) / 4;
       Lanes4 lanes[kStrip / 4];
+      __m128i column[kStrip / 4];
+      ShadeWay way[kStrip / 4];
+      bool inside[kStrip / 4];
+      __m128i blank[kStrip / 4];  // every slope strictly between -1 and 1
       for (int g = 0; g < groups; ++g) {
         const int col = c0 + 4 * g;
         lanes[g].y = _mm256_loadu_pd(&ys[size_t(col)]);
         lanes[g].slope = _mm256_loadu_pd(&slopes[size_t(col)]);
         lanes[g].lighter = _mm256_cmp_pd(lanes[g].slope, _mm256_setzero_pd(), _CMP_GE_OQ);
         lanes[g].index = _mm256_set_epi64x(col + 3, col + 2, col + 1, col);
+        column[g] = _mm_setr_epi32(col, col + 1, col + 2, col + 3);
+        // A rejected sample is all zeros; shaded, a grey with alpha 0.
+        const __m128i grey = Shade(_mm_setzero_si128(), lanes[g]);
+        blank[g] = _mm_or_si128(_mm_or_si128(grey, _mm_slli_epi32(grey, 8)), _mm_slli_epi32(grey, 16));
+        const int up = _mm256_movemask_pd(lanes[g].lighter);
+        way[g] = up == 15 ? ShadeWay::kLighter : up == 0 ? ShadeWay::kDarker : ShadeWay::kMixed;
+        const __m256d slope = lanes[g].slope;
+        inside[g] = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(slope, _mm256_set1_pd(-1.0), _CMP_GT_OQ),
+                                                     _mm256_cmp_pd(slope, one, _CMP_LT_OQ))) == 15;
       }
       for (int j = j0; j < j1; ++j) {
         tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
         for (int g = 0; g < groups; ++g) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), Sample4(source, H, rowStride, lanes[g]));
-          lanes[g].y = _mm256_add_pd(lanes[g].y, step);
+          const __m256d y = lanes[g].y;
+          const bool inner = innerOk && inside[g] &&
+                             _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(y, zero, _CMP_GE_OQ),
+                                                              _mm256_cmp_pd(y, innerEnd, _CMP_LT_OQ))) == 15;
+          __m128i px;
+          if (inner) {
+            if (way[g] == ShadeWay::kLighter) px = Sample4Inner<ShadeWay::kLighter>(source, W, H - 1, lanes[g], column[g]);
+            else if (way[g] == ShadeWay::kDarker) px = Sample4Inner<ShadeWay::kDarker>(source, W, H - 1, lanes[g], column[g]);
+            else px = Sample4Inner<ShadeWay::kMixed>(source, W, H - 1, lanes[g], column[g]);
+          } else if (_mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(y, minusOne, _CMP_GT_OQ),
+                                                      _mm256_cmp_pd(y, rowsEnd, _CMP_LT_OQ))) == 0) {
+            px = blank[g];  // above or below the moved picture in every lane
+          } else {
+            px = Sample4(source, H, rowStride, lanes[g]);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), px);
+          lanes[g].y = _mm256_add_pd(y, step);
         }
       }
       for (int g = 0; g < groups; ++g) _mm256_storeu_pd(&ys[size_t(c0 + 4 * g)], lanes[g].y);
