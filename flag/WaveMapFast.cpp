@@ -271,20 +271,44 @@ __attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* so
   const __m256d w2 = _mm256_and_pd(ey, n2);
   const __m256d covered = _mm256_add_pd(_mm256_add_pd(w0, w1), w2);
 
-  // Index of each lane's first box pixel; the next rows lie one and two
-  // memory rows below it. The caller keeps W x H within 32 bits.
+  // The four lanes are neighbouring columns whose first box rows seldom lie
+  // more than one apart: then each of the box's rows is a blend of two
+  // neighbouring source rows loaded whole (four pixels at once), the lanes
+  // one row further down taking the lower one. Otherwise each pixel is
+  // loaded on its own. The caller keeps W x H within 32 bits.
   const __m128i iy = _mm256_cvttpd_epi32(ry);
-  alignas(16) int at[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                  _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(_mm_set1_epi32(last), iy), _mm_set1_epi32(W)), column));
-  const int* p = reinterpret_cast<const int*>(source);
-  const int* q0 = p + at[0];
-  const int* q1 = p + at[1];
-  const int* q2 = p + at[2];
-  const int* q3 = p + at[3];
-  const __m128i p0 = _mm_setr_epi32(q0[0], q1[0], q2[0], q3[0]);
-  const __m128i p1 = _mm_setr_epi32(q0[-W], q1[-W], q2[-W], q3[-W]);
-  const __m128i p2 = _mm_setr_epi32(q0[-2 * W], q1[-2 * W], q2[-2 * W], q3[-2 * W]);
+  __m128i low = _mm_min_epi32(iy, _mm_shuffle_epi32(iy, _MM_SHUFFLE(1, 0, 3, 2)));
+  low = _mm_min_epi32(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i further = _mm_cmpgt_epi32(iy, low);
+  __m128i p0, p1, p2;
+  if (_mm_testz_si128(_mm_cmpgt_epi32(iy, _mm_add_epi32(low, _mm_set1_epi32(1))), _mm_set1_epi32(-1))) {
+    const int top = _mm_cvtsi128_si32(low);
+    const tagCOLOR32* at = source + LONGLONG(last - top) * W + _mm_cvtsi128_si32(column);
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - W));
+    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 2 * LONGLONG(W)));
+    if (_mm_testz_si128(further, further)) {
+      p0 = r0, p1 = r1, p2 = r2;
+    } else {
+      // Some lane starts at top + 1 <= last - 2, so row top + 3 exists.
+      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 3 * LONGLONG(W)));
+      p0 = _mm_blendv_epi8(r0, r1, further);
+      p1 = _mm_blendv_epi8(r1, r2, further);
+      p2 = _mm_blendv_epi8(r2, r3, further);
+    }
+  } else {
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(_mm_set1_epi32(last), iy), _mm_set1_epi32(W)), column));
+    const int* p = reinterpret_cast<const int*>(source);
+    const int* q0 = p + at[0];
+    const int* q1 = p + at[1];
+    const int* q2 = p + at[2];
+    const int* q3 = p + at[3];
+    p0 = _mm_setr_epi32(q0[0], q1[0], q2[0], q3[0]);
+    p1 = _mm_setr_epi32(q0[-W], q1[-W], q2[-W], q3[-W]);
+    p2 = _mm_setr_epi32(q0[-2 * W], q1[-2 * W], q2[-2 * W], q3[-2 * W]);
+  }
   auto mean = [&](__m128i pick) __attribute__((target("avx2"))) {
     __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p0, pick)), w0);
     s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p1, pick)), w1));
