@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "bench/WaveMapReference.h"
+#include "flag/WaveShade.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
 
@@ -31,6 +34,60 @@ std::vector<tagCOLOR32> Noise(int W, int H, unsigned seed) {
 }
 
 bool SameBytes(const tagCOLOR32* a, const tagCOLOR32* b, size_t n) { return std::memcmp(a, b, n * 4) == 0; }
+
+// Flat colours in horizontal bands, one grey level per band and the worked
+// example's colour between them: each channel's mean over the box is then a
+// whole number give or take a rounding error, so truncation meets the very
+// edge of its steps.
+std::vector<tagCOLOR32> Bands(int W, int H) {
+  std::vector<tagCOLOR32> v(size_t(W) * H);
+  for (int row = 0; row < H; ++row) {
+    const int band = row / 3;
+    const BYTE grey = BYTE(band * 37);
+    const tagCOLOR32 c = band % 2 ? tagCOLOR32{64, 128, 255, 0} : tagCOLOR32{grey, grey, grey, 255};
+    for (int col = 0; col < W; ++col) v[size_t(row) * W + col] = c;
+  }
+  return v;
+}
+
+// What the vector walk meets on a W x H picture, worked out from the column
+// figures alone, group by group of four neighbouring columns as the walk
+// forms them: groups whose columns shade both ways, and rows where the boxes
+// of all four lie inside the picture and start on one source row, on two
+// neighbouring rows or further apart, or where all four lie above or below
+// the moved picture.
+struct WalkSurvey {
+  int mixedShade = 0, sameRow = 0, oneApart = 0, furtherApart = 0, allAbove = 0, allBelow = 0;
+};
+
+WalkSurvey Survey(int W, int H) {
+  const double A = H * wave::kAmplitude, h = A * wave::kBaseDrop;
+  WalkSurvey s;
+  for (int c = 0; c + 4 <= W; c += 4) {
+    double y[4];
+    int lighter = 0;
+    for (int k = 0; k < 4; ++k) {
+      y[k] = wave::ColumnOffset(c + k, W, A, h);
+      lighter += wave::ShadeSlope(wave::ColumnShade(c + k, W)) >= 0;
+    }
+    s.mixedShade += lighter % 4 != 0;
+    for (int j = 0; j < H; ++j) {
+      bool inside = true, above = true, below = true;
+      int lo = INT_MAX, hi = INT_MIN;
+      for (int k = 0; k < 4; ++k) {
+        inside = inside && y[k] >= 0 && y[k] < H - 2.0;
+        above = above && y[k] <= -1.0;
+        below = below && y[k] >= H;
+        if (y[k] >= 0) lo = std::min(lo, int(y[k])), hi = std::max(hi, int(y[k]));
+        y[k] = y[k] + wave::kRowStep;
+      }
+      if (inside) ++(hi == lo ? s.sameRow : hi - lo == 1 ? s.oneApart : s.furtherApart);
+      s.allAbove += above;
+      s.allBelow += below;
+    }
+  }
+  return s;
+}
 }  // namespace
 
 // The 4 x 10 flat picture: offsets, squeeze, soft bottom edge, hard top edge
@@ -71,16 +128,48 @@ TEST(WaveMap, ColumnFiguresAreExact) {
   EXPECT_NEAR(wave::ColumnShade(0, 1), 0.5000000054, 1e-10);
 }
 
+// The sizes below take the vector walk down each of its ways; this holds
+// them to it, so that the bit-for-bit comparisons cannot pass by missing one.
+TEST(WaveMap, TestSizesReachEveryWayOfTheVectorWalk) {
+  struct { const char* label; int W, H; int WalkSurvey::*way; } cases[] = {
+      {"flat columns start on one row", 640, 400, &WalkSurvey::sameRow},
+      {"neighbours one row apart", 640, 400, &WalkSurvey::oneApart},
+      {"steep columns further apart", 17, 45, &WalkSurvey::furtherApart},
+      {"steep and narrow", 8, 400, &WalkSurvey::furtherApart},
+      {"shading both ways in one group", 33, 17, &WalkSurvey::mixedShade},
+      {"all above the picture", 33, 17, &WalkSurvey::allAbove},
+      {"all below the picture", 33, 17, &WalkSurvey::allBelow},
+  };
+  for (auto& c : cases) EXPECT_GT(Survey(c.W, c.H).*c.way, 0) << c.label;
+}
+
 // The fast walk against the plain one, on odd, degenerate and large sizes
 // and on noise, so that every channel value and every box shape appears.
 TEST(WaveMap, FastWalkMatchesThePlainOneBitForBit) {
   struct { const char* label; int W, H; } sizes[] = {
       {"1x1", 1, 1},       {"1 column", 1, 37},  {"1 row", 29, 1},     {"2x2", 2, 2},
       {"odd", 33, 17},     {"strip plus one", 17, 45}, {"640x400", 640, 400}, {"1920x1080", 1920, 1080},
-      {"tall", 3, 1001},
+      {"tall", 3, 1001},   {"steep and narrow", 8, 400},
   };
   for (auto& s : sizes) {
     auto src = Noise(s.W, s.H, unsigned(s.W * 7919 + s.H));
+    Picture ref(ReferenceWaveMap(s.W, s.H, src.data()));
+    ASSERT_TRUE(ref) << s.label;
+    for (bool vector : {false, true}) {
+      if (vector && !wave::VectorPathAvailable()) continue;
+      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), vector));
+      ASSERT_TRUE(fast) << s.label;
+      EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
+    }
+  }
+}
+
+// Flat bands put the channel means right at the steps of truncation, where
+// a rounding error decides between two values.
+TEST(WaveMap, FastWalkMatchesThePlainOneOnFlatBands) {
+  struct { const char* label; int W, H; } sizes[] = {{"wide", 640, 400}, {"odd", 257, 129}, {"narrow", 12, 300}};
+  for (auto& s : sizes) {
+    auto src = Bands(s.W, s.H);
     Picture ref(ReferenceWaveMap(s.W, s.H, src.data()));
     ASSERT_TRUE(ref) << s.label;
     for (bool vector : {false, true}) {
