@@ -6,7 +6,7 @@
 //   factor (1 - fx) is exactly 1. Each output pixel is therefore the mean of
 //   one source column over at most three rows, weights (1 - fy), then 1 or ey,
 //   then ey, summed in that order as the area filter sums them.
-// - Columns are walked in strips of 16 (one cache line of output per row), row
+// - Columns are walked in strips of 32 (two cache lines of output per row), row
 //   by row, so reads and writes go along memory instead of down columns.
 //   Each column keeps its own running y, advanced by repeated addition.
 // - The scalar walk shades through a 256-entry table per column: the shaded
@@ -14,7 +14,10 @@
 //   sampled value.
 // - On processors with AVX2 four neighbouring columns share each register,
 //   one lane each, and every step (box, sums, divisions, shading) runs on the
-//   four at once without branches. IEEE division, multiplication and addition
+//   four at once. Rows where all four boxes lie wholly inside the picture
+//   take a shorter walk, rows where all four lie above or below the moved
+//   picture take a constant; only the few rows at its edges take the full
+//   one, which has no branches. IEEE division, multiplication and addition
 //   give the same bits in a lane as in a scalar register; nothing is fused
 //   (the build disables contraction). The test suite and the fuzz target
 //   hold both walks to the plain column-by-column one, bit for bit.
@@ -34,7 +37,7 @@
 using namespace wave;
 
 namespace {
-constexpr int kStrip = 16;
+constexpr int kStrip = 32;
 
 // The box at running position y of one column: which rows it covers and
 // their weights, in the area filter's order.
@@ -324,7 +327,7 @@ __attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* so
 }
 
 // The columns [0, last), last a multiple of 4: bands of rows, and within a
-// band strips of 16 columns, so that a strip's walk down the rows stays
+// band strips of 32 columns, so that a strip's walk down the rows stays
 // within few pages (a tall strip would touch two new pages per row). Each
 // column's running y is kept between bands.
 __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
