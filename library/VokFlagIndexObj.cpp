@@ -45,4 +45,3 @@ CString CVokFlagIndexObj::GetPicPath() {
 }
 
 void CVokFlagIndexObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagIndexObj::Serialize"); }
-void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagIndexObj::SerializeXML"); }

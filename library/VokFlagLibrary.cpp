@@ -36,4 +36,3 @@ CVokFlagIndexObj* CVokFlagLibrary::FindFlag(LPCWSTR flagId) {
 }
 
 void CVokFlagLibrary::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagLibrary::Serialize"); }
-void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagLibrary::SerializeXML"); }

@@ -5,6 +5,8 @@
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 
+#include <vector>
+
 // Nonzero exactly when the path names an existing file (a folder is not
 // one); 0 for an empty path.
 int VokPublicDoesFileExist(LPCWSTR path);
@@ -28,6 +30,12 @@ int VokPublicRelocateFile(CString& path);
 // Tells the relocation service which document is being loaded (empty when
 // none).
 void VokPublicSetLoadingDocument(const CString& documentPath);
+
+namespace vokhosttest {
+// The paths handed to VokPublicRelocateFile since the last call, oldest
+// first; taking them empties the record.
+std::vector<CString> TakeRelocateRequests();
+}  // namespace vokhosttest
 
 // The 8-bit (ASCII) text as wide text; the result lives as long as the
 // process and is not released by the caller.
