@@ -5,9 +5,34 @@
 #include "module/host/VokModuleRC.h"
 #include "module/host/VokPublicApi.h"
 #include "module/host/VokXMLDOMDocObj.h"
+#include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-void CVokFlagObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagObj::Serialize"); }
+// Archive errors pass to the host's document code, which owns the file.
+void CVokFlagObj::Serialize(CArchive& ar) {
+  CVokObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << static_cast<WORD>(0);
+    ar << static_cast<WORD>(SrcMode & 0xFFFF);
+    ar << SrcLibID;
+    ar << SrcPicFile;
+    ar << static_cast<WORD>(MapMode & 0xFFFF);
+    return;
+  }
+  WORD version = 0;
+  ar >> version;
+  // Every stored version has this layout; the host only hears of it.
+  int converted = 0;
+  VokVersionConvert(version, 0, converted, VokPublicToUnicode(GetRuntimeClass()->m_lpszClassName));
+  SHORT value = 0;
+  ar >> value;
+  SrcMode = value;
+  ar >> SrcLibID;
+  ar >> SrcPicFile;
+  ar >> value;
+  MapMode = value;
+  if (!SrcPicFile.IsEmpty()) VokPublicRelocateFile(SrcPicFile);
+}
 
 namespace {
 SVokXMLDataType ShortRecord(int field) {
