@@ -1,11 +1,6 @@
 #include "hostlibs/VokDocument/VokDocument.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +9,7 @@
 #include "module/host/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
+#include "platform/FileReplace.h"
 
 const unsigned char kVokDocumentMagic[8] = {'V', 'O', 'K', 'D', 'O', 'C', 0x1A, 0x00};
 
@@ -114,36 +109,30 @@ bool ReadXML(const std::vector<BYTE>& bytes, CVokObList& into, CString& why) {
 }
 
 bool WriteFileReplacing(const CString& path, const std::string& bytes, CString& why) {
-  static std::atomic<unsigned> counter{0};
-  std::string target = AfxOsPath(path);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    why = CString::FromUtf8(std::strerror(errno));
+  int sep = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  CString folder = sep > 0 ? path.Left(sep) : sep == 0 ? path.Left(1) : CString(u".");
+  CString temp;
+  if (!GetTempFileNameW(folder, u"vok", 0, temp)) {
+    why = u"no new file can be made in its folder";
     return false;
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+  try {
+    CFile file(temp, CFile::modeWrite | CFile::modeCreate);
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Flush();
+    file.Close();
+  } catch (CException* e) {
+    why = Describe(e);
+    e->Delete();
+    DeleteFileW(temp);
+    return false;
   }
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    why = CString::FromUtf8(std::strerror(err));
+  if (!MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temp);
+    why = u"the finished file could not take its name";
+    return false;
   }
-  return ok;
+  return true;
 }
 }  // namespace
 
