@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/FileReplace.h"
+#include "platform/FileSystem.h"
 
 const unsigned char kVokDocumentMagic[8] = {'V', 'O', 'K', 'D', 'O', 'C', 0x1A, 0x00};
 
@@ -21,9 +24,15 @@ constexpr ULONGLONG kMaxDocumentBytes = ULONGLONG(256) << 20;
 
 CString Describe(CException* e) { return e->GetErrorText(); }
 
-// Paths are relocated against the document only while it is being read.
+// Paths are relocated against the document only while it is being read,
+// and against its full path, so that a relocated picture path does not
+// depend on the directory the host was started in.
 struct LoadingDocumentScope {
-  explicit LoadingDocumentScope(const CString& path) { VokPublicSetLoadingDocument(path); }
+  explicit LoadingDocumentScope(const CString& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(AfxOsPath(path), ec);
+    VokPublicSetLoadingDocument(ec ? path : AfxPathFromOs(full.lexically_normal().string()));
+  }
   ~LoadingDocumentScope() { VokPublicSetLoadingDocument(CString()); }
 };
 
