@@ -156,6 +156,12 @@ BOOL VokDocumentLoad(const CString& path, CVokObList& objects, VokDocumentForm* 
     error = path + u": cannot be read: " + why;
     return FALSE;
   }
+  return VokDocumentLoadBytes(bytes, path, objects, pForm, error);
+}
+
+BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString& path, CVokObList& objects,
+                          VokDocumentForm* pForm, CString& error) {
+  CString why;
   VokDocumentForm form;
   if (StartsWithMagic(bytes)) {
     form = VOKDOC_BINARY;

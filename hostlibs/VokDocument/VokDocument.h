@@ -11,6 +11,8 @@
 #include "module/host/VokObList.h"
 #include "platform/CString.h"
 
+#include <vector>
+
 enum VokDocumentForm {
   VOKDOC_BINARY = 0,
   VOKDOC_XML = 1,
@@ -26,6 +28,11 @@ VokDocumentForm VokDocumentFormForPath(const CString& path);
 // whole document of ours. While it reads, picture paths are relocated
 // against the document's folder (VokPublicSetLoadingDocument).
 BOOL VokDocumentLoad(const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error);
+
+// As VokDocumentLoad, for a document already in memory; path names it in
+// messages and is the folder pictures are relocated against.
+BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString& path, CVokObList& objects,
+                          VokDocumentForm* pForm, CString& error);
 
 // Writes the objects as a document of that form; FALSE with a message in
 // error, any earlier file of that name unchanged, when it cannot be written.
