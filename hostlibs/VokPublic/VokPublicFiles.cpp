@@ -42,7 +42,13 @@ std::vector<CString>& RelocateRequests() {
   static auto* requests = new std::vector<CString>;
   return *requests;
 }
+bool g_recordRelocateRequests = false;
 }  // namespace
+
+void vokhosttest::RecordRelocateRequests(bool on) {
+  g_recordRelocateRequests = on;
+  if (!on) RelocateRequests().clear();
+}
 
 void VokPublicSetLoadingDocument(const CString& documentPath) { LoadingDocument() = documentPath; }
 
@@ -53,7 +59,7 @@ std::vector<CString> vokhosttest::TakeRelocateRequests() {
 }
 
 int VokPublicRelocateFile(CString& path) {
-  RelocateRequests().push_back(path);
+  if (g_recordRelocateRequests) RelocateRequests().push_back(path);
   if (path.IsEmpty() || VokPublicDoesFileExist(path)) return 0;
   const CString& document = LoadingDocument();
   if (document.IsEmpty()) return 0;

@@ -32,8 +32,10 @@ int VokPublicRelocateFile(CString& path);
 void VokPublicSetLoadingDocument(const CString& documentPath);
 
 namespace vokhosttest {
-// The paths handed to VokPublicRelocateFile since the last call, oldest
-// first; taking them empties the record.
+// While recording is on, every path handed to VokPublicRelocateFile is kept;
+// taking them gives them oldest first and empties the record. Off at start,
+// so a host that never asks keeps nothing.
+void RecordRelocateRequests(bool on);
 std::vector<CString> TakeRelocateRequests();
 }  // namespace vokhosttest
 

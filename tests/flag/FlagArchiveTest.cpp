@@ -91,7 +91,7 @@ TEST(FlagArchive, AnyStoredVersionIsReadTheSameWayAndReportedForConversion) {
 }
 
 TEST(FlagArchive, ANonEmptyPictureFileIsOfferedForRelocationWhateverTheMode) {
-  vokhosttest::TakeRelocateRequests();
+  vokhosttest::RecordRelocateRequests(true);
   CVokFlagObj library;  // SrcMode 1
   library.SrcPicFile = u"left.png";
   CVokFlagObj none;
@@ -99,6 +99,7 @@ TEST(FlagArchive, ANonEmptyPictureFileIsOfferedForRelocationWhateverTheMode) {
   LoadObject(StoreAsObject(library));
   LoadObject(StoreAsObject(none));
   auto asked = vokhosttest::TakeRelocateRequests();
+  vokhosttest::RecordRelocateRequests(false);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], CString(u"left.png"));
 }

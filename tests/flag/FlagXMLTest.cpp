@@ -12,9 +12,10 @@ class FlagXMLTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_liveNodes = afxtest::LiveXMLNodes();
-    vokhosttest::TakeRelocateRequests();
+    vokhosttest::RecordRelocateRequests(true);
   }
   void TearDown() override {
+    vokhosttest::RecordRelocateRequests(false);
     vokhosttest::ResetXMLFaults();
     EXPECT_EQ(afxtest::LiveXMLNodes(), m_liveNodes) << "a node handle was not released";
   }
