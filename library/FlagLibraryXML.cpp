@@ -18,6 +18,22 @@ SVokXMLDataType TextRecord(const CString& text) {
   return r;
 }
 
+// A list reads whatever host objects its XML names, but every reader of the
+// library's lists takes their elements as entries: anything else is removed
+// again and the document refused. TRUE when something was removed.
+BOOL DropForeignElements(CVokObList& list) {
+  BOOL dropped = FALSE;
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    CObject* o = list.GetNext(pos);
+    if (!o || !o->IsKindOf(RUNTIME_CLASS(CVokFlagIndexObj))) {
+      list.DeleteAt(here);
+      dropped = TRUE;
+    }
+  }
+  return dropped;
+}
+
 CString ListElementName(int i) { return CString(u"LstFlag") + CString::FromUtf8(std::to_string(i)); }
 }  // namespace
 
@@ -100,7 +116,13 @@ void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   for (int i = 0; i < FLAG_CATEGORY_COUNT; ++i) {
     IXMLDOMNodePtr list = pDoc->GetFirstNameMatchChildNode(library, ListElementName(i));
     if (list == nullptr) return;
-    m_FlagList[i].SerializeXML(pDoc, list);
+    try {
+      m_FlagList[i].SerializeXML(pDoc, list);
+    } catch (...) {
+      DropForeignElements(m_FlagList[i]);
+      throw;
+    }
+    if (DropForeignElements(m_FlagList[i])) AfxThrowArchiveException(CArchiveException::badClass);
   }
   if (IXMLDOMNodePtr base = pDoc->GetFirstNameMatchChildNode(library, u"BaseObject")) CVokObject::SerializeXML(pDoc, base);
 }

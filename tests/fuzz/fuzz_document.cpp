@@ -8,6 +8,7 @@
 
 #include "hostlibs/VokDocument/VokDocument.h"
 #include "module/host/VokXMLDOMDocObj.h"
+#include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t nodes = afxtest::LiveXMLNodes();

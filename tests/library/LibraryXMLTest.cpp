@@ -181,6 +181,25 @@ TEST_F(LibraryXMLTest, ListsAreReadInOrderUntilTheFirstMissingOne) {
   }
 }
 
+TEST_F(LibraryXMLTest, ListsOfTheLibraryHoldNothingButEntries) {
+  // Every reader of the lists takes their elements as entries, so an icon
+  // among them would be used as one.
+  CVokFlagLibrary library;
+  int cause = -1;
+  try {
+    LoadInto(library,
+             "<doc><CVokFlagIndexObj><LstFlag0><CVokObList><Item Class=\"CVokFlagIndexObj\"/>"
+             "<Item Class=\"CVokIconObj\"/></CVokObList></LstFlag0></CVokFlagIndexObj></doc>");
+  } catch (CArchiveException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  EXPECT_EQ(cause, CArchiveException::badClass);
+  CVokObList* list = library.GetFlagList(0);
+  for (POSITION pos = list->GetHeadPosition(); pos;)
+    EXPECT_TRUE(list->GetNext(pos)->IsKindOf(RUNTIME_CLASS(CVokFlagIndexObj)));
+}
+
 TEST_F(LibraryXMLTest, WritingStopsAtTheFirstListElementThatCannotBeMade) {
   CVokFlagLibrary library;
   library.GetFlagList(0)->AddTail(Entry(u"A", u"a.png"));
