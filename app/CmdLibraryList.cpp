@@ -13,13 +13,13 @@
 
 #include "app/Command.h"
 #include "app/Json.h"
+#include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "module/host/VokObject.h"
 #include "module/host/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
-#include "platform/Profile.h"
 
 namespace {
 const char kUsage[] = "  vokflag library list [--library DIR] [--json]\n"
@@ -35,14 +35,6 @@ struct Entry {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vokflag library list: %s\n", message.c_str());
   return kExitFailed;
-}
-
-// The folder the host is configured with, or nothing.
-std::optional<CString> ConfiguredFolder() {
-  WCHAR folder[260];
-  GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", folder, 260, u"VokClient.ini");
-  if (CString(folder) == u"ERROR") return std::nullopt;
-  return CString(folder);
 }
 
 CString Attribute(CVokXMLDOMDocObj& doc, IXMLDOMNode* node, LPCWSTR name) {
@@ -80,11 +72,10 @@ int RunList(const std::vector<std::string>& args) {
                  o.Error().empty() ? "unexpected argument" : o.Error().c_str(), kUsage);
     return kExitUsage;
   }
-  std::optional<CString> folder;
-  if (auto given = o.Get("--library")) folder = CString::FromUtf8(*given);
-  else folder = ConfiguredFolder();
-  if (!folder || folder->IsEmpty()) return Fail("no library folder is configured; give --library DIR");
-  CString indexPath = *folder + u"/INDEX.FLG";
+  std::string why;
+  std::string folder = VokLibraryFolderForRun(o.Get("--library"), why);
+  if (folder.empty()) return Fail(why.empty() ? "the library folder name is empty" : why);
+  CString indexPath = CString::FromUtf8(folder) + u"/INDEX.FLG";
 
   CObject* created = CRuntimeClass::CreateObject("CVokFlagLibrary");
   if (!created || !created->IsKindOf(RUNTIME_CLASS(CVokObject))) {

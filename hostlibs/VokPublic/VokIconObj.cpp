@@ -6,6 +6,7 @@
 
 #include "platform/Archive.h"
 #include "module/host/VokXMLDOMDocObj.h"
+#include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalMemory.h"
 
@@ -74,7 +75,11 @@ void CVokIconObj::Serialize(CArchive& ar) {
   std::memcpy(owned, bits.data(), n);
   SetIcon(owned, CSize(cx, cy));
 }
-int CVokIconObj::DrawIcon(CDC*, CRect) { AfxNotBuiltYet("CVokIconObj::DrawIcon"); }
+int CVokIconObj::DrawIcon(CDC* pDC, CRect rect) {
+  if (!pDC || !m_pBits) return 0;
+  pDC->DrawIconBits(rect, m_pBits, BitsSize(m_Size), m_Size);
+  return 1;
+}
 
 // <CVokIconObj Version="0"> <DataMember Width Height Bits/> <BaseObject/>:
 // the size as 16-bit numbers and the bits in base64; an empty icon has size

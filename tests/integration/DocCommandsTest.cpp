@@ -40,18 +40,63 @@ std::string JsonFlag(int src, const std::string& lib, const std::string& pic, in
 std::string OneFlagJson(const std::string& flag) { return "[\n  " + flag + "\n]\n"; }
 }  // namespace
 
+namespace {
+// An index file put together by hand: CHN and FRA in category 0, UN in 1.
+Bytes TwoCategoryIndex() {
+  Bytes b;
+  auto raw = [&](Bytes more) { b.insert(b.end(), more.begin(), more.end()); };
+  auto word = [&](unsigned w) { raw({static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8)}); };
+  auto str = [&](const std::u16string& s) {
+    raw({0xFF, 0xFE, 0xFF, static_cast<unsigned char>(s.size())});
+    for (char16_t c : s) word(c);
+  };
+  auto entry = [&](const std::u16string& id, const std::u16string& chn, const std::u16string& eng) {
+    word(0);
+    str(id);
+    str(id + u".png");
+    str(chn);
+    str(u"");
+    str(eng);
+    str(u"");
+    word(0);
+    raw({0, 0, 0, 0, 0, 0, 0, 0});  // an empty icon
+  };
+  str(u"TARVELO_FLAG_LIBRARY_INDEX_FILE");
+  word(0);
+  word(2);
+  raw({0xFF, 0xFF});
+  word(0);
+  word(16);
+  std::string cls = "CVokFlagIndexObj";
+  raw(Bytes(cls.begin(), cls.end()));
+  entry(u"CHN", u"\u4E2D\u56FD", u"China");
+  raw({0x01, 0x80});  // the entry class again
+  entry(u"FRA", u"\u6CD5\u56FD", u"France \"F\"");
+  word(1);
+  raw({0x01, 0x80});
+  entry(u"UN", u"\u8054\u5408\u56FD", u"United Nations");
+  for (int i = 0; i < 4; ++i) word(0);
+  return b;
+}
+}  // namespace
+
 TEST(DocCommands, NewDocumentsInBothFormsShowTheirFlag) {
   TempDir dir;
   WriteFileBytes(dir.File("pics/pic.png"), {1});
   const std::string pic = dir.File("pics/pic.png");
+  // A library holding CHN, for the library flags' picture files.
+  const std::string lib = dir.File("lib");
+  WriteFileBytes(lib + "/INDEX.FLG", TwoCategoryIndex());
+  for (const char* p : {"Sub1/CHN.png", "Sub1/FRA.png", "Sub2/UN.png"}) WriteFileBytes(lib + "/" + p, {1});
+  const std::string chnPic = lib + "\\\\Sub1\\\\CHN.png";  // joined with '\', escaped for JSON
   struct Case {
     const char* label;
     std::vector<std::string> args;
     std::string json;
   };
   const Case cases[] = {
-      {"default flag, binary", {"-o", "a.vfd"}, JsonFlag(1, "CHN", "", 0, "CHN", "")},
-      {"library flag waving, XML", {"-o", "b.XML", "--flag", "USA", "--map", "wave"}, JsonFlag(1, "USA", "", 1, "USA", "")},
+      {"default flag, binary", {"-o", "a.vfd"}, JsonFlag(1, "CHN", "", 0, "CHN", chnPic)},
+      {"flag not in the library, XML", {"-o", "b.XML", "--flag", "USA", "--map", "wave"}, JsonFlag(1, "USA", "", 1, "USA", "")},
       {"picture given relative", {"--picture", "pics/pic.png", "-o", "c.xml", "--map=4"}, JsonFlag(2, "", pic, 4, pic, pic)},
       {"no picture", {"-o", "d.vfd", "--none", "--map", "flare1"}, JsonFlag(0, "", "", 3, "", "")},
   };
@@ -61,7 +106,7 @@ TEST(DocCommands, NewDocumentsInBothFormsShowTheirFlag) {
     Outcome made = Vokflag(dir, args);
     ASSERT_EQ(made.exit, 0) << c.label << ": " << made.err;
     std::string file = c.args[0] == "-o" ? c.args[1] : c.args[3];
-    Outcome shown = Vokflag(dir, {"doc", "show", file, "--json"});
+    Outcome shown = Vokflag(dir, {"doc", "show", file, "--json", "--library", lib});
     EXPECT_EQ(shown.exit, 0) << c.label << ": " << shown.err;
     EXPECT_EQ(shown.out, OneFlagJson(c.json)) << c.label;
   }
@@ -170,46 +215,6 @@ TEST(DocCommands, DamagedDocumentsAreNamedInTheErrorAndNothingIsWritten) {
     EXPECT_EQ(e.path().filename().string().find(".TMP"), std::string::npos) << "a temporary file was left behind";
 }
 
-namespace {
-// An index file put together by hand: CHN and FRA in category 0, UN in 1.
-Bytes TwoCategoryIndex() {
-  Bytes b;
-  auto raw = [&](Bytes more) { b.insert(b.end(), more.begin(), more.end()); };
-  auto word = [&](unsigned w) { raw({static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8)}); };
-  auto str = [&](const std::u16string& s) {
-    raw({0xFF, 0xFE, 0xFF, static_cast<unsigned char>(s.size())});
-    for (char16_t c : s) word(c);
-  };
-  auto entry = [&](const std::u16string& id, const std::u16string& chn, const std::u16string& eng) {
-    word(0);
-    str(id);
-    str(id + u".png");
-    str(chn);
-    str(u"");
-    str(eng);
-    str(u"");
-    word(0);
-    raw({0, 0, 0, 0, 0, 0, 0, 0});  // an empty icon
-  };
-  str(u"TARVELO_FLAG_LIBRARY_INDEX_FILE");
-  word(0);
-  word(2);
-  raw({0xFF, 0xFF});
-  word(0);
-  word(16);
-  std::string cls = "CVokFlagIndexObj";
-  raw(Bytes(cls.begin(), cls.end()));
-  entry(u"CHN", u"\u4E2D\u56FD", u"China");
-  raw({0x01, 0x80});  // the entry class again
-  entry(u"FRA", u"\u6CD5\u56FD", u"France \"F\"");
-  word(1);
-  raw({0x01, 0x80});
-  entry(u"UN", u"\u8054\u5408\u56FD", u"United Nations");
-  for (int i = 0; i < 4; ++i) word(0);
-  return b;
-}
-}  // namespace
-
 TEST(DocCommands, LibraryListGivesEveryEntryOfTheIndex) {
   TempDir dir;
   WriteFileBytes(dir.File("lib/INDEX.FLG"), TwoCategoryIndex());
@@ -232,5 +237,7 @@ TEST(DocCommands, LibraryListGivesEveryEntryOfTheIndex) {
   EXPECT_NE(damaged.err.find("INDEX.FLG"), std::string::npos) << damaged.err;
   EXPECT_EQ(ReadFileBytes(dir.File("cut/INDEX.FLG")), cut);
   EXPECT_EQ(Vokflag(dir, {"library", "list", "--library", "none"}).exit, 1);
-  EXPECT_EQ(Vokflag(dir, {"library", "list"}).exit, 1) << "no library is configured here";
+  Outcome sample = Vokflag(dir, {"library", "list", "--json"});
+  EXPECT_EQ(sample.exit, 0) << "without a configured library the built-in sample is listed: " << sample.err;
+  EXPECT_NE(sample.out.find("\"FlagID\": \"CHN\""), std::string::npos) << sample.out;
 }
