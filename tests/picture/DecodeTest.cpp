@@ -82,7 +82,7 @@ uint32_t Back16(uint32_t c, bool six) {
 
 struct BmpCase {
   const char* label;
-  BmpSpec spec;
+  BmpLayout layout;
   uint32_t (*expect)(int x, int yFromTop);
 };
 
@@ -92,8 +92,8 @@ uint32_t ExpectHalfAlpha(int x, int y) { return (Expected(x, y, false) & 0xFFFFF
 uint32_t Expect555(int x, int y) { return Back16(Expected(x, y, false), false); }
 uint32_t Expect565(int x, int y) { return Back16(Expected(x, y, false), true); }
 
-BmpSpec Spec(int bits, bool topDown, uint32_t headerSize = 40) {
-  BmpSpec s;
+BmpLayout Layout(int bits, bool topDown, uint32_t headerSize = 40) {
+  BmpLayout s;
   s.width = kW;
   s.height = topDown ? -kH : kH;
   s.bitCount = bits;
@@ -101,8 +101,8 @@ BmpSpec Spec(int bits, bool topDown, uint32_t headerSize = 40) {
   return s;
 }
 
-BmpSpec Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
-  BmpSpec s = Spec(bits, topDown, headerSize);
+BmpLayout Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
+  BmpLayout s = Layout(bits, topDown, headerSize);
   const int n = bits == 1 ? 2 : 4;
   s.palette.assign(kPalette, kPalette + n);
   s.colorsUsed = bits == 1 ? 0 : 4;
@@ -114,13 +114,13 @@ BmpSpec Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
   return s;
 }
 
-BmpSpec Direct(int bits, bool topDown, uint32_t (*encode)(uint32_t), uint32_t headerSize = 40) {
-  BmpSpec s = Spec(bits, topDown, headerSize);
+BmpLayout Direct(int bits, bool topDown, uint32_t (*encode)(uint32_t), uint32_t headerSize = 40) {
+  BmpLayout s = Layout(bits, topDown, headerSize);
   s.pixels = DirectRows(bits / 8, topDown, encode);
   return s;
 }
 
-BmpSpec WithMasks(BmpSpec s, std::vector<uint32_t> masks, uint32_t compression = 3) {
+BmpLayout WithMasks(BmpLayout s, std::vector<uint32_t> masks, uint32_t compression = 3) {
   s.compression = compression;
   s.masks = std::move(masks);
   return s;
@@ -153,7 +153,7 @@ TEST(BmpDecode, EveryUncompressedVariantReadsTheSamePicture) {
   };
   for (const BmpCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const Loaded r = LoadBytes(MakeBmp(c.spec));
+    const Loaded r = LoadBytes(MakeBmp(c.layout));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(CRect(0, 0, kW, kH), r.rect);
     for (int y = 0; y < kH; ++y)

@@ -51,7 +51,7 @@ TEST(JpegDecode, ColourGreyAndCmykComeBackOpaqueAndUpright) {
 
 TEST(GifDecode, FirstPictureOnItsScreenWithTransparency) {
   const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-  GifSpec s;
+  GifLayout s;
   s.screenW = 4;
   s.screenH = 3;
   s.left = 1;
@@ -74,7 +74,7 @@ TEST(GifDecode, FirstPictureOnItsScreenWithTransparency) {
   EXPECT_EQ(expect, r.pixels);
 
   // Interlaced rows land where they belong: nine rows, each its own colour.
-  GifSpec tall;
+  GifLayout tall;
   tall.screenW = 1;
   tall.screenH = 9;
   tall.width = 1;
@@ -94,8 +94,8 @@ TEST(GifDecode, FirstPictureOnItsScreenWithTransparency) {
 const std::vector<uint32_t> kRlePalette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
 constexpr uint32_t P0 = 0xFF000000, P1 = 0xFF0000FF, P2 = 0xFF00FF00, P3 = 0xFFFF0000, T = 0;
 
-BmpSpec Rle(int bits, Bytes runs, int height = 3) {
-  BmpSpec s;
+BmpLayout Rle(int bits, Bytes runs, int height = 3) {
+  BmpLayout s;
   s.width = 4;
   s.height = height;
   s.bitCount = bits;
@@ -109,7 +109,7 @@ BmpSpec Rle(int bits, Bytes runs, int height = 3) {
 TEST(BmpDecode, RunLengthFormsWithRunsDeltasAndSkippedPixels) {
   struct Case {
     const char* label;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<uint32_t> expect;  // bottom-up
   };
   const Case cases[] = {
@@ -130,7 +130,7 @@ TEST(BmpDecode, RunLengthFormsWithRunsDeltasAndSkippedPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Loaded r = LoadBytes(MakeBmp(c.spec));
+    const Loaded r = LoadBytes(MakeBmp(c.layout));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(CRect(0, 0, 4, 3), r.rect);
     EXPECT_EQ(c.expect, r.pixels);

@@ -20,7 +20,7 @@ void Put32At(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = uint8_t(v >> (8 * i));
 }
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
   Bytes b = {'B', 'M'};
   Put32(b, 0);  // file size, filled in below
   Put32(b, 0);
@@ -171,7 +171,7 @@ int WriteGifBytes(GifFileType* gif, const GifByteType* data, int n) {
 }
 }  // namespace
 
-Bytes MakeGif(const GifSpec& s) {
+Bytes MakeGif(const GifLayout& s) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteGifBytes, &error);

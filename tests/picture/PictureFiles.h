@@ -14,7 +14,7 @@ void Put16(Bytes& b, uint32_t v);
 void Put32(Bytes& b, uint32_t v);
 void Put32At(Bytes& b, size_t at, uint32_t v);
 
-struct BmpSpec {
+struct BmpLayout {
   int width = 0;
   int height = 0;  // negative for a top-down file
   int bitCount = 24;
@@ -26,7 +26,7 @@ struct BmpSpec {
   Bytes pixels;  // the pixel bytes exactly as stored
 };
 // A whole file: file header, information header, masks, palette, pixels.
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& layout);
 
 // Straight BGRA pixels, top row first, as PNG in the given libpng format.
 Bytes MakePng(int width, int height, const std::vector<uint32_t>& topDownBgra, uint32_t format);
@@ -39,7 +39,7 @@ Bytes MakeJpeg(int width, int height, const std::vector<uint32_t>& topDown, int 
 // GIF from a palette and top-down indices: a logical screen of screenW x
 // screenH, one picture at (left, top) of w x h, optionally a transparent
 // index, interlaced or not, and optionally a second picture after it.
-struct GifSpec {
+struct GifLayout {
   int screenW = 0, screenH = 0;
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<uint32_t> palette;  // BGRX, a power of two entries
@@ -48,7 +48,7 @@ struct GifSpec {
   bool interlace = false;
   bool secondFrame = false;
 };
-Bytes MakeGif(const GifSpec& spec);
+Bytes MakeGif(const GifLayout& layout);
 
 // What VokPictureLoadPicFile gives for these bytes written to a file.
 struct Loaded {
