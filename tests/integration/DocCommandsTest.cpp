@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
 
 namespace {
 using Bytes = std::vector<unsigned char>;
@@ -240,4 +241,39 @@ TEST(DocCommands, LibraryListGivesEveryEntryOfTheIndex) {
   Outcome sample = Vokflag(dir, {"library", "list", "--json"});
   EXPECT_EQ(sample.exit, 0) << "without a configured library the built-in sample is listed: " << sample.err;
   EXPECT_NE(sample.out.find("\"FlagID\": \"CHN\""), std::string::npos) << sample.out;
+}
+
+TEST(DocCommands, DrawPaintsTheChosenFlagOfADocument) {
+  TempDir dir;
+  WriteFileBytes(dir.File("red.bmp"), MakeTinyBmp(3, 2, 0xFF0000));
+  WriteFileBytes(dir.File("blue.bmp"), MakeTinyBmp(3, 2, 0x0000FF));
+  // Two flag objects with an object of another class between them.
+  std::string item = "<Item Class=\"CVokFlagObj\"><CVokFlagObj><DataMember SrcMode=\"2\" SrcPicFile=\"";
+  std::string xml = "<VokDocument><CVokObList>" + item + dir.File("red.bmp") + "\" MapMode=\"0\"/></CVokFlagObj></Item>" +
+                    "<Item Class=\"CVokIconObj\"/>" + item + dir.File("blue.bmp") + "\" MapMode=\"1\"/></CVokFlagObj></Item>" +
+                    "</CVokObList></VokDocument>";
+  WriteFileBytes(dir.File("two.xml"), Bytes(xml.begin(), xml.end()));
+  const std::vector<std::string> frame = {"--frame", "8x6", "--rect", "1,1,7,5"};
+  auto draw = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "draw");
+    args.insert(args.end(), frame.begin(), frame.end());
+    return Vokflag(dir, args);
+  };
+  ASSERT_EQ(draw({"--document", "two.xml", "-o", "first.png"}).exit, 0);
+  ASSERT_EQ(draw({"--document", "two.xml", "--index", "2", "-o", "second.png"}).exit, 0);
+  ASSERT_EQ(draw({"--picture", "red.bmp", "-o", "red.png"}).exit, 0);
+  ASSERT_EQ(draw({"--picture", "blue.bmp", "--map", "wave", "-o", "blue.png"}).exit, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("first.png")), ReadFileBytes(dir.File("red.png")));
+  EXPECT_EQ(ReadFileBytes(dir.File("second.png")), ReadFileBytes(dir.File("blue.png"))) << "the stored map mode is kept";
+  EXPECT_NE(ReadFileBytes(dir.File("first.png")), ReadFileBytes(dir.File("second.png")));
+
+  Outcome beyond = draw({"--document", "two.xml", "--index", "3", "-o", "none.png"});
+  EXPECT_EQ(beyond.exit, 1);
+  EXPECT_NE(beyond.err.find("2 flag objects"), std::string::npos) << beyond.err;
+  EXPECT_EQ(draw({"--document", "two.xml", "--index", "0", "-o", "none.png"}).exit, 2);
+  EXPECT_EQ(draw({"--picture", "red.bmp", "--index", "1", "-o", "none.png"}).exit, 2);
+  EXPECT_EQ(draw({"--document", "two.xml", "--none", "-o", "none.png"}).exit, 2);
+  WriteFileBytes(dir.File("bad.xml"), {'<', 'x'});
+  EXPECT_EQ(draw({"--document", "bad.xml", "-o", "none.png"}).exit, 1);
+  EXPECT_FALSE(PathExists(dir.File("none.png")));
 }
