@@ -1,0 +1,7 @@
+// Not built yet: says so and stops.
+#include "hostlibs/VokPicture/PictureImage.h"
+#include "platform/Exceptions.h"
+
+namespace vokpic {
+bool DecodeJpeg(const uint8_t*, size_t, Picture&, bool) { AfxNotBuiltYet("vokpic::DecodeJpeg"); }
+}  // namespace vokpic
