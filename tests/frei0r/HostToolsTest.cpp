@@ -134,15 +134,11 @@ TEST_F(HostTools, FfmpegSourcePaintsTheFlagOnTransparentBlack) {
 
 TEST_F(HostTools, MeltFilterPaintsTheFlag) {
   ASSERT_TRUE(ToolPresent("melt")) << "melt is missing (make test installs it)";
+  // quarter_15: 320 x 240 with square pixels, so that melt scales nothing.
   std::string picture = SolidPicture(dir), out = dir.File("melt.png"), log;
-  // A square-pixel 320 x 240 profile, so that melt scales nothing.
-  std::string profile = dir.File("profile");
-  WriteFileText(profile,
-                "width=320\nheight=240\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
-                "display_aspect_num=4\ndisplay_aspect_den=3\nframe_rate_num=25\nframe_rate_den=1\ncolorspace=601\n");
-  std::string cmd = "melt -silent -profile " + Quote(profile) + " color:0x336699ff out=0 -filter frei0r.vokflag wave=1 "
+  std::string cmd = "melt -silent -profile quarter_15 color:0x336699ff out=0 -filter frei0r.vokflag wave=1 "
                     "left=0.1 top=0.1 width=0.5 height=0.5 picture=" + Quote(picture) +
-                    " -consumer avformat:" + Quote(out) + " vcodec=png pix_fmt=rgba real_time=0";
+                    " -consumer avformat:" + Quote(out) + " vcodec=png pix_fmt=rgba update=1 real_time=0";
   ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << cmd << "\n" << log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -204,6 +205,30 @@ TEST_F(PluginFrames, FlagStandsUprightOnTopDownFrames) {
   EXPECT_EQ(out[size_t(27) * kW + 20], 0xFF0000FFu) << "the bottom row of the flag is the picture's bottom (blue)";
   EXPECT_EQ(out[size_t(3) * kW + 20], 0xFF00FF00u) << "the row above the flag is the frame's";
   EXPECT_EQ(out[size_t(28) * kW + 20], 0xFF00FF00u) << "the row below the flag is the frame's";
+}
+
+// The command-line host paints the same flag into the same frame: the
+// plug-in's pixels must equal the PNG that vokflag draw writes, alpha
+// included (the background is half transparent so that alpha shows).
+TEST_F(PluginFrames, FilterMatchesVokflagDraw) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  constexpr uint32_t kBackground = 0x80336699u;
+  const std::vector<uint32_t> in(size_t(kW) * kH, kBackground);
+  for (const DrawCase& c : kDrawCases) {
+    std::string png = dir.File("draw.png");
+    std::string cmd = std::string("'") + VOK_PROGRAM_FILE + "' draw --picture '" + picture + "' --map " +
+                      (c.wave ? "wave" : "plane") + " --frame " + std::to_string(kW) + "x" + std::to_string(kH) +
+                      " --background 80336699 --rect " + std::to_string(c.left) + "," + std::to_string(c.top) + "," +
+                      std::to_string(c.left + c.width) + "," + std::to_string(c.top + c.height) + " --mix " +
+                      std::to_string(c.mixMode) + " -o '" + png + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    BgraImage drawn;
+    ASSERT_TRUE(ReadPng(png, drawn)) << c.label;
+    ASSERT_EQ(drawn.width, kW);
+    ASSERT_EQ(drawn.height, kH);
+    EXPECT_EQ(RunPlugin(filter, c, picture, &in), drawn.pixels) << c.label;
+  }
 }
 
 // One instance per thread, filters and sources mixed, as MLT runs them: the
