@@ -56,13 +56,13 @@ std::string SolidPicture(const TempDir& dir) {
 }
 
 // The same frame drawn by the plug-in in this process.
-std::vector<uint32_t> Expected(const char* plugin, const std::string& picture) {
+std::vector<uint32_t> Expected(const char* plugin, const std::string& picture, int w = kW, int h = kH) {
   Frei0rPlugin p;
   std::string error;
   EXPECT_TRUE(p.Open(plugin, error)) << error;
   if (!p.handle) return {};
   p.init();
-  f0r_instance_t inst = p.construct(kW, kH);
+  f0r_instance_t inst = p.construct(w, h);
   p.SetDouble(inst, 1, 1.0);
   p.SetDouble(inst, 2, 0.1);
   p.SetDouble(inst, 3, 0.1);
@@ -70,7 +70,7 @@ std::vector<uint32_t> Expected(const char* plugin, const std::string& picture) {
   p.SetDouble(inst, 5, 0.5);
   p.SetString(inst, 7, picture.c_str());
   bool source = std::string(plugin) == "vokflag_src";
-  std::vector<uint32_t> in(size_t(kW) * kH, kBackground), out(in.size());
+  std::vector<uint32_t> in(size_t(w) * h, kBackground), out(in.size());
   p.update(inst, 0.0, source ? nullptr : in.data(), out.data());
   p.destruct(inst);
   p.deinit();
@@ -119,6 +119,47 @@ TEST_F(HostTools, FfmpegFilterPaintsTheFlag) {
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   CheckWavingFlag(got, Expected("vokflag", picture), kBackground);
+}
+
+// ffmpeg 5.1 hands frei0r frames whose rows are padded to 16 pixels as if
+// they were not, which shears frames of other widths. Padding the frame to
+// a multiple of 16 first and cropping afterwards gives the flag the plug-in
+// paints into the padded frame.
+TEST_F(HostTools, FfmpegPadThenCropForWidthsOffSixteen) {
+  ASSERT_TRUE(ToolPresent("ffmpeg")) << "ffmpeg is missing (make test installs it)";
+  constexpr int kOddW = 330, kPaddedW = 336;
+  std::string picture = SolidPicture(dir), out = dir.File("padded.png"), log;
+  std::string chain = "pad=width=ceil(iw/16)*16," + Filter(picture) + ",crop=330:240:0:0";
+  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=330x240,format=bgra -vf " +
+                    Quote(chain) + " -frames:v 1 " + Quote(out);
+  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  BgraImage got;
+  ASSERT_TRUE(ReadPng(out, got)) << log;
+  ASSERT_EQ(got.width, kOddW);
+  ASSERT_EQ(got.height, kH);
+  // pad fills the new columns with opaque black; the plug-in sees them too.
+  std::vector<uint32_t> padded(size_t(kPaddedW) * kH, kBackground);
+  for (int y = 0; y < kH; ++y)
+    for (int x = kOddW; x < kPaddedW; ++x) padded[size_t(y) * kPaddedW + x] = 0xFF000000u;
+  Frei0rPlugin p;
+  std::string error;
+  ASSERT_TRUE(p.Open("vokflag", error)) << error;
+  f0r_instance_t inst = p.construct(kPaddedW, kH);
+  p.SetDouble(inst, 1, 1.0);
+  p.SetDouble(inst, 2, 0.1);
+  p.SetDouble(inst, 3, 0.1);
+  p.SetDouble(inst, 4, 0.5);
+  p.SetDouble(inst, 5, 0.5);
+  p.SetString(inst, 7, picture.c_str());
+  std::vector<uint32_t> expected(padded.size());
+  p.update(inst, 0.0, padded.data(), expected.data());
+  p.destruct(inst);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kOddW; ++x)
+      if (got.At(x, y) != expected[size_t(y) * kPaddedW + x]) ++differ;
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(got.At(kL + 2, kT + kFH / 2), kBackground) << "the flag was painted";
 }
 
 TEST_F(HostTools, FfmpegSourcePaintsTheFlagOnTransparentBlack) {
