@@ -44,5 +44,4 @@ CString CVokFlagIndexObj::GetPicPath() {
   return library.GetRootPath() + u"\\" + FlagCategoryFolder(Category) + PicFile;
 }
 
-void CVokFlagIndexObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagIndexObj::Serialize"); }
 void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagIndexObj::SerializeXML"); }

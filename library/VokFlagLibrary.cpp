@@ -6,8 +6,6 @@ IMPLEMENT_SERIAL(CVokFlagLibrary, CVokObject, 0)
 
 CVokFlagLibrary::CVokFlagLibrary() : m_bOpen(FALSE), m_bModified(FALSE) {}
 
-CVokFlagLibrary::~CVokFlagLibrary() { m_bOpen = FALSE; }
-
 CVokObList* CVokFlagLibrary::GetFlagList(int category) { return &m_FlagList[FlagCategoryList(category)]; }
 
 int CVokFlagLibrary::GetFlagCount(int category) {
@@ -35,5 +33,4 @@ CVokFlagIndexObj* CVokFlagLibrary::FindFlag(LPCWSTR flagId) {
   return nullptr;
 }
 
-void CVokFlagLibrary::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagLibrary::Serialize"); }
 void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagLibrary::SerializeXML"); }

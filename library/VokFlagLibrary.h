@@ -17,6 +17,21 @@ public:
   CVokFlagLibrary();
   ~CVokFlagLibrary() override;
 
+  // Reads root\INDEX.FLG and prunes the entries whose picture is gone
+  // (which marks the library modified). 1 when the library is open
+  // afterwards: at once when it was open already, and with no entries when
+  // there is no index file; 0 when the index file cannot be read as one, the
+  // library then staying closed.
+  BOOL Open(const CString& root);
+  // Writes the index file when the library was modified, then empties the
+  // root and clears both flags; the lists keep their entries. Gives 0 when
+  // changes were there and could not be written (they are dropped all the
+  // same), else 1.
+  BOOL Close();
+
+  // Marks the content changed, so that Close writes the index.
+  void SetModified() { m_bModified = TRUE; }
+
   BOOL IsOpen() const { return m_bOpen; }
   CString GetRootPath() const { return m_strRootPath; }
   BOOL IsModified() const { return m_bModified; }
@@ -38,6 +53,14 @@ public:
 
 private:
   friend struct VokFlagLibraryTestAccess;  // tests set the state directly
+
+  // Empties the lists and reads root\INDEX.FLG into them; 1 also when there
+  // is no such file, 0 when it cannot be read as an index.
+  BOOL LoadIndex(const CString& root);
+  // Writes root\INDEX.FLG when the library is open and modified, through a
+  // temporary file in the same folder that replaces the index only once it
+  // is complete on disk; 1 when nothing had to be written or it was.
+  BOOL SaveIndex(const CString& root);
 
   BOOL m_bOpen;
   CString m_strRootPath;

@@ -1,5 +1,7 @@
 #include "platform/ObList.h"
 
+#include "platform/Archive.h"
+
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
@@ -136,4 +138,14 @@ POSITION CObList::FindIndex(INT_PTR index) const {
   return reinterpret_cast<POSITION>(n);
 }
 
-void CObList::Serialize(CArchive&) { AfxNotBuiltYet("CObList::Serialize (the archive)"); }
+void CObList::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+    for (CNode* n = m_pHead; n; n = n->pNext) ar.WriteObject(n->data);
+    return;
+  }
+  // The count is only a promise: elements are read one at a time, so a
+  // damaged count ends at the end of the file, not in a huge allocation.
+  for (DWORD_PTR left = ar.ReadCount(); left > 0; --left) AddTail(ar.ReadObject(nullptr));
+}

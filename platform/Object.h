@@ -44,6 +44,10 @@ void AfxClassInit(CRuntimeClass* pClass);
 // classes at load calls it when it unloads, since the records go with it.
 void AfxClassTerm(CRuntimeClass* pClass);
 
+// CArchive::ReadObject, for the extraction operators of IMPLEMENT_SERIAL
+// (so that this header need not know the archive).
+CObject* AfxReadObjectOfClass(CArchive& ar, const CRuntimeClass* pClass);
+
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
 #define DECLARE_DYNAMIC(class_name)                   \
@@ -58,7 +62,11 @@ public:                                               \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+// A serialisable class also gets the framework's extraction operator, which
+// reads one object that must be of the class (or derive from it).
+#define DECLARE_SERIAL(class_name) \
+  DECLARE_DYNCREATE(class_name)    \
+  friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
 #define VOK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                       \
   CRuntimeClass* class_name::_GetBaseClass() { return RUNTIME_CLASS(base_class_name); }              \
@@ -76,7 +84,11 @@ public:                                               \
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                              \
   CObject* class_name::CreateObject() { return new class_name; }                            \
-  VOK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, &class_name::CreateObject)
+  VOK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, &class_name::CreateObject) \
+  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                   \
+    pOb = static_cast<class_name*>(AfxReadObjectOfClass(ar, RUNTIME_CLASS(class_name)));   \
+    return ar;                                                                              \
+  }
 
 class CObject {
 public:

@@ -54,7 +54,7 @@ WORD AfxLanguageFromName(const char* name) {
     if (c == '.' || c == '@') break;
     key.push_back(c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   }
-  if (key == "zh_cn" || key == "zh_sg" || key == "zh") return LANG_ID_CHINESE_SIMPLIFIED;
+  if (key == "zh_cn" || key == "zh_sg") return LANG_ID_CHINESE_SIMPLIFIED;
   if (key == "zh_tw" || key == "zh_hk" || key == "zh_mo") return LANG_ID_CHINESE_TRADITIONAL;
   return LANG_ID_ENGLISH_US;
 }

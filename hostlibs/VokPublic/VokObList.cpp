@@ -1,5 +1,6 @@
 #include "module/host/VokObList.h"
 
+#include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
 IMPLEMENT_SERIAL(CVokObList, CObList, 0)
@@ -59,5 +60,25 @@ void CVokObList::DeleteAll() {
   while (!IsEmpty()) delete RemoveHead();
 }
 
-void CVokObList::Serialize(CArchive&) { AfxNotBuiltYet("CVokObList::Serialize"); }
+void CVokObList::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    CObList::Serialize(ar);
+    return;
+  }
+  CObject::Serialize(ar);
+  // The list owns what it reads, so each element must be stored in full
+  // here: a reference to an object read before would give two owners. A
+  // null element holds nothing and is left out. The count is not trusted
+  // for any allocation; a damaged one runs into the end of the file.
+  for (DWORD_PTR left = ar.ReadCount(); left > 0; --left) {
+    CObject* o = ar.ReadNewObject(RUNTIME_CLASS(CVokObject));
+    if (!o) continue;
+    try {
+      AddTail(o);
+    } catch (...) {
+      delete o;
+      throw;
+    }
+  }
+}
 void CVokObList::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokObList::SerializeXML"); }

@@ -17,7 +17,7 @@ HINSTANCE FakeInstance() { return reinterpret_cast<HINSTANCE>(0x1000); }
 TEST(Resources, LanguageFromLocaleNames) {
   struct { const char* name; WORD lang; } cases[] = {
       {"zh_CN.UTF-8", 2052}, {"zh_SG", 2052}, {"zh_TW.UTF-8", 1028}, {"zh_HK", 1028}, {"zh_MO", 1028},
-      {"zh-TW", 1028},      {"en_US.UTF-8", 1033}, {"C", 1033},     {"", 1033},       {"2052", 2052},
+      {"zh-TW", 1028},      {"zh", 1033},         {"en_US.UTF-8", 1033}, {"C", 1033},     {"", 1033},       {"2052", 2052},
       {"1028", 1028},       {"fr_FR", 1033},
   };
   for (auto& c : cases) EXPECT_EQ(AfxLanguageFromName(c.name), c.lang) << c.name;

@@ -1,0 +1,74 @@
+#include "platform/FileReplace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace {
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+}  // namespace
+
+UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, CString& tempFileName) {
+  CString folder(pathName);
+  if (folder.IsEmpty()) return 0;
+  WCHAR last = folder[folder.GetLength() - 1];
+  if (last != u'\\' && last != u'/') folder += u'\\';
+  CString prefix = CString(prefixString).Left(3);
+  static std::atomic<unsigned> counter{0};
+  // Names start from the process and a counter, so two processes saving into
+  // one folder do not collide on their first try.
+  unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + counter.fetch_add(1) * 40503u;
+  for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
+    UINT n = unique ? unique : ((seed + attempt) & 0xFFFF);
+    if (n == 0) continue;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", n);
+    CString name = folder + prefix + CString::FromUtf8(hex) + u".TMP";
+    if (unique) {
+      tempFileName = name;  // the caller's number: the name only, no file made
+      return unique;
+    }
+    int fd = ::open(AfxOsPath(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      tempFileName = name;
+      return n;
+    }
+    if (errno != EEXIST) return 0;
+  }
+  return 0;
+}
+
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+  if (!existingFileName || !*existingFileName || !newFileName || !*newFileName) return FALSE;
+  std::string from = AfxOsPath(existingFileName), to = AfxOsPath(newFileName);
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return FALSE;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return FALSE;
+  if (flags & MOVEFILE_WRITE_THROUGH) {
+    int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+  if (!fileName || !*fileName) return FALSE;
+  return ::unlink(AfxOsPath(fileName).c_str()) == 0;
+}
