@@ -31,7 +31,12 @@ std::string Quote(const std::string& s) {
 
 // Runs a shell command; its exit status, with stdout and stderr in `log`.
 int RunShell(const std::string& command, std::string& log) {
-  std::string full = "FREI0R_PATH=" + Quote(Frei0rPluginDir()) + " timeout 120 " + command + " 2>&1";
+  std::string env = "FREI0R_PATH=" + Quote(Frei0rPluginDir());
+#ifdef VOK_HOST_TOOL_PRELOAD
+  // The tools' own leaks are not ours to report.
+  env += " LD_PRELOAD=" + Quote(VOK_HOST_TOOL_PRELOAD) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+#endif
+  std::string full = env + " timeout 120 " + command + " 2>&1";
   FILE* p = popen(full.c_str(), "r");
   if (!p) return -1;
   char buf[512];
