@@ -31,12 +31,15 @@ FlagInstance::FlagInstance(unsigned width, unsigned height, bool source)
 
 void FlagInstance::SetParam(const void* value, int index) {
   if (!value || !GetParamInfo(index)) return;
+  // Some hosts (melt) set every parameter again before each frame; only a
+  // real change may bring back a report already made.
+  FlagParams before = m_params;
   try {
     SetParamValue(value, index);
   } catch (...) {
-    std::fprintf(stderr, "vokflag: parameter \"%s\" not set (out of memory)\n", GetParamInfo(index)->name);
+    ReportOnce(std::string("parameter \"") + GetParamInfo(index)->name + "\" not set (out of memory)");
   }
-  m_reported.clear();
+  if (!(m_params == before)) m_reported.clear();
 }
 
 void FlagInstance::SetParamValue(const void* value, int index) {
@@ -52,8 +55,7 @@ void FlagInstance::SetParamValue(const void* value, int index) {
       // An unknown name keeps the mode that was set; the host reads back
       // what is really used.
       if (MixModeFromName(name) < 0)
-        std::fprintf(stderr, "vokflag: unknown mix \"%s\" (over, under or replace); keeping \"%s\"\n", name.c_str(),
-                     m_params.mix.c_str());
+        ReportOnce("unknown mix \"" + name + "\" (over, under or replace); keeping \"" + m_params.mix + "\"");
       else
         m_params.mix = name;
       break;

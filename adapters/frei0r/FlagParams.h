@@ -53,6 +53,8 @@ struct FlagParams {
   std::string picture;
   std::string library;
 
+  bool operator==(const FlagParams&) const = default;
+
   // The module's mix mode for `mix`: over 0, under 1, replace 2.
   int MixMode() const;
   // The target rectangle for a frame of that size: each of left, top, width

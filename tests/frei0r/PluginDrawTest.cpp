@@ -80,13 +80,30 @@ TEST_F(PluginFrames, NothingPaintedPassesEveryPixelThrough) {
   }
 }
 
-TEST_F(PluginFrames, MissingPictureLeavesTheFrameAsItWas) {
+// melt sets every parameter again before each frame: a picture that cannot
+// be painted is said once, and again only when the parameters change.
+TEST_F(PluginFrames, MissingPictureLeavesTheFrameAsItWasAndIsSaidOnce) {
   f0r_instance_t inst = filter.construct(kW, kH);
-  filter.SetString(inst, kPicture, "no-such-picture.png");
   const std::vector<uint32_t> in = PatternFrame(kW, kH);
   std::vector<uint32_t> out(in.size());
-  filter.update(inst, 0.0, in.data(), out.data());
-  EXPECT_EQ(out, in);
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 3; ++frame) {
+    filter.SetString(inst, kPicture, "no-such-picture.png");
+    filter.SetString(inst, kMix, "sideways");
+    filter.update(inst, frame / 25.0, in.data(), out.data());
+    EXPECT_EQ(out, in) << "frame " << frame;
+  }
+  filter.SetString(inst, kPicture, "another-missing-picture.png");
+  filter.update(inst, 1.0, in.data(), out.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  auto count = [&err](const std::string& what) {
+    int n = 0;
+    for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"no-such-picture.png\" could not be painted"), 1) << err;
+  EXPECT_EQ(count("\"another-missing-picture.png\" could not be painted"), 1) << err;
+  EXPECT_EQ(count("unknown mix \"sideways\""), 1) << err;
   filter.destruct(inst);
 }
 
