@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -150,6 +152,45 @@ TEST_F(PluginLibrary, ALibraryThatCannotOpenLeavesFramesAlone) {
   EXPECT_EQ(ReadRaw(dir.File("b.raw")), std::vector<uint32_t>(size_t(kW) * kH, kBackground));
   EXPECT_EQ(Count(run.err, "could not be opened"), 1) << run.err;
   EXPECT_EQ(Count(run.err, "no flag library is open"), 2) << "once per instance: " << run.err;
+}
+
+// Library flags on many threads at once, one instance per thread as melt
+// runs them, filters and sources mixed: the library is opened once under
+// the plug-ins' lock, and every frame equals the frame drawn alone.
+TEST_F(PluginLibrary, LibraryFlagsOnManyThreadsDrawAsAlone) {
+  Frei0rPlugin source;
+  std::string error;
+  ASSERT_TRUE(source.Open("vokflag_src", error)) << error;
+  ChildRun run = InChild(dir, [&] {
+    const char* flags[] = {"CHN", "FRA", "JPN"};
+    constexpr int kThreads = 6, kFrames = 20;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        const Frei0rPlugin& p = t % 2 ? source : filter;
+        f0r_instance_t inst = p.construct(kW, kH);
+        p.SetString(inst, kFlag, flags[t % 3]);
+        p.SetDouble(inst, kWave, 1.0);
+        std::vector<uint32_t> in(size_t(kW) * kH, kBackground), first, out(in.size());
+        while (!go) std::this_thread::yield();
+        for (int f = 0; f < kFrames; ++f) {
+          p.update(inst, f / 25.0, t % 2 ? nullptr : in.data(), out.data());
+          if (f == 0) first = out;
+          else if (out != first) ++wrong[t];
+        }
+        if (first == (t % 2 ? std::vector<uint32_t>(in.size(), 0u) : in)) wrong[t] += 1000;  // nothing painted
+        p.destruct(inst);
+      });
+    go = true;
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t)
+      if (wrong[t]) std::fprintf(stderr, "thread %d: %d wrong frames\n", t, wrong[t]);
+  });
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "wrong frames"), 0) << run.err;
+  EXPECT_EQ(Count(run.err, "built-in sample library"), 1) << "the library is opened once: " << run.err;
 }
 
 }  // namespace
