@@ -24,7 +24,9 @@ tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y
   // Truncation goes toward zero, so anything in (-1, W) and (-1, H) gives a
   // position inside; testing the doubles first keeps the casts defined.
   if (!(x > -1.0 && x < double(W) && y > -1.0 && y < double(H))) return none;
-  constexpr double kMaxBox = double(1 << 30);
+  // Every cell of the box is visited (its weight counts even outside the
+  // picture), so the box is bounded to keep one sample cheap.
+  constexpr double kMaxBox = 4096.0;
   if (!(bw >= 0.0 && bw <= kMaxBox && bh >= 0.0 && bh <= kMaxBox)) return none;
 
   const int ix = int(x), iy = int(y);

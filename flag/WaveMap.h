@@ -39,7 +39,8 @@ tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source);
 // source, x in columns from the left edge and y in rows from the top; alpha
 // is 255 times the share of the box weight that lies inside the picture.
 // All channels 0 when the box's corner truncates to a position outside the
-// picture (or the box is not a usable size: negative, or beyond 2^30).
+// picture, or the box is not a usable size (negative, or more than 4096
+// pixels in either direction).
 tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y, double bw, double bh);
 
 // Lightens (t above 0.8) or darkens (t below) the colour for a fold;

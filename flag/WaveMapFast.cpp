@@ -17,6 +17,7 @@
 //   register; nothing is fused (the build disables contraction).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "flag/WaveMap.h"
 #include "flag/WaveShade.h"
@@ -93,48 +94,15 @@ inline tagCOLOR32 SampleScalar(const tagCOLOR32* column, LONGLONG W, int H, doub
   return out;
 }
 
-#ifdef VOK_WAVE_HAVE_AVX2
-// Pixel bytes b, g, r widened to doubles, with 1.0 in the alpha lane so that
-// the same multiply-add that sums the colours sums the covered weight.
-__attribute__((target("avx2"))) inline __m256d LoadLanes(const tagCOLOR32* p) {
-  int bits;
-  std::memcpy(&bits, p, 4);
-  const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bits)));
-  return _mm256_blend_pd(v, _mm256_set1_pd(1.0), 0x8);
-}
-
-__attribute__((target("avx2"))) inline tagCOLOR32 SampleVector(const tagCOLOR32* column, LONGLONG W, int H, double y,
-                                                               const BYTE* lut) {
-  ColumnBox box;
-  if (!MakeBox(y, H, box)) return tagCOLOR32{lut[0], lut[0], lut[0], 0};
-  const tagCOLOR32* p = column + (LONGLONG(H) - 1 - box.iy) * W;
-  __m256d sum = _mm256_mul_pd(LoadLanes(p), _mm256_set1_pd(box.w[0]));
-  for (int k = 1; k < box.covered; ++k) {
-    p -= W;
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(LoadLanes(p), _mm256_set1_pd(box.w[k])));
-  }
-  // Denominators: the covered weight for the colours, covered + uncovered
-  // for the alpha share (adding 0.0 to the others changes nothing).
-  const __m256d covered = _mm256_permute4x64_pd(sum, 0xFF);
-  const __m256d total = _mm256_add_pd(covered, _mm256_set_pd(box.uncovered, 0.0, 0.0, 0.0));
-  const __m256d q = _mm256_mul_pd(_mm256_div_pd(sum, total), _mm256_set_pd(255.0, 1.0, 1.0, 1.0));
-  const __m128i n = _mm256_cvttpd_epi32(q);
-  const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(n, n), _mm_setzero_si128());
-  const unsigned v = unsigned(_mm_cvtsi128_si32(bytes));
-  return tagCOLOR32{lut[v & 0xFF], lut[(v >> 8) & 0xFF], lut[(v >> 16) & 0xFF], BYTE(v >> 24)};
-}
-#endif
-
-// Always inlined, so that the vector path's copy is compiled for AVX2 along
-// with the sampler it calls.
-template <class Sample>
-__attribute__((always_inline)) inline void WalkColumns(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, Sample sample) {
+// The columns [first, last) one strip at a time, with a shading table per
+// column.
+void WalkColumnsScalar(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, int first, int last) {
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
   BYTE lut[kStrip][256];
   double y[kStrip];
-  for (int c0 = 0; c0 < W; c0 += kStrip) {
-    const int n = std::min(kStrip, W - c0);
+  for (int c0 = first; c0 < last; c0 += kStrip) {
+    const int n = std::min(kStrip, last - c0);
     for (int k = 0; k < n; ++k) {
       y[k] = ColumnOffset(c0 + k, W, A, h);
       const double b = ShadeSlope(ColumnShade(c0 + k, W));
@@ -143,7 +111,7 @@ __attribute__((always_inline)) inline void WalkColumns(int W, int H, const tagCO
     for (int j = 0; j < H; ++j) {
       tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
       for (int k = 0; k < n; ++k) {
-        row[k] = sample(source + c0 + k, LONGLONG(W), H, y[k], lut[k]);
+        row[k] = SampleScalar(source + c0 + k, LONGLONG(W), H, y[k], lut[k]);
         y[k] = y[k] + kRowStep;
       }
     }
@@ -151,9 +119,135 @@ __attribute__((always_inline)) inline void WalkColumns(int W, int H, const tagCO
 }
 
 #ifdef VOK_WAVE_HAVE_AVX2
-__attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out) {
-  WalkColumns(W, H, source, out, [](const tagCOLOR32* c, LONGLONG w, int h, double y, const BYTE* lut)
-                                     __attribute__((target("avx2"))) { return SampleVector(c, w, h, y, lut); });
+// Four neighbouring columns in the four lanes of a register, one row at a
+// time. Every lane computes what SampleScalar computes for its column, with
+// the box's rows always three: a row that the box does not reach gets weight
+// 0, and a row below the picture adds its weight to the uncovered sum and 0
+// to the others. Adding exact zeros to the non-negative sums changes no bit.
+struct Lanes4 {
+  __m256d y;        // running row position of each column
+  __m256d slope;    // ShadeSlope of each column
+  __m256d lighter;  // lanes whose slope is >= 0 (shaded toward white)
+  __m256i index;    // column index, 64 bits per lane
+};
+
+__attribute__((target("avx2"))) inline __m256d Mask64(__m128i mask32) {
+  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(mask32));
+}
+
+__attribute__((target("avx2"))) inline __m128i Channel(__m128i px, int shift) {
+  return _mm_and_si128(_mm_srli_epi32(px, shift), _mm_set1_epi32(0xFF));
+}
+
+__attribute__((target("avx2"))) inline __m128i Shade(__m128i value, const Lanes4& c) {
+  const __m256d v = _mm256_cvtepi32_pd(value);
+  const __m256d up = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
+  const __m256d down = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
+  __m256d s = _mm256_blendv_pd(down, up, c.lighter);
+  s = _mm256_max_pd(_mm256_min_pd(s, _mm256_set1_pd(255.0)), _mm256_setzero_pd());
+  return _mm256_cvttpd_epi32(s);
+}
+
+__attribute__((target("avx2"))) inline __m128i Sample4(const tagCOLOR32* source, int H, __m256i rowStride,
+                                                       const Lanes4& c) {
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m256d y = c.y;
+  const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(y, _mm256_set1_pd(-1.0), _CMP_GT_OQ),
+                                      _mm256_cmp_pd(y, _mm256_set1_pd(double(H)), _CMP_LT_OQ));
+  const __m256d yc = _mm256_blendv_pd(zero, y, valid);  // rejected lanes sample row 0, then get masked
+  const __m128i iy = _mm256_cvttpd_epi32(yc);
+  const __m256d fy = _mm256_sub_pd(yc, _mm256_cvtepi32_pd(iy));
+  const __m256d y2 = _mm256_add_pd(yc, _mm256_set1_pd(kRowStep));
+  const __m128i iy2 = _mm256_cvttpd_epi32(y2);
+  const __m256d ey = _mm256_sub_pd(y2, _mm256_cvtepi32_pd(iy2));
+  const __m128i nrow = _mm_sub_epi32(iy2, iy);
+  const __m256d n1 = Mask64(_mm_cmpeq_epi32(nrow, _mm_set1_epi32(1)));
+  const __m256d n2 = Mask64(_mm_cmpeq_epi32(nrow, _mm_set1_epi32(2)));
+
+  const __m256d w0 = _mm256_mul_pd(one, _mm256_sub_pd(one, fy));
+  const __m256d w1 = _mm256_blendv_pd(_mm256_and_pd(one, n2), ey, n1);
+  const __m256d w2 = _mm256_and_pd(ey, n2);
+  const __m128i hv = _mm_set1_epi32(H), last = _mm_set1_epi32(H - 1);
+  const __m128i r1 = _mm_add_epi32(iy, _mm_set1_epi32(1)), r2 = _mm_add_epi32(iy, _mm_set1_epi32(2));
+  const __m256d in1 = Mask64(_mm_cmpgt_epi32(hv, r1)), in2 = Mask64(_mm_cmpgt_epi32(hv, r2));
+  const __m256d cw1 = _mm256_and_pd(w1, in1), cw2 = _mm256_and_pd(w2, in2);
+  const __m256d uncovered = _mm256_add_pd(_mm256_andnot_pd(in1, w1), _mm256_andnot_pd(in2, w2));
+  const __m256d covered = _mm256_add_pd(_mm256_add_pd(w0, cw1), cw2);
+
+  // Source pixels of the three rows (clamped to the picture for reading;
+  // the clamped ones weigh 0), memory rows bottom-up, offsets in 64 bits.
+  // Four plain loads beat the gather instruction on the processors we run.
+  auto gather = [&](__m128i row) __attribute__((target("avx2"))) {
+    const __m256i memRow = _mm256_cvtepi32_epi64(_mm_sub_epi32(last, row));
+    alignas(32) LONGLONG at[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi64(_mm256_mul_epi32(memRow, rowStride), c.index));
+    const int* p = reinterpret_cast<const int*>(source);
+    return _mm_set_epi32(p[at[3]], p[at[2]], p[at[1]], p[at[0]]);
+  };
+  const __m128i p0 = gather(iy), p1 = gather(_mm_min_epi32(r1, last)), p2 = gather(_mm_min_epi32(r2, last));
+  auto mean = [&](int shift) __attribute__((target("avx2"))) {
+    __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p0, shift)), w0);
+    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p1, shift)), cw1));
+    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p2, shift)), cw2));
+    return _mm256_cvttpd_epi32(_mm256_div_pd(s, covered));
+  };
+  const __m128i keep = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_and_pd(valid, one)));  // 1.0f bits or 0
+  const __m128i keepMask = _mm_cmpeq_epi32(keep, _mm_castps_si128(_mm_set1_ps(1.0f)));
+  const __m128i b = _mm_and_si128(mean(0), keepMask);
+  const __m128i g = _mm_and_si128(mean(8), keepMask);
+  const __m128i r = _mm_and_si128(mean(16), keepMask);
+  // With nothing uncovered the share is covered / covered, exactly 1.
+  __m128i a = _mm_set1_epi32(255);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(uncovered, zero, _CMP_NEQ_OQ)))
+    a = _mm256_cvttpd_epi32(
+        _mm256_mul_pd(_mm256_div_pd(covered, _mm256_add_pd(covered, uncovered)), _mm256_set1_pd(255.0)));
+  a = _mm_and_si128(a, keepMask);
+  __m128i px = Shade(b, c);
+  px = _mm_or_si128(px, _mm_slli_epi32(Shade(g, c), 8));
+  px = _mm_or_si128(px, _mm_slli_epi32(Shade(r, c), 16));
+  return _mm_or_si128(px, _mm_slli_epi32(a, 24));
+}
+
+// The columns [0, last), last a multiple of 4: bands of rows, and within a
+// band strips of 16 columns, so that a strip's walk down the rows stays
+// within few pages (a tall strip would touch two new pages per row). Each
+// column's running y is kept between bands.
+__attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
+                                                       int last) {
+  constexpr int kBand = 32;
+  const double A = H * kAmplitude;
+  const double h = A * kBaseDrop;
+  const __m256i rowStride = _mm256_set1_epi64x(W);
+  const __m256d step = _mm256_set1_pd(kRowStep);
+  // Per column: running y and slope, in plain arrays (the registers are
+  // filled from them strip by strip).
+  std::vector<double> ys(static_cast<size_t>(last)), slopes(static_cast<size_t>(last));
+  for (int col = 0; col < last; ++col) {
+    ys[size_t(col)] = ColumnOffset(col, W, A, h);
+    slopes[size_t(col)] = ShadeSlope(ColumnShade(col, W));
+  }
+  for (int j0 = 0; j0 < H; j0 += kBand) {
+    const int j1 = std::min(H, j0 + kBand);
+    for (int c0 = 0; c0 < last; c0 += kStrip) {
+      const int groups = std::min(kStrip, last - c0) / 4;
+      Lanes4 lanes[kStrip / 4];
+      for (int g = 0; g < groups; ++g) {
+        const int col = c0 + 4 * g;
+        lanes[g].y = _mm256_loadu_pd(&ys[size_t(col)]);
+        lanes[g].slope = _mm256_loadu_pd(&slopes[size_t(col)]);
+        lanes[g].lighter = _mm256_cmp_pd(lanes[g].slope, _mm256_setzero_pd(), _CMP_GE_OQ);
+        lanes[g].index = _mm256_set_epi64x(col + 3, col + 2, col + 1, col);
+      }
+      for (int j = j0; j < j1; ++j) {
+        tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
+        for (int g = 0; g < groups; ++g) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), Sample4(source, H, rowStride, lanes[g]));
+          lanes[g].y = _mm256_add_pd(lanes[g].y, step);
+        }
+      }
+      for (int g = 0; g < groups; ++g) _mm256_storeu_pd(&ys[size_t(c0 + 4 * g)], lanes[g].y);
+    }
+  }
 }
 #endif
 }  // namespace
@@ -172,14 +266,16 @@ tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, bool allow
   if (!bytes) return nullptr;
   auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
   if (!out) return nullptr;
+  int vectorColumns = 0;
 #ifdef VOK_WAVE_HAVE_AVX2
-  if (allowVector && VectorPathAvailable()) {
-    WalkColumnsVector(W, H, source, out);
-    return out;
+  // The lanes hold rows in 32 bits, with room for the box below the last.
+  if (allowVector && H < (1 << 30) && VectorPathAvailable()) {
+    vectorColumns = W & ~3;
+    WalkColumnsVector(W, H, source, out, vectorColumns);
   }
 #endif
   (void)allowVector;
-  WalkColumns(W, H, source, out, SampleScalar);
+  WalkColumnsScalar(W, H, source, out, vectorColumns, W);
   return out;
 }
 

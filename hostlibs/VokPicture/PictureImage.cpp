@@ -75,7 +75,7 @@ uint32_t* Picture::Release() {
   return p;
 }
 
-bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs) {
   bytes.clear();
   if (osPath.empty()) return false;
   // Non-blocking, so that a FIFO or a device named as a picture cannot stall
@@ -84,6 +84,7 @@ bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes) {
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= kMaxFileBytes;
+  if (ok && mtimeNs) *mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (ok) {
     try {
       bytes.resize(size_t(st.st_size));

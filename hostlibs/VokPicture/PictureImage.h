@@ -76,14 +76,18 @@ bool DecodeGif(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
 // Picks the decoder by the file's first bytes, never by its name.
 bool DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
 
-// Reads a whole regular file (path in the OS's form); false for anything
-// else or a file over kMaxFileBytes.
-bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes);
+// Reads a whole regular file (path in the OS's form), with its modification
+// time in nanoseconds when asked; false for anything else or a file over
+// kMaxFileBytes.
+bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs = nullptr);
 
 // Scales a straight-BGRA picture of sw x sh pixels to exactly dw x dh into
 // dst (dw x dh pixels, no row gaps). Row order is kept: whatever row 0 is in
 // the source is row 0 in the result. `opaque` promises that every source
 // alpha is 255. Both sizes must be positive.
 void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque);
+// The scaler uses its AVX2 loops where the processor has them; tests turn
+// that off to check the loops every processor runs.
+void AllowWideScalerForTesting(bool allow);
 
 }  // namespace vokpic

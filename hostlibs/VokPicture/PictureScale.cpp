@@ -3,20 +3,20 @@
 // the exact area each output pixel covers; enlarging interpolates linearly.
 // Both map pixel centres onto pixel centres, so a picture never shifts.
 // Each axis is filtered with weights computed once per output column and
-// row; the arithmetic is four floats per pixel, which the compiler keeps in
-// one vector register.
+// row; the arithmetic is four floats per pixel (PictureScaleKernels.h).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "hostlibs/VokPicture/PictureImage.h"
+#include "hostlibs/VokPicture/PictureScaleKernels.h"
 
 namespace vokpic {
 
 namespace {
 
-typedef float v4f __attribute__((vector_size(16)));
-typedef int v4i __attribute__((vector_size(16)));
+using kernels::v4f;
 
 // The source pixels that make up each output pixel along one axis, and
 // their weights (summing to 1).
@@ -25,7 +25,28 @@ struct Taps {
   std::vector<int> count;
   std::vector<size_t> first;  // index of the pixel's first weight
   std::vector<float> weight;
+  int uniform = 0;  // the tap count of every pixel, after MakeUniform
 };
+
+// Pads every pixel's taps to the largest count with zero weights, moving a
+// window that would run off the end back inside, so that all pixels share
+// one count. Only worth it for small counts.
+void MakeUniform(Taps& t, int sn) {
+  const int n = *std::max_element(t.count.begin(), t.count.end());
+  if (n > 5) return;
+  std::vector<float> w(t.start.size() * size_t(n), 0.0f);
+  for (size_t i = 0; i < t.start.size(); ++i) {
+    int s = t.start[i];
+    const int shift = std::max(0, s + n - sn);
+    s -= shift;  // sn >= n, since no pixel has more taps than the source has pixels
+    for (int k = 0; k < t.count[i]; ++k) w[i * size_t(n) + size_t(k + shift)] = t.weight[t.first[i] + size_t(k)];
+    t.start[i] = s;
+    t.first[i] = i * size_t(n);
+    t.count[i] = n;
+  }
+  t.weight.swap(w);
+  t.uniform = n;
+}
 
 Taps MakeTaps(int sn, int dn) {
   Taps t;
@@ -78,66 +99,33 @@ Taps MakeTaps(int sn, int dn) {
   return t;
 }
 
-inline v4f Load(uint32_t p) {
-  const v4f v = {float(p & 0xFF), float((p >> 8) & 0xFF), float((p >> 16) & 0xFF), float(p >> 24)};
-  return v;
+std::atomic<bool> g_allowWide{true};
+
+const kernels::ScaleKernels& Kernels() {
+#if defined(__x86_64__)
+  if (g_allowWide.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2")) return kernels::kAvx2;
+#endif
+  return kernels::kBaseline;
 }
 
-void Premultiply(const uint32_t* src, int n, v4f* out, bool opaque) {
-  if (opaque) {
-    for (int x = 0; x < n; ++x) out[x] = Load(src[x]);
-    return;
-  }
-  for (int x = 0; x < n; ++x) {
-    const v4f v = Load(src[x]);
-    const float a = v[3] * (1.0f / 255.0f);
-    const v4f m = {a, a, a, 1.0f};
-    out[x] = v * m;
-  }
-}
-
-void FilterRow(const v4f* in, v4f* out, const Taps& t, int dn) {
-  const float* w = t.weight.data();
-  for (int i = 0; i < dn; ++i) {
-    const v4f* p = in + t.start[size_t(i)];
-    const float* wi = w + t.first[size_t(i)];
-    const int n = t.count[size_t(i)];
-    v4f acc = p[0] * wi[0];
-    for (int k = 1; k < n; ++k) acc += p[k] * wi[k];
-    out[i] = acc;
-  }
-}
-
-void Finish(const v4f* acc, uint32_t* dst, int n, bool opaque) {
-  const v4f half = {0.5f, 0.5f, 0.5f, 0.5f};
-  const v4i top = {255, 255, 255, 255};
-  for (int x = 0; x < n; ++x) {
-    v4f v = acc[x];
-    if (!opaque) {
-      const float a = v[3];
-      if (a < 0.5f) {
-        dst[x] = 0;  // fully transparent: no colour to speak of
-        continue;
-      }
-      const float k = 255.0f / a;
-      const v4f m = {k, k, k, 1.0f};
-      v *= m;
-    }
-    v4i c = __builtin_convertvector(v + half, v4i);
-    c = c > top ? top : c;
-    const uint32_t a = opaque ? 0xFFu : uint32_t(c[3]);
-    dst[x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) | (a << 24);
-  }
+kernels::AxisTaps View(const Taps& t) {
+  return kernels::AxisTaps{t.start.data(), t.count.data(), t.first.data(), t.weight.data(), t.uniform};
 }
 
 }  // namespace
+
+void AllowWideScalerForTesting(bool allow) { g_allowWide.store(allow, std::memory_order_relaxed); }
 
 void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque) {
   if (sw == dw && sh == dh) {
     std::memcpy(dst, src, size_t(sw) * size_t(sh) * 4);
     return;
   }
-  const Taps tx = MakeTaps(sw, dw), ty = MakeTaps(sh, dh);
+  const kernels::ScaleKernels& k = Kernels();
+  Taps tx = MakeTaps(sw, dw);
+  const Taps ty = MakeTaps(sh, dh);
+  MakeUniform(tx, sw);
+  const kernels::AxisTaps ax = View(tx);
   const bool horizontal = sw != dw;
   // Premultiplied source row, and two horizontally filtered rows: the taps of
   // consecutive output rows share at most their last source row, so two
@@ -152,10 +140,10 @@ void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int
     if (slotRow[s] != y) {
       const uint32_t* in = src + size_t(y) * size_t(sw);
       if (horizontal) {
-        Premultiply(in, sw, line.data(), opaque);
-        FilterRow(line.data(), out, tx, dw);
+        k.premultiply(in, sw, line.data(), opaque);
+        k.filterRow(line.data(), out, ax, dw);
       } else {
-        Premultiply(in, sw, out, opaque);
+        k.premultiply(in, sw, out, opaque);
       }
       slotRow[s] = y;
     }
@@ -165,18 +153,18 @@ void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int
     const int n = ty.count[size_t(y)];
     const int y0 = ty.start[size_t(y)];
     const float* w = ty.weight.data() + ty.first[size_t(y)];
+    uint32_t* out = dst + size_t(y) * size_t(dw);
     const v4f* r = row(y0);
     if (n == 1) {
-      Finish(r, dst + size_t(y) * size_t(dw), dw, opaque);
-      continue;
+      k.finish(r, out, dw, opaque);
+    } else if (n == 2) {
+      const v4f* r1 = row(y0 + 1);
+      k.blendTwo(r, r1, w[0], w[1], out, dw, opaque);
+    } else {
+      k.accumulate(acc.data(), r, w[0], dw, true);
+      for (int t = 1; t < n; ++t) k.accumulate(acc.data(), row(y0 + t), w[t], dw, false);
+      k.finish(acc.data(), out, dw, opaque);
     }
-    for (int x = 0; x < dw; ++x) acc[size_t(x)] = r[x] * w[0];
-    for (int k = 1; k < n; ++k) {
-      r = row(y0 + k);
-      const float wk = w[k];
-      for (int x = 0; x < dw; ++x) acc[size_t(x)] += r[x] * wk;
-    }
-    Finish(acc.data(), dst + size_t(y) * size_t(dw), dw, opaque);
   }
 }
 

@@ -1,9 +1,12 @@
 // Loading and scaling picture files for the host's callers.
 #include "module/host/VokPicture.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "hostlibs/VokPicture/PictureCache.h"
 #include "hostlibs/VokPicture/PictureImage.h"
 #include "platform/FileSystem.h"
 
@@ -31,14 +34,29 @@ DWORD* VokPictureLoadPicFile(CString path, CRect& rect) {
 
 // Every mix mode replaces the block's pixels with the scaled picture: the
 // block is a fresh buffer of the caller's, so there is nothing under the
-// picture to mix with.
+// picture to mix with. Scaled pictures of moderate size are kept in the
+// cache (PictureCache.h) for the next call with the same file and size.
 int VokPictureZoomPicFile(CString path, tagCOLOR32* pBuffer, CSize size, MIXMODE) {
   if (!pBuffer || size.cx <= 0 || size.cy <= 0) return 0;
   try {
+    const std::string osPath = AfxOsPath(path);
+    std::vector<uint8_t> bytes;
+    int64_t mtime = 0;
+    if (!vokpic::ReadWholeFile(osPath, bytes, &mtime)) return 0;
+    const size_t count = size_t(size.cx) * size_t(size.cy);
+    const vokpic::FileStamp stamp = vokpic::StampOf(bytes, mtime);
+    if (auto hit = vokpic::CacheFind(osPath, size.cx, size.cy, stamp)) {
+      std::memcpy(pBuffer, hit->data(), count * 4);
+      return 1;
+    }
     vokpic::Picture picture;
-    if (!LoadPicture(path, picture, false)) return 0;
-    vokpic::ScalePixels(picture.Pixels(), picture.Width(), picture.Height(), reinterpret_cast<uint32_t*>(pBuffer),
-                        size.cx, size.cy, picture.opaque);
+    if (!vokpic::DecodePicture(bytes.data(), bytes.size(), picture, false)) return 0;
+    vokpic::CountZoomDecode();
+    bytes = std::vector<uint8_t>();  // no longer needed while scaling
+    uint32_t* out = reinterpret_cast<uint32_t*>(pBuffer);
+    vokpic::ScalePixels(picture.Pixels(), picture.Width(), picture.Height(), out, size.cx, size.cy, picture.opaque);
+    if (count * 4 <= vokpic::kMaxEntryBytes)
+      vokpic::CacheStore(osPath, size.cx, size.cy, stamp, std::make_shared<const std::vector<uint32_t>>(out, out + count));
     return 1;
   } catch (const std::bad_alloc&) {
     return 0;

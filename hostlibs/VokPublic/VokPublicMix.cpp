@@ -7,6 +7,11 @@
 // argument is accepted for the callers' sake: every value mixes the same way.
 tagCOLOR32 VokPublicMixColor(tagCOLOR32 a, tagCOLOR32 b, int /*mode*/) {
   const unsigned aa = a.a, ab = b.a;
+  // The rule itself gives exactly a for an opaque a and exactly b for a
+  // transparent a; most pixels of a flag are one or the other, so they skip
+  // the four divisions.
+  if (aa == 255) return a;
+  if (aa == 0) return ab ? b : tagCOLOR32{0, 0, 0, 0};
   const unsigned wa = aa * 255u, wb = ab * (255u - aa);
   const unsigned o = wa + wb;
   if (o == 0) return tagCOLOR32{0, 0, 0, 0};

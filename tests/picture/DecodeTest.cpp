@@ -22,25 +22,6 @@ uint32_t Expected(int x, int yFromTop, bool twoColours) {
   return kPalette[twoColours ? (i & 1) : i];
 }
 
-struct Loaded {
-  bool ok = false;
-  CRect rect;
-  std::vector<uint32_t> pixels;  // bottom-up, as the service gives them
-};
-
-Loaded LoadBytes(const Bytes& file) {
-  TempDir dir;
-  WriteFileBytes(dir.File("pic.bin"), file);
-  Loaded r;
-  r.rect.SetRect(0, 0, 0, 0);
-  DWORD* p = VokPictureLoadPicFile(dir.WFile("pic.bin"), r.rect);
-  if (!p) return r;
-  r.ok = true;
-  r.pixels.assign(p, p + size_t(r.rect.Width()) * size_t(r.rect.Height()));
-  GlobalFree(p);
-  return r;
-}
-
 // Pixel rows of a palette picture as stored in a bitmap file, bottom row
 // first unless topDown.
 Bytes IndexRows(int bits, bool topDown) {
@@ -101,7 +82,7 @@ uint32_t Back16(uint32_t c, bool six) {
 
 struct BmpCase {
   const char* label;
-  BmpSpec spec;
+  BmpLayout layout;
   uint32_t (*expect)(int x, int yFromTop);
 };
 
@@ -111,8 +92,8 @@ uint32_t ExpectHalfAlpha(int x, int y) { return (Expected(x, y, false) & 0xFFFFF
 uint32_t Expect555(int x, int y) { return Back16(Expected(x, y, false), false); }
 uint32_t Expect565(int x, int y) { return Back16(Expected(x, y, false), true); }
 
-BmpSpec Spec(int bits, bool topDown, uint32_t headerSize = 40) {
-  BmpSpec s;
+BmpLayout Layout(int bits, bool topDown, uint32_t headerSize = 40) {
+  BmpLayout s;
   s.width = kW;
   s.height = topDown ? -kH : kH;
   s.bitCount = bits;
@@ -120,8 +101,8 @@ BmpSpec Spec(int bits, bool topDown, uint32_t headerSize = 40) {
   return s;
 }
 
-BmpSpec Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
-  BmpSpec s = Spec(bits, topDown, headerSize);
+BmpLayout Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
+  BmpLayout s = Layout(bits, topDown, headerSize);
   const int n = bits == 1 ? 2 : 4;
   s.palette.assign(kPalette, kPalette + n);
   s.colorsUsed = bits == 1 ? 0 : 4;
@@ -133,13 +114,13 @@ BmpSpec Indexed(int bits, bool topDown, uint32_t headerSize = 40) {
   return s;
 }
 
-BmpSpec Direct(int bits, bool topDown, uint32_t (*encode)(uint32_t), uint32_t headerSize = 40) {
-  BmpSpec s = Spec(bits, topDown, headerSize);
+BmpLayout Direct(int bits, bool topDown, uint32_t (*encode)(uint32_t), uint32_t headerSize = 40) {
+  BmpLayout s = Layout(bits, topDown, headerSize);
   s.pixels = DirectRows(bits / 8, topDown, encode);
   return s;
 }
 
-BmpSpec WithMasks(BmpSpec s, std::vector<uint32_t> masks, uint32_t compression = 3) {
+BmpLayout WithMasks(BmpLayout s, std::vector<uint32_t> masks, uint32_t compression = 3) {
   s.compression = compression;
   s.masks = std::move(masks);
   return s;
@@ -172,7 +153,7 @@ TEST(BmpDecode, EveryUncompressedVariantReadsTheSamePicture) {
   };
   for (const BmpCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const Loaded r = LoadBytes(MakeBmp(c.spec));
+    const Loaded r = LoadBytes(MakeBmp(c.layout));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(CRect(0, 0, kW, kH), r.rect);
     for (int y = 0; y < kH; ++y)
