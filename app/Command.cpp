@@ -4,31 +4,25 @@
 #include <cstring>
 
 namespace {
-std::vector<VokCommand>& Registry() {
+// Function-local so that registrations from other files' static objects
+// find the lists already built, whatever order the files initialise in.
+std::vector<VokCommand>& Commands() {
   static std::vector<VokCommand> commands;
   return commands;
 }
-}  // namespace
-
-VokCommandRegistration::VokCommandRegistration(const VokCommand& command) { Registry().push_back(command); }
-
-std::vector<VokCommand> VokCommands() {
-  auto list = Registry();
-  std::sort(list.begin(), list.end(), [](const VokCommand& a, const VokCommand& b) { return std::strcmp(a.name, b.name) < 0; });
-  return list;
-}
-
-namespace {
-std::vector<VokCommand>& Actions() {
+std::vector<VokCommand>& LibraryActions() {
   static std::vector<VokCommand> actions;
   return actions;
 }
-}  // namespace
 
-VokLibraryActionRegistration::VokLibraryActionRegistration(const VokCommand& action) { Actions().push_back(action); }
-
-std::vector<VokCommand> VokLibraryActions() {
-  auto list = Actions();
+std::vector<VokCommand> SortedByName(std::vector<VokCommand> list) {
   std::sort(list.begin(), list.end(), [](const VokCommand& a, const VokCommand& b) { return std::strcmp(a.name, b.name) < 0; });
   return list;
 }
+}  // namespace
+
+VokCommandRegistration::VokCommandRegistration(const VokCommand& command) { Commands().push_back(command); }
+std::vector<VokCommand> VokCommands() { return SortedByName(Commands()); }
+
+VokLibraryActionRegistration::VokLibraryActionRegistration(const VokCommand& action) { LibraryActions().push_back(action); }
+std::vector<VokCommand> VokLibraryActions() { return SortedByName(LibraryActions()); }
