@@ -94,7 +94,8 @@ void FlagInstance::ReportOnce(const std::string& what) {
 void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
   if (!out) return;
   size_t bytes = size_t(m_width) * m_height * sizeof(uint32_t);
-  if (!in)
+  // A source starts from transparent black whatever a host passes as input.
+  if (m_source || !in)
     std::memset(out, 0, bytes);
   else if (in != out)
     std::memcpy(out, in, bytes);

@@ -65,7 +65,8 @@ TEST_F(PluginFrames, NothingPaintedPassesEveryPixelThrough) {
       p->SetDouble(inst, kHeight, r.height);
       std::vector<uint32_t> out(in.size(), 0xDEADBEEF);
       bool isSource = p == &source;
-      p->update(inst, 1.5, isSource ? nullptr : in.data(), out.data());
+      // A source ignores any input a host hands it.
+      p->update(inst, 1.5, in.data(), out.data());
       if (isSource)
         EXPECT_EQ(out, std::vector<uint32_t>(in.size(), 0u)) << r.label << ": the source gives transparent black";
       else
