@@ -51,6 +51,11 @@ test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 demo: build
 	@tools/demo $(BUILD)
 
+# Installs the program, the module, its libraries and the sample library
+# under PREFIX (CMake's default when not given).
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
 bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
