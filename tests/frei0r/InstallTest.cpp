@@ -41,6 +41,12 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
   for (const char* plugin : {"/vokflag.so", "/vokflag_src.so"}) {
     std::string dyn = Output("readelf -d '" + plugins + plugin + "'");
     EXPECT_NE(dyn.find("[" VOK_INSTALL_PREFIX "/lib]"), std::string::npos) << plugin << ":\n" << dyn;
+    // Every library the plug-in needs, the module's own included, is among
+    // those installed (looked for in the staged folder, where the run path
+    // will point once the stage is in place).
+    std::string deps = Output("LD_LIBRARY_PATH='" + prefix + "/lib' ldd '" + plugins + plugin + "' 2>&1");
+    EXPECT_EQ(deps.find("not found"), std::string::npos) << plugin << ":\n" << deps;
+    EXPECT_NE(deps.find(prefix + "/lib/VokFlag.so"), std::string::npos) << plugin << ":\n" << deps;
   }
 }
 
