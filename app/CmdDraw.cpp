@@ -30,6 +30,8 @@ const char* const kUsage =
     "               [--clip L,T,R,B] [--mix N] [--library DIR] -o OUT.png\n"
     "                                 paint a flag into a frame and write it as a PNG";
 
+constexpr long long kMaxFrameSide = 1000000;
+
 int Usage(const std::string& why) {
   std::fprintf(stderr, "vokflag draw: %s\nusage:\n%s\n", why.c_str(), kUsage);
   return kExitUsage;
@@ -136,7 +138,9 @@ int RunDraw(const std::vector<std::string>& argsIn) {
   CSize frame(1920, 1080);
   if (auto f = opts.Get("--frame")) {
     auto v = ParseList(*f, 'x', 2);
-    if (!v || (*v)[0] <= 0 || (*v)[1] <= 0) return Usage("--frame needs WxH with positive sizes");
+    // A PNG writer takes at most a million pixels a side.
+    if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
+      return Usage("--frame needs WxH, each from 1 to 1000000");
     frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
   }
   DWORD background = 0;

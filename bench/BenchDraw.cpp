@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,8 @@ namespace {
 // A flag-like 600 x 400 PNG in the temporary folder, written once.
 const std::string& PicturePath() {
   static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/vokflag_bench_" + std::to_string(getpid()) + ".png";
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("vokflag_bench_" + std::to_string(getpid()) + ".png")).string();
     const int w = 600, h = 400;
     std::vector<unsigned char> rgba(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)

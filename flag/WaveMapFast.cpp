@@ -6,15 +6,18 @@
 //   factor (1 - fx) is exactly 1. Each output pixel is therefore the mean of
 //   one source column over at most three rows, weights (1 - fy), then 1 or ey,
 //   then ey, summed in that order as the area filter sums them.
-// - The shaded value of a channel depends only on the column (through t) and
-//   the 8-bit sampled value, so each column gets a 256-entry table.
 // - Columns are walked in strips of 16 (one cache line of output per row), row
 //   by row, so reads and writes go along memory instead of down columns.
 //   Each column keeps its own running y, advanced by repeated addition.
-// - On processors with AVX2 the three colour sums and the covered weight sit
-//   in the four lanes of one register and share one division. IEEE division,
-//   multiplication and addition give the same bits in a lane as in a scalar
-//   register; nothing is fused (the build disables contraction).
+// - The scalar walk shades through a 256-entry table per column: the shaded
+//   value of a channel depends only on the column (through t) and the 8-bit
+//   sampled value.
+// - On processors with AVX2 four neighbouring columns share each register,
+//   one lane each, and every step (box, sums, divisions, shading) runs on the
+//   four at once without branches. IEEE division, multiplication and addition
+//   give the same bits in a lane as in a scalar register; nothing is fused
+//   (the build disables contraction). The test suite and the fuzz target
+//   hold both walks to the plain column-by-column one, bit for bit.
 #include <algorithm>
 #include <cstring>
 #include <vector>

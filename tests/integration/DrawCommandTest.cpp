@@ -163,6 +163,7 @@ TEST(DrawCommand, ExitCodes) {
       {"bad map", {"--picture", pic, "--map", "curl", "-o", out}, 2},
       {"bad background", {"--none", "--background", "red", "-o", out}, 2},
       {"bad frame", {"--none", "--frame", "0x10", "-o", out}, 2},
+      {"frame too wide for PNG", {"--none", "--frame", "1000001x1", "-o", out}, 2},
       {"unknown option", {"--none", "--colour", "1", "-o", out}, 2},
   };
   for (const Case& c : cases) {
