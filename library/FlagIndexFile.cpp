@@ -15,23 +15,6 @@
 namespace {
 const WCHAR kMagic[] = u"TARVELO_FLAG_LIBRARY_INDEX_FILE";
 const WCHAR kIndexFileName[] = u"INDEX.FLG";
-
-// Removes and destroys whatever in the list is not a library entry. Lists
-// are read generically, so an index written elsewhere can hold other
-// classes; nothing but entries may stay, since every reader of the lists
-// takes their elements as entries. Gives TRUE when something was removed.
-BOOL DropForeignElements(CVokObList& list) {
-  BOOL dropped = FALSE;
-  for (POSITION pos = list.GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    CObject* o = list.GetNext(pos);
-    if (!o || !o->IsKindOf(RUNTIME_CLASS(CVokFlagIndexObj))) {
-      list.DeleteAt(here);
-      dropped = TRUE;
-    }
-  }
-  return dropped;
-}
 }  // namespace
 
 CVokFlagLibrary::~CVokFlagLibrary() {
@@ -141,15 +124,8 @@ void CVokFlagLibrary::Serialize(CArchive& ar) {
   ar >> version;
   int converted = 0;
   VokVersionConvert(version, 0, converted, VokPublicToUnicode("CVokFlagLibrary"));
-  for (CVokObList& list : m_FlagList) {
-    try {
-      list.Serialize(ar);
-    } catch (...) {
-      DropForeignElements(list);
-      throw;
-    }
-    if (DropForeignElements(list)) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-  }
+  // The lists take only entries (see the constructor), each stored once.
+  for (CVokObList& list : m_FlagList) list.Serialize(ar);
 }
 
 void CVokFlagIndexObj::Serialize(CArchive& ar) {

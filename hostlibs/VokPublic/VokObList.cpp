@@ -72,7 +72,7 @@ void CVokObList::Serialize(CArchive& ar) {
   // null element holds nothing and is left out. The count is not trusted
   // for any allocation; a damaged one runs into the end of the file.
   for (DWORD_PTR left = ar.ReadCount(); left > 0; --left) {
-    CObject* o = ar.ReadNewObject(RUNTIME_CLASS(CVokObject));
+    CObject* o = ar.ReadNewObject(m_pElementClass ? m_pElementClass : RUNTIME_CLASS(CVokObject));
     if (!o) continue;
     try {
       AddTail(o);

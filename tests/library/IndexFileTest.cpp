@@ -214,6 +214,12 @@ TEST_F(IndexFile, BadIndexFilesFailToOpenAndStayClosed) {
   shared.Magic().Word(1).NewEntryClass().Entry(u"AAA", u"a.png", u"", u"");
   shared.Word(1).Raw({0x02, 0x00});
   for (int i = 0; i < 4; ++i) shared.Word(0);
+  // Found by fuzzing: a flag object stored in a list had its own record
+  // read (and whatever it holds) before the list's class check ran.
+  IndexBytes flagObject;
+  flagObject.Magic().Word(1).Raw({0xFF, 0xFF}).Word(0).Word(11);
+  for (char c : std::string("CVokFlagObj")) flagObject.Raw({BYTE(c)});
+  flagObject.Word(0).Str(u"CHL");
   unknownClass.Magic().Word(1).Raw({0xFF, 0xFF}).Word(0).Word(4).Raw({'C', 'B', 'a', 'd'});
   badSchema.Magic().Word(1).Raw({0xFF, 0xFF}).Word(1).Word(16);
   for (char c : std::string("CVokFlagIndexObj")) badSchema.Raw({BYTE(c)});
@@ -221,6 +227,7 @@ TEST_F(IndexFile, BadIndexFilesFailToOpenAndStayClosed) {
       {"magic in other letter case", wrongCase.b},
       {"a list holding another class", foreign.b},
       {"an entry owned twice", shared.b},
+      {"a flag object in a list", flagObject.b},
       {"unknown class", unknownClass.b},
       {"schema other than 0", badSchema.b},
       {"not an archive at all", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
