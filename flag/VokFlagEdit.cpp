@@ -1,4 +1,11 @@
 #include "flag/VokFlagObj.h"
-#include "platform/Exceptions.h"
+#include "ui/VokFlagDlg.h"
 
-int CVokFlagObj::Edit(CWnd*) { AfxNotBuiltYet("CVokFlagObj::Edit"); }
+int CVokFlagObj::Edit(CWnd* pParent) {
+  INT_PTR result;
+  {
+    CVokFlagDlg dlg(this, pParent);
+    result = dlg.DoModal();
+  }
+  return result == IDOK ? 1 : 0;
+}

@@ -23,6 +23,10 @@ public:
   // plain file name (see IsPlainPictureName); an empty PicFile gives the
   // folder path with its trailing backslash.
   CString GetPicPath();
+  // Sets PicFile to the source's file name and extension and copies the
+  // source to the picture path, replacing a file of that name; nonzero when
+  // the picture is in place. Copying a picture onto itself succeeds.
+  int ImportPicture(CString sourcePath);
 
   void Serialize(CArchive& ar) override;
   void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;

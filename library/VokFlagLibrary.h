@@ -48,6 +48,24 @@ public:
   // match. Does not look at the open flag.
   CVokFlagIndexObj* FindFlag(LPCWSTR flagId);
 
+  // Editing (VokFlagLibraryEdit.cpp). The three that change the library
+  // act only while it is open and set the modified flag when they did.
+  //
+  // The position (0 = head) of the first entry of the category whose field
+  // (0 FlagID, 1 ChnName, 2 EngName) contains the text, compared in upper
+  // case; -1 for an empty text, another field or no match.
+  int SearchFlag(int category, CString text, int field);
+  // Asks for a picture and its names, makes the entry's icon, copies the
+  // picture into the category's folder and appends the entry. 1 when a flag
+  // was added; on 0 the library and its folder are as they were.
+  int AddFlag(int category, CWnd* pParent);
+  // After the user's confirmation removes the entry and, unless another
+  // entry of the category names the same picture, its picture file. 1 when
+  // the entry was deleted.
+  int DeleteFlag(int category, int index);
+  // Runs the name dialog on the entry; 1 unless it was cancelled.
+  int RenameFlag(int category, int index, CWnd* pParent);
+
   void Serialize(CArchive& ar) override;
   void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;
 

@@ -43,10 +43,16 @@ const char kManifest[] =
     "ui-access: false\n"
     "dpi-aware: true\n";
 
-const AFX_RESOURCE_TABLE kTable = {
-    kStrings, sizeof(kStrings) / sizeof(kStrings[0]), nullptr, 0,
-    kVersions, sizeof(kVersions) / sizeof(kVersions[0]), kManifest};
+AFX_RESOURCE_TABLE MakeTable() {
+  size_t nDialogs = 0;
+  const AFX_DIALOG_RESOURCE* dialogs = GetModuleDialogs(&nDialogs);
+  return {kStrings, sizeof(kStrings) / sizeof(kStrings[0]), dialogs, nDialogs,
+          kVersions, sizeof(kVersions) / sizeof(kVersions[0]), kManifest};
+}
 
 }  // namespace
 
-const AFX_RESOURCE_TABLE* GetModuleResourceTable() { return &kTable; }
+const AFX_RESOURCE_TABLE* GetModuleResourceTable() {
+  static const AFX_RESOURCE_TABLE table = MakeTable();
+  return &table;
+}

@@ -1,7 +1,64 @@
-// The picture service is not built yet; each entry point says so.
+// Loading and scaling picture files for the host's callers.
 #include "module/host/VokPicture.h"
 
-#include "platform/Exceptions.h"
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
-DWORD* VokPictureLoadPicFile(CString, CRect&) { AfxNotBuiltYet("VokPictureLoadPicFile"); }
-int VokPictureZoomPicFile(CString, tagCOLOR32*, CSize, MIXMODE) { AfxNotBuiltYet("VokPictureZoomPicFile"); }
+#include "hostlibs/VokPicture/PictureCache.h"
+#include "hostlibs/VokPicture/PictureImage.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+bool LoadPicture(const CString& path, vokpic::Picture& picture, bool globalBlock) {
+  std::vector<uint8_t> bytes;
+  if (!vokpic::ReadWholeFile(AfxOsPath(path), bytes)) return false;
+  return vokpic::DecodePicture(bytes.data(), bytes.size(), picture, globalBlock);
+}
+
+}  // namespace
+
+DWORD* VokPictureLoadPicFile(CString path, CRect& rect) {
+  try {
+    vokpic::Picture picture;
+    if (!LoadPicture(path, picture, true)) return nullptr;
+    const int w = picture.Width(), h = picture.Height();
+    rect.SetRect(0, 0, w, h);
+    return reinterpret_cast<DWORD*>(picture.Release());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// Every mix mode replaces the block's pixels with the scaled picture: the
+// block is a fresh buffer of the caller's, so there is nothing under the
+// picture to mix with. Scaled pictures of moderate size are kept in the
+// cache (PictureCache.h) for the next call with the same file and size.
+int VokPictureZoomPicFile(CString path, tagCOLOR32* pBuffer, CSize size, MIXMODE) {
+  if (!pBuffer || size.cx <= 0 || size.cy <= 0) return 0;
+  try {
+    const std::string osPath = AfxOsPath(path);
+    std::vector<uint8_t> bytes;
+    int64_t mtime = 0;
+    if (!vokpic::ReadWholeFile(osPath, bytes, &mtime)) return 0;
+    const size_t count = size_t(size.cx) * size_t(size.cy);
+    const vokpic::FileStamp stamp = vokpic::StampOf(bytes, mtime);
+    if (auto hit = vokpic::CacheFind(osPath, size.cx, size.cy, stamp)) {
+      std::memcpy(pBuffer, hit->data(), count * 4);
+      return 1;
+    }
+    vokpic::Picture picture;
+    if (!vokpic::DecodePicture(bytes.data(), bytes.size(), picture, false)) return 0;
+    vokpic::CountZoomDecode();
+    bytes = std::vector<uint8_t>();  // no longer needed while scaling
+    uint32_t* out = reinterpret_cast<uint32_t*>(pBuffer);
+    vokpic::ScalePixels(picture.Pixels(), picture.Width(), picture.Height(), out, size.cx, size.cy, picture.opaque);
+    if (count * 4 <= vokpic::kMaxEntryBytes)
+      vokpic::CacheStore(osPath, size.cx, size.cy, stamp, std::make_shared<const std::vector<uint32_t>>(out, out + count));
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}

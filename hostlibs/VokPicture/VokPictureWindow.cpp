@@ -1,8 +1,40 @@
-// Choosing a picture file and showing one in a window need the window layer,
-// which is not built yet; each entry point says so.
+// Choosing a picture file (through the person at the screen) and showing
+// one in a window (through the window's device context).
+#include <vector>
+
 #include "module/host/VokPicture.h"
+#include "module/host/VokPublicApi.h"
+#include "platform/DC.h"
+#include "platform/Person.h"
+#include "platform/StringArray.h"
 
-#include "platform/Exceptions.h"
+int VokPictureSelectPicFile(int, int, CString& path, CStringArray* pFiles, CWnd* pParent, int) {
+  AFX_FILE_REQUEST request;
+  request.title = u"Select Picture File";
+  request.filter = u"Picture Files (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tga)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tga|All Files (*.*)|*.*||";
+  request.path = path;
+  request.owner = pParent ? pParent->m_hWnd : nullptr;
+  if (!AfxGetPerson()->ChooseFile(request) || request.path.IsEmpty()) return 0;
+  path = request.path;
+  if (pFiles) {
+    pFiles->RemoveAll();
+    pFiles->Add(path);
+  }
+  return 1;
+}
 
-int VokPictureSelectPicFile(int, int, CString&, CStringArray*, CWnd*, int) { AfxNotBuiltYet("VokPictureSelectPicFile"); }
-int VokPictureFileFillWnd(CWnd*, CString, int) { AfxNotBuiltYet("VokPictureFileFillWnd"); }
+int VokPictureFileFillWnd(CWnd* pWnd, CString path, int) {
+  if (!pWnd || !pWnd->m_hWnd) return 0;
+  // Filling replaces what the window showed; a path that names no picture
+  // leaves it blank.
+  pWnd->m_hWnd->drawing.clear();
+  CRect client;
+  pWnd->GetClientRect(&client);
+  if (client.IsRectEmpty() || !VokPublicDoesFileExist(path)) return 0;
+  CSize size = client.Size();
+  std::vector<tagCOLOR32> pixels(size_t(size.cx) * size_t(size.cy), tagCOLOR32{0, 0, 0, 0});
+  if (!VokPictureZoomPicFile(path, pixels.data(), size, MIXMODE_REPLACE)) return 0;
+  CClientDC dc(pWnd);
+  dc.DrawPicture(client, reinterpret_cast<const DWORD*>(pixels.data()), size);
+  return 1;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "platform/DC.h"
 #include "platform/Exceptions.h"
 
 IMPLEMENT_SERIAL(CVokIconObj, CVokObject, 0)
@@ -73,4 +74,8 @@ void CVokIconObj::Serialize(CArchive& ar) {
   SetIcon(owned, CSize(cx, cy));
 }
 void CVokIconObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokIconObj::SerializeXML"); }
-int CVokIconObj::DrawIcon(CDC*, CRect) { AfxNotBuiltYet("CVokIconObj::DrawIcon"); }
+int CVokIconObj::DrawIcon(CDC* pDC, CRect rect) {
+  if (!pDC || !m_pBits) return 0;
+  pDC->DrawIconBits(rect, m_pBits, BitsSize(m_Size), m_Size);
+  return 1;
+}

@@ -1,0 +1,231 @@
+// vokflag library add / delete / rename / search: each works the flag
+// parameters dialog as a user would (FlagDialogDriver.h) and then closes
+// the library, which writes the index when something changed. The module's
+// own messages reach stderr as the string table gives them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Command.h"
+#include "app/FlagDialogDriver.h"
+#include "app/LibrarySession.h"
+#include "app/Options.h"
+#include "platform/Dialog.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The longest identifier the name dialog takes.
+constexpr int kMaxIdLength = 6;
+
+int Usage(const char* usage, const std::string& error = std::string()) {
+  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  std::fprintf(stderr, "usage:%s\n", usage + 1);
+  return kExitUsage;
+}
+
+bool Open(const VokOptions& o, const char* action) {
+  std::string error;
+  if (VokOpenLibraryForRun(o.Get("--library"), error)) return true;
+  std::fprintf(stderr, "vokflag library %s: %s\n", action, error.c_str());
+  return false;
+}
+
+// Closes the library; a failed index write turns success into failure.
+int Close(int result, const char* action) {
+  if (!VokCloseLibraryForRun()) {
+    std::fprintf(stderr, "vokflag library %s: the index file could not be written\n", action);
+    return kExitFailed;
+  }
+  return result;
+}
+
+bool IdentifierFits(const std::string& id, const char* action) {
+  if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return true;
+  std::fprintf(stderr, "vokflag library %s: a flag identifier has at most %d characters: %s\n", action,
+               kMaxIdLength, id.c_str());
+  return false;
+}
+
+// The flag the dialog shows under that identifier; tells the user why not
+// when there is none.
+std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action) {
+  CString wid = CString::FromUtf8(id);
+  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(), wid);
+  if (found) return found;
+  if (VokIdentifierTaken(wid))
+    std::fprintf(stderr,
+                 "vokflag library %s: flag %s belongs to a category that the dialog does not show (categories 2 to "
+                 "5); it cannot be changed here\n",
+                 action, id.c_str());
+  else
+    std::fprintf(stderr, "vokflag library %s: no flag %s among countries and organizations\n", action, id.c_str());
+  return std::nullopt;
+}
+
+const char kAddUsage[] =
+    "  vokflag library add PICTURE --id ID [--chinese NAME] [--english NAME] [--category countries|organizations] "
+    "[--library DIR]";
+int RunAdd(const std::vector<std::string>& args) {
+  VokOptions o;
+  o.Value("--id").Value("--chinese").Value("--english").Value("--category").Value("--library");
+  if (!o.Parse(args)) return Usage(kAddUsage, o.Error());
+  if (o.Positionals().size() != 1 || !o.Has("--id")) return Usage(kAddUsage);
+  std::optional<int> category = VokParseCategory(o.Get("--category").value_or("countries"));
+  if (!category) return Usage(kAddUsage, "--category is countries or organizations");
+  const std::string id = *o.Get("--id");
+  if (!IdentifierFits(id, "add")) return kExitUsage;
+  std::error_code ec;
+  fs::path picture = fs::absolute(o.Positionals()[0], ec);
+  if (ec || !fs::is_regular_file(picture, ec)) {
+    std::fprintf(stderr, "vokflag library add: no picture file %s\n", o.Positionals()[0].c_str());
+    return kExitFailed;
+  }
+  if (!Open(o, "add")) return kExitFailed;
+
+  CScriptedPerson person;
+  CTerminalPerson terminal;
+  person.SetMessageFallback(&terminal);
+  int before = -1, after = -1;
+  bool refused = false;
+  person.Click(vokdlg::CategoryRadio(*category));
+  person.Look([&](CDialog& d) { before = VokReadList(d, *category).count; });
+  person.Click(vokdlg::kAdd).ChooseFile(CString::FromUtf8(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
+  if (auto v = o.Get("--chinese")) person.Type(vokdlg::kNameChinese, CString::FromUtf8(*v));
+  if (auto v = o.Get("--english")) person.Type(vokdlg::kNameEnglish, CString::FromUtf8(*v));
+  person.PressOK();
+  person.Look([&](CDialog& d) {
+    if (d.GetTemplateID() == vokdlg::kNameTemplate)
+      refused = true;
+    else
+      after = VokReadList(d, *category).count;
+  });
+  // The first Cancel ends the flags dialog, or a name dialog that refused
+  // the identifier (whose message has been shown); the second one the
+  // flags dialog after that.
+  person.PressCancel().PressCancel();
+  VokRunFlagsDialog(person);
+
+  bool added = !refused && before >= 0 && after == before + 1;
+  if (!added && !refused)
+    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into the library\n",
+                 o.Positionals()[0].c_str());
+  if (added) std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
+  return Close(added ? kExitOk : kExitFailed, "add");
+}
+
+const char kDeleteUsage[] = "  vokflag library delete ID [--yes] [--library DIR]";
+int RunDelete(const std::vector<std::string>& args) {
+  VokOptions o;
+  o.Switch("--yes").Value("--library");
+  if (!o.Parse(args)) return Usage(kDeleteUsage, o.Error());
+  if (o.Positionals().size() != 1) return Usage(kDeleteUsage);
+  const bool yes = o.Has("--yes");
+  if (!yes && !::isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "vokflag library delete: the deletion is confirmed on a terminal; give --yes to delete without asking\n");
+    return kExitFailed;
+  }
+  const std::string id = o.Positionals()[0];
+  if (!Open(o, "delete")) return kExitFailed;
+  std::optional<VokShownFlag> flag = FindOrTell(id, "delete");
+  if (!flag) return Close(kExitFailed, "delete");
+
+  CScriptedPerson person;
+  CTerminalPerson terminal;
+  person.SetMessageFallback(&terminal);
+  int before = -1, after = -1;
+  person.Click(vokdlg::CategoryRadio(flag->category));
+  person.Look([&](CDialog& d) { before = VokReadList(d, flag->category).count; });
+  person.SelectCell(vokdlg::kList, flag->index).Click(vokdlg::kDelete);
+  if (yes) person.Answer(IDYES);
+  person.Look([&](CDialog& d) { after = VokReadList(d, flag->category).count; });
+  person.PressCancel();
+  VokRunFlagsDialog(person);
+
+  bool deleted = before >= 0 && after == before - 1;
+  if (deleted) std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
+  else std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  return Close(deleted ? kExitOk : kExitFailed, "delete");
+}
+
+const char kRenameUsage[] =
+    "  vokflag library rename ID --id NEW [--chinese NAME] [--english NAME] [--library DIR]";
+int RunRename(const std::vector<std::string>& args) {
+  VokOptions o;
+  o.Value("--id").Value("--chinese").Value("--english").Value("--library");
+  if (!o.Parse(args)) return Usage(kRenameUsage, o.Error());
+  if (o.Positionals().size() != 1 || !o.Has("--id")) return Usage(kRenameUsage);
+  const std::string newId = *o.Get("--id");
+  if (!IdentifierFits(newId, "rename")) return kExitUsage;
+  if (!Open(o, "rename")) return kExitFailed;
+  std::optional<VokShownFlag> flag = FindOrTell(o.Positionals()[0], "rename");
+  if (!flag) return Close(kExitFailed, "rename");
+
+  CScriptedPerson person;
+  CTerminalPerson terminal;
+  person.SetMessageFallback(&terminal);
+  bool refused = true;
+  person.Click(vokdlg::CategoryRadio(flag->category)).SelectCell(vokdlg::kList, flag->index).Click(vokdlg::kRename);
+  person.Type(vokdlg::kNameId, CString::FromUtf8(newId));
+  if (auto v = o.Get("--chinese")) person.Type(vokdlg::kNameChinese, CString::FromUtf8(*v));
+  if (auto v = o.Get("--english")) person.Type(vokdlg::kNameEnglish, CString::FromUtf8(*v));
+  person.PressOK();
+  person.Look([&](CDialog& d) { refused = d.GetTemplateID() == vokdlg::kNameTemplate; });
+  person.PressCancel().PressCancel();
+  VokRunFlagsDialog(person);
+
+  if (!refused) std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
+  return Close(refused ? kExitFailed : kExitOk, "rename");
+}
+
+const char kSearchUsage[] =
+    "  vokflag library search TEXT [--field id|chinese|english] [--category countries|organizations] [--library DIR]";
+int RunSearch(const std::vector<std::string>& args) {
+  VokOptions o;
+  o.Value("--field").Value("--category").Value("--library");
+  if (!o.Parse(args)) return Usage(kSearchUsage, o.Error());
+  if (o.Positionals().size() != 1 || o.Positionals()[0].empty()) return Usage(kSearchUsage);
+  std::optional<int> category = VokParseCategory(o.Get("--category").value_or("countries"));
+  if (!category) return Usage(kSearchUsage, "--category is countries or organizations");
+  const std::string field = o.Get("--field").value_or("id");
+  UINT radio;
+  if (field == "id") radio = vokdlg::kSearchId;
+  else if (field == "chinese") radio = vokdlg::kSearchChinese;
+  else if (field == "english") radio = vokdlg::kSearchEnglish;
+  else return Usage(kSearchUsage, "--field is id, chinese or english");
+  if (!Open(o, "search")) return kExitFailed;
+
+  const CString text = CString::FromUtf8(o.Positionals()[0]);
+  CScriptedPerson person;
+  CTerminalPerson terminal;
+  person.SetMessageFallback(&terminal);
+  VokListView view;
+  person.Click(vokdlg::CategoryRadio(*category)).Click(radio).Type(vokdlg::kSearchText, text);
+  person.Look([&](CDialog& d) { view = VokReadList(d, *category); });
+  person.PressCancel();
+  VokRunFlagsDialog(person);
+
+  // Typing searches after every character, so a selection may come from
+  // the beginning of the text only; it counts when its field holds all of
+  // it.
+  std::optional<VokShownFlag> hit;
+  if (view.selected >= 0 && view.selected < static_cast<int>(view.cells.size())) {
+    const VokShownFlag& f = view.cells[view.selected];
+    CString value = radio == vokdlg::kSearchId ? f.id : radio == vokdlg::kSearchChinese ? f.chinese : f.english;
+    CString upper = text;
+    if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
+  }
+  if (hit)
+    std::printf("%s\t%s\t%s\n", hit->id.ToUtf8().c_str(), hit->chinese.ToUtf8().c_str(), hit->english.ToUtf8().c_str());
+  else
+    std::fprintf(stderr, "vokflag library search: no flag of %s matches %s\n", VokCategoryName(*category),
+                 o.Positionals()[0].c_str());
+  return Close(hit ? kExitOk : kExitFailed, "search");
+}
+
+VokLibraryActionRegistration addRegistration({"add", kAddUsage, &RunAdd});
+VokLibraryActionRegistration deleteRegistration({"delete", kDeleteUsage, &RunDelete});
+VokLibraryActionRegistration renameRegistration({"rename", kRenameUsage, &RunRename});
+VokLibraryActionRegistration searchRegistration({"search", kSearchUsage, &RunSearch});
+}  // namespace

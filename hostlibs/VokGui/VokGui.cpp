@@ -1,0 +1,206 @@
+#include "module/host/VokGui.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CVokAquaBaseDlg, CDialog)
+
+CVokAquaBaseDlg::CVokAquaBaseDlg(UINT nIDTemplate, CWnd* pParent) : CZvDialog(nIDTemplate, pParent) {}
+CVokAquaBaseDlg::~CVokAquaBaseDlg() = default;
+
+int CVokAquaBaseDlg::DlgDoModal(HINSTANCE hResource) {
+  m_hResource = hResource;
+  return static_cast<int>(RunModal(hResource));
+}
+
+void CVokAquaBaseDlg::CalcWindowRect(LPRECT rect, UINT nAdjustType) { CZvDialog::CalcWindowRect(rect, nAdjustType); }
+
+BEGIN_MESSAGE_MAP(CVokAquaBaseDlg, CZvDialog)
+END_MESSAGE_MAP()
+
+CVokAquaAutoMaker::~CVokAquaAutoMaker() = default;
+
+void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
+  m_nSkinned = 0;
+  if (!pDialog || !pDialog->m_hWnd) return;
+  for (HWND c : pDialog->m_hWnd->children) {
+    const CString& t = c->text;
+    int n = t.GetLength();
+    if (n >= 2 && t[n - 2] == u'@' && (t[n - 1] == u'p' || t[n - 1] == u'r')) {
+      CString shown = t.Left(n - 2);
+      SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.GetString()));
+      ++m_nSkinned;
+    }
+  }
+}
+
+CVokAquaBaseWnd::~CVokAquaBaseWnd() = default;
+
+CVokAquaListCtrl::CVokAquaListCtrl() = default;
+CVokAquaListCtrl::~CVokAquaListCtrl() = default;
+
+int CVokAquaListCtrl::Create(CWnd* pParent, UINT nID, int) {
+  if (!pParent || !pParent->m_hWnd || m_hWnd) return 0;
+  HWND parent = pParent->m_hWnd;
+  CRect area;
+  size_t place = parent->children.size();
+  if (HWND placeholder = ::GetDlgItem(parent, nID)) {
+    area = placeholder->rect;
+    place = std::find(parent->children.begin(), parent->children.end(), placeholder) - parent->children.begin();
+    AfxDestroyWindow(placeholder);
+  }
+  if (!CreateEx(u"VokAquaList", u"", WS_CHILD | WS_TABSTOP, area, pParent, nID)) return 0;
+  // Keep the placeholder's place in the tab and group order.
+  auto& ch = parent->children;
+  ch.pop_back();
+  ch.insert(ch.begin() + static_cast<long>(std::min(place, ch.size())), m_hWnd);
+  return 1;
+}
+
+int CVokAquaListCtrl::Columns() const {
+  if (m_ViewMode == VIEWMODE_DETAIL || m_CellSize.cx <= 0 || !m_hWnd) return 1;
+  CRect c;
+  GetClientRect(&c);
+  return std::max(1, c.Width() / m_CellSize.cx);
+}
+
+void CVokAquaListCtrl::SetCellCount(int nCount, BOOL bRedraw, BOOL bRecalc) {
+  m_nCells = std::max(0, nCount);
+  if (m_nSel >= m_nCells) m_nSel = -1;
+  if (bRecalc) RecalcLayout(bRedraw, TRUE);
+  if (bRedraw) Invalidate();
+}
+
+void CVokAquaListCtrl::RecalcLayout(BOOL bRedraw, BOOL bKeepScroll) {
+  ZvScrollWindow(bKeepScroll ? m_nScrollY : 0);
+  if (bRedraw) Invalidate();
+}
+
+void CVokAquaListCtrl::SetCurSel(int index, BOOL bEnsureVisible) {
+  m_nSel = (index >= 0 && index < m_nCells) ? index : -1;
+  if (bEnsureVisible && m_nSel >= 0 && m_hWnd) {
+    CRect r = GetCellRect(m_nSel);
+    CRect c = ZvGetClientRect();
+    if (r.top < 0)
+      ZvScrollWindow(m_nScrollY + r.top);
+    else if (r.bottom > c.Height())
+      ZvScrollWindow(m_nScrollY + r.bottom - c.Height());
+  }
+  Invalidate();
+}
+
+void CVokAquaListCtrl::SetViewMode(int mode, BOOL bRedraw) {
+  m_ViewMode = mode == VIEWMODE_ICON ? VIEWMODE_ICON : VIEWMODE_DETAIL;
+  RecalcLayout(bRedraw, TRUE);
+}
+
+void CVokAquaListCtrl::SetIconAttr(CSize cellSize, BOOL bRedraw, BOOL bRecalc, BOOL bKeepScroll) {
+  if (cellSize.cx > 0 && cellSize.cy > 0) m_CellSize = cellSize;
+  if (bRecalc) RecalcLayout(bRedraw, bKeepScroll);
+}
+
+CRect CVokAquaListCtrl::GetCellRect(int index) const {
+  if (index < 0 || index >= m_nCells) return CRect();
+  int cols = Columns();
+  int col = index % cols, row = index / cols;
+  CPoint tl(col * m_CellSize.cx, row * m_CellSize.cy - m_nScrollY);
+  return CRect(tl, m_CellSize);
+}
+
+int CVokAquaListCtrl::HitTest(CPoint p) const {
+  if (p.x < 0 || p.y < 0 || m_CellSize.cx <= 0 || m_CellSize.cy <= 0) return -1;
+  int cols = Columns();
+  int col = p.x / m_CellSize.cx, row = (p.y + m_nScrollY) / m_CellSize.cy;
+  if (col >= cols) return -1;
+  long long i = static_cast<long long>(row) * cols + col;
+  return i < m_nCells ? static_cast<int>(i) : -1;
+}
+
+CSize CVokAquaListCtrl::CalcViewLogicSize() {
+  int cols = Columns();
+  int rows = (m_nCells + cols - 1) / cols;
+  return CSize(cols * m_CellSize.cx, rows * m_CellSize.cy);
+}
+
+void CVokAquaListCtrl::ZvEraseBkgnd(CDC*) {}
+
+void CVokAquaListCtrl::ZvDrawWindow(CDC* pDC) {
+  CRect client = ZvGetClientRect();
+  for (int i = 0; i < m_nCells; ++i) {
+    CRect r = GetCellRect(i), shown;
+    if (shown.IntersectRect(&r, &client)) DrawCell(pDC, i, r);
+  }
+}
+
+void CVokAquaListCtrl::DrawCell(CDC* pDC, int index, CRect rect) {
+  int selected = index == m_nSel;
+  COLORREF old = pDC->SetTextColor(selected ? RGB(0, 0, 0x80) : RGB(0, 0, 0));
+  if (m_ViewMode == VIEWMODE_ICON) {
+    CRect icon = rect, text = rect;
+    icon.bottom -= 14;
+    text.top = text.bottom - 14;
+    OnDrawCellIcon(pDC, index, icon);
+    OnDrawCellText(pDC, index, text, selected);
+  } else {
+    OnDrawCellText(pDC, index, rect, selected);
+  }
+  OnDrawIconText(pDC, index, rect, selected);
+  OnDrawCellFrame(pDC, index, rect, selected);
+  pDC->SetTextColor(old);
+}
+
+void CVokAquaListCtrl::OnDrawCellIcon(CDC*, int, CRect) {}
+void CVokAquaListCtrl::OnDrawCellText(CDC*, int, CRect, int) {}
+void CVokAquaListCtrl::OnDrawIconText(CDC*, int, CRect, int) {}
+void CVokAquaListCtrl::OnDrawCellFrame(CDC* pDC, int, CRect rect, int selected) {
+  if (selected) pDC->FrameRect(rect, RGB(0, 0, 0x80));
+}
+int CVokAquaListCtrl::DragSelection(CPoint) { return 0; }
+CObject* CVokAquaListCtrl::OnDragCreateObject(int) { return nullptr; }
+void CVokAquaListCtrl::OnDragDeleteObject(CObject*) {}
+BOOL CVokAquaListCtrl::OnMouseDropCell(int, CPoint) { return FALSE; }
+void CVokAquaListCtrl::OnDragCreateCursor(int) {}
+HANDLE CVokAquaListCtrl::OnDragGetCursor() { return nullptr; }
+
+void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i < 0) return;
+  m_nSel = i;
+  Invalidate();
+  if (m_hWnd && m_hWnd->parent)
+    SendMessageW(m_hWnd->parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(), LVN_CELLSELECT), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_GETITEMRECT: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= m_nCells || !lParam) return LB_ERR;
+      *reinterpret_cast<RECT*>(lParam) = GetCellRect(i);
+      return 0;
+    }
+    case LB_SETTOPINDEX: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i >= m_nCells) return LB_ERR;
+      ZvScrollWindow(m_nScrollY + GetCellRect(i).top);
+      return 0;
+    }
+    case WM_VSCROLL:
+      ZvWMScrollProc(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+      return 0;
+    default:
+      return CVokAquaBaseWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+BEGIN_MESSAGE_MAP(CVokAquaListCtrl, CVokAquaBaseWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CFont* CVokGuiFont::GetFont() {
+  static CFont* font = [] {
+    auto* f = new CFont;  // lives until exit, as the host's font does
+    f->CreatePointFont(90, u"Tahoma");
+    return f;
+  }();
+  return font;
+}

@@ -1,0 +1,77 @@
+#include "module/host/ZvCGGui.h"
+
+#include <algorithm>
+
+CRect CZvFrameSkin::ZvGetTitleRect(CRect windowRect) {
+  return CRect(windowRect.left, windowRect.top, windowRect.right, windowRect.top + 23);
+}
+CRect CZvFrameSkin::ZvGetTitleItemRect(CRect titleRect, UINT) {
+  CRect r = titleRect;
+  r.InflateRect(-4, 0);
+  return r;
+}
+void CZvFrameSkin::ZvOnLock() { m_bLocked = TRUE; }
+
+CZvDialog::CZvDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+CZvDialog::~CZvDialog() = default;
+BOOL CZvDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
+HINSTANCE CZvDialog::GetResourceHandle() { return m_hResource; }
+
+BEGIN_MESSAGE_MAP(CZvDialog, CDialog)
+END_MESSAGE_MAP()
+
+CZvWnd::CZvWnd() = default;
+CZvWnd::~CZvWnd() = default;
+
+CRect CZvWnd::ZvGetClientRect() {
+  CRect r;
+  GetClientRect(&r);
+  return r;
+}
+CSize CZvWnd::CalcViewLogicSize() {
+  CRect r = ZvGetClientRect();
+  return r.Size();
+}
+void CZvWnd::ZvEraseBkgnd(CDC*) {}
+void CZvWnd::ZvDrawBorder(CDC*) {}
+void CZvWnd::ZvDrawWindow(CDC*) {}
+
+int CZvWnd::ZvScrollWindow(int y) {
+  int maxY = std::max(0, CalcViewLogicSize().cy - ZvGetClientRect().Height());
+  int clamped = std::clamp(y, 0, maxY);
+  if (clamped != m_nScrollY) {
+    m_nScrollY = clamped;
+    Invalidate();
+  }
+  return m_nScrollY;
+}
+
+void CZvWnd::ZvWMScrollProc(UINT code, int pos) {
+  int page = std::max(1, ZvGetClientRect().Height());
+  switch (code) {
+    case SB_LINEUP: ZvScrollWindow(m_nScrollY - 16); break;
+    case SB_LINEDOWN: ZvScrollWindow(m_nScrollY + 16); break;
+    case SB_PAGEUP: ZvScrollWindow(m_nScrollY - page); break;
+    case SB_PAGEDOWN: ZvScrollWindow(m_nScrollY + page); break;
+    case SB_THUMBPOSITION: ZvScrollWindow(pos); break;
+    case SB_TOP: ZvScrollWindow(0); break;
+    case SB_BOTTOM: ZvScrollWindow(CalcViewLogicSize().cy); break;
+    default: break;
+  }
+}
+void CZvWnd::ZvOnSliderCtrl(UINT code, int pos) { ZvWMScrollProc(code, pos); }
+void CZvWnd::ZvOnScrollBar(UINT code, int pos) { ZvWMScrollProc(code, pos); }
+void CZvWnd::ZvOnScrollWnd(int dy) { ZvScrollWindow(m_nScrollY + dy); }
+void CZvWnd::ZvOnLayout() { ZvScrollWindow(m_nScrollY); }
+void CZvWnd::ZvOnSetStyle(DWORD style) { ModifyStyle(0, style); }
+
+void CZvWnd::OnPaint() {
+  CPaintDC dc(this);
+  ZvEraseBkgnd(&dc);
+  ZvDrawBorder(&dc);
+  ZvDrawWindow(&dc);
+}
+
+BEGIN_MESSAGE_MAP(CZvWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()

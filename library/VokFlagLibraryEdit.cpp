@@ -1,0 +1,155 @@
+// Editing the library: search, add, delete, rename, and an entry's import
+// of its picture.
+#include "library/FlagLibraryInstance.h"
+#include "library/VokFlagIndexObj.h"
+#include "library/VokFlagLibrary.h"
+#include "module/ModuleEntry.h"
+#include "module/host/VokModuleRC.h"
+#include "module/host/VokPicture.h"
+#include "module/host/VokPublicApi.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOps.h"
+#include "platform/GlobalMemory.h"
+#include "platform/StringArray.h"
+#include "ui/ModuleResources.h"
+#include "ui/VokFlagNameDlg.h"
+
+namespace {
+const int kIconWidth = 48;
+const int kIconHeight = 36;
+const int kIconBits = 24;
+const size_t kSplitRoom = 256;
+}  // namespace
+
+int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
+  if (text.IsEmpty()) return -1;
+  text.MakeUpper();
+  CVokObList* list = GetFlagList(category);
+  int position = 0;
+  for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
+    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
+    if (!entry) continue;
+    CString value;
+    switch (field) {
+      case 0: value = entry->FlagID; break;
+      case 1: value = entry->ChnName; break;
+      case 2: value = entry->EngName; break;
+      default: return -1;
+    }
+    if (value.MakeUpper().Find(text) >= 0) return position;
+  }
+  return -1;
+}
+
+int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
+  if (!VokPublicDoesFileExist(sourcePath)) return 0;
+  WCHAR drive[3], dir[kSplitRoom], fname[kSplitRoom], ext[kSplitRoom];
+  if (_wsplitpath_s(sourcePath, drive, 3, dir, kSplitRoom, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
+  PicFile = CString(fname) + ext;
+  CString destination = GetPicPath();
+  if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
+  // The copy replaces a picture of the same name in one step, so a copy
+  // that fails leaves that picture in place. A picture imported onto itself
+  // is left untouched by the copy.
+  return CopyFileW(sourcePath, destination, FALSE);
+}
+
+int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
+  if (!m_bOpen) return 0;
+  CString path;
+  CStringArray files;
+  if (!VokPictureSelectPicFile(1, 0, path, &files, pParent, 0)) return 0;
+
+  CVokFlagIndexObj* entry = nullptr;
+  try {
+    entry = new CVokFlagIndexObj;
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+  entry->Category = category;
+  {
+    CVokFlagNameDlg dlg(entry, 0, pParent);
+    if (dlg.DoModal() == IDCANCEL) {
+      delete entry;
+      return 0;
+    }
+  }
+
+  CRect extent(0, 0, 0, 0);
+  DWORD* pixels = VokPictureLoadPicFile(path, extent);
+  if (!pixels) {
+    delete entry;
+    return 0;
+  }
+  int width = extent.right - extent.left, height = extent.bottom - extent.top;
+  BYTE* bits = VokPublicMakeIcon(pixels, CSize(width, height), CRect(0, 0, width, height),
+                                 CSize(kIconWidth, kIconHeight), kIconBits);
+  GlobalFree(pixels);
+  if (!bits) {
+    delete entry;
+    return 0;
+  }
+  entry->Icon.SetIcon(bits, CSize(kIconWidth, kIconHeight));
+
+  // The entry joins its list before its picture is copied: the append is
+  // the step that can fail without a trace, and the copy then undoes it by
+  // taking the entry out again, so that a failed add leaves both the list
+  // and the folder as they were.
+  CVokObList* list = GetFlagList(category);
+  try {
+    list->AddTail(entry);
+  } catch (CException* e) {
+    e->Delete();
+    delete entry;
+    return 0;
+  }
+  if (!entry->ImportPicture(path)) {
+    list->RemoveTail();
+    delete entry;
+    return 0;
+  }
+  m_bModified = TRUE;
+  return 1;
+}
+
+int CVokFlagLibrary::DeleteFlag(int category, int index) {
+  if (!m_bOpen || index < 0 || index >= GetFlagCount(category)) return 0;
+  CVokObList* list = GetFlagList(category);
+  POSITION pos = list->FindIndex(index);
+  if (!pos) return 0;
+  auto* entry = static_cast<CVokFlagIndexObj*>(list->GetAt(pos));
+  if (!entry) return 0;
+  if (CVokModuleRC::MessageBoxW(GetModuleInstance(), IDS_DELETE_CONFIRM, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return 0;
+
+  // Index files written elsewhere may let several entries share a picture;
+  // removing it for one of them would lose the others at the next open.
+  bool shared = false;
+  for (POSITION p = list->GetHeadPosition(); p && !shared;) {
+    auto* other = static_cast<CVokFlagIndexObj*>(list->GetNext(p));
+    shared = other && other != entry && other->PicFile.CompareNoCase(entry->PicFile) == 0;
+  }
+  if (!shared && !entry->PicFile.IsEmpty()) {
+    try {
+      CString picture = entry->GetPicPath();
+      AFX_FILE_STATUS status;
+      if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) AfxRemoveFile(picture);
+    } catch (CException* e) {
+      e->Delete();   // the entry goes all the same
+    }
+  }
+  list->DeleteAt(pos);
+  m_bModified = TRUE;
+  return 1;
+}
+
+int CVokFlagLibrary::RenameFlag(int category, int index, CWnd* pParent) {
+  if (!m_bOpen) return 0;
+  CVokFlagIndexObj* entry = GetFlagAt(category, index);
+  if (!entry) return 0;
+  CVokFlagNameDlg dlg(entry, 1, pParent);
+  if (dlg.DoModal() == IDCANCEL) return 0;
+  m_bModified = TRUE;
+  return 1;
+}

@@ -1,0 +1,137 @@
+// vokflag library add / delete / rename / search end to end, on a copy of
+// the sample library; each run is a process of its own, so what one run
+// changed must have reached the index file for the next to see it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int code = -1;
+  std::string out;   // stdout and stderr together
+};
+
+class LibraryCommandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    lib = dir.File("lib");
+    fs::copy(VOK_SAMPLE_LIBRARY, lib, fs::copy_options::recursive);
+    WriteFileBytes(dir.File("asean.bmp"), MakeTinyBmp(4, 10, 0x3050A0));
+  }
+  ProgramRun Vokflag(const std::string& args) {
+    ProgramRun r;
+    std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " --library '" + lib + "' 2>&1 </dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  std::vector<unsigned char> Index() { return ReadFileBytes(lib + "/INDEX.FLG"); }
+  // The program on a terminal of its own, with `typed` as what the user
+  // types; gives the exit code and what the terminal showed.
+  ProgramRun OnTerminal(const std::string& args, const std::string& typed) {
+    ProgramRun r;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return r;
+    std::string slave = ptsname(master);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      int fd = open(slave.c_str(), O_RDWR);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " --library '" + lib + "'";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) ADD_FAILURE();
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+  TempDir dir;
+  std::string lib;
+};
+
+TEST_F(LibraryCommandTest, AddRenameDeleteReachTheIndexAndTheFolder) {
+  ProgramRun add = Vokflag("add '" + dir.File("asean.bmp") + "' --id ASEAN --chinese 东盟 --english 'South-East Asia' --category organizations");
+  EXPECT_EQ(add.code, 0) << add.out;
+  EXPECT_EQ(ReadFileBytes(lib + "/Sub2/asean.bmp"), MakeTinyBmp(4, 10, 0x3050A0));
+  ProgramRun found = Vokflag("search asea --category organizations");
+  EXPECT_EQ(found.code, 0) << found.out;
+  EXPECT_EQ(found.out, "ASEAN\t东盟\tSouth-East Asia\n");
+
+  ProgramRun rename = Vokflag("rename ASEAN --id ASN --english Asean");
+  EXPECT_EQ(rename.code, 0) << rename.out;
+  ProgramRun byName = Vokflag("search asean --field english --category organizations");
+  EXPECT_EQ(byName.out, "ASN\t东盟\tAsean\n");
+  EXPECT_TRUE(PathExists(lib + "/Sub2/asean.bmp"));   // renaming keeps the picture's name
+
+  ProgramRun del = Vokflag("delete asn --yes");
+  EXPECT_EQ(del.code, 0) << del.out;
+  EXPECT_FALSE(PathExists(lib + "/Sub2/asean.bmp"));
+  EXPECT_EQ(Vokflag("search ASN --category organizations").code, 1);
+}
+
+TEST_F(LibraryCommandTest, DeleteAsksOnATerminal) {
+  const auto index = Index();
+  ProgramRun no = OnTerminal("delete FRA", "n\n");
+  EXPECT_EQ(no.code, 1) << no.out;
+  EXPECT_NE(no.out.find("Whether To Delete Current Selected Flag?"), std::string::npos) << no.out;
+  EXPECT_EQ(Index(), index);
+  EXPECT_TRUE(PathExists(lib + "/Sub1/FRA.png"));
+
+  ProgramRun yes = OnTerminal("delete FRA", "y\n");
+  EXPECT_EQ(yes.code, 0) << yes.out;
+  EXPECT_FALSE(PathExists(lib + "/Sub1/FRA.png"));
+  EXPECT_EQ(Vokflag("search FRA").code, 1);
+}
+
+TEST_F(LibraryCommandTest, RefusalsPrintTheModulesMessagesAndChangeNothing) {
+  const auto index = Index();
+  struct Case { const char* label; std::string args; int code; const char* says; };
+  const Case cases[] = {
+      {"duplicate in another category", "add '" + dir.File("asean.bmp") + "' --id chn --category organizations", 1,
+       "Flag ID Has Already Existed!"},
+      {"rename onto an existing identifier", "rename CHN --id fra", 1, "Flag ID Has Already Existed!"},
+      {"empty identifier", "add '" + dir.File("asean.bmp") + "' --id '  '", 1, "Flag ID Can Not Be Empty!"},
+      {"not a picture", "add '" + dir.File("lib/INDEX.FLG") + "' --id XX", 1, "was not added"},
+      {"delete without a terminal", "delete CHN", 1, "--yes"},
+      {"unknown flag", "delete NOPE --yes", 1, "no flag NOPE"},
+      {"identifier too long", "add '" + dir.File("asean.bmp") + "' --id TOOLONG", 2, "at most 6"},
+      {"no match", "search zzz", 1, "no flag of countries matches zzz"},
+      {"bad field", "search a --field code", 2, "--field"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = Vokflag(c.args);
+    EXPECT_EQ(r.code, c.code) << c.label << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.label << "\n" << r.out;
+    EXPECT_EQ(Index(), index) << c.label;
+  }
+  EXPECT_TRUE(PathExists(lib + "/Sub1/CHN.png"));
+  EXPECT_FALSE(PathExists(lib + "/Sub1/INDEX.FLG"));
+}
+
+}  // namespace

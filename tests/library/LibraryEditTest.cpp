@@ -1,0 +1,222 @@
+// Editing the library: search, add, delete and rename, through a scripted
+// person where the user is asked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/MemoryFaults.h"
+#include "platform/Person.h"
+#include "tests/support/LibraryTestAccess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
+#include "ui/ModuleResources.h"
+
+namespace {
+
+CVokFlagLibrary& Lib() { return GetFlagLibrary(); }
+
+class LibraryEditTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root.File("Sub1"));
+    std::filesystem::create_directories(root.File("Sub2"));
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+  }
+  void TearDown() override { afxtest::ResetAllocFaults(); }
+  CVokFlagIndexObj* AddWithPicture(int category, const char16_t* id, const char* file) {
+    WriteFileBytes(root.File(std::string(category == 0 ? "Sub1/" : "Sub2/") + file), MakeTinyBmp(2, 2, 0x112233));
+    return VokFlagLibraryTestAccess::Add(category, id, CString::FromUtf8(file));
+  }
+  // Every file under the root, with its bytes, to compare before and after.
+  std::set<std::pair<std::string, std::vector<unsigned char>>> Folder() const {
+    std::set<std::pair<std::string, std::vector<unsigned char>>> files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(root.Path()))
+      if (e.is_regular_file()) files.emplace(e.path().string(), ReadFileBytes(e.path().string()));
+    return files;
+  }
+  std::vector<CString> Ids(int category) {
+    std::vector<CString> ids;
+    for (int i = 0; i < Lib().GetFlagCount(category); ++i) ids.push_back(Lib().GetFlagAt(category, i)->FlagID);
+    return ids;
+  }
+
+  LibraryStateGuard guard;
+  TempDir root;
+  TempDir elsewhere;
+  CScriptedPerson person;
+  CPersonScope scope{&person};
+};
+
+TEST_F(LibraryEditTest, SearchFindsTheFirstEntryContainingTheTextInUpperCase) {
+  auto* a = VokFlagLibraryTestAccess::Add(0, u"CHN", u"c.png");
+  a->EngName = u"China";
+  auto* b = VokFlagLibraryTestAccess::Add(0, u"XCH", u"x.png");
+  b->ChnName = u"中华";
+  VokFlagLibraryTestAccess::Add(0, u"FRA", u"f.png");
+  struct Case { const char* label; const char16_t* text; int field; int found; };
+  const Case cases[] = {
+      {"lower case finds capitals, lowest first", u"ch", 0, 0},
+      {"substring anywhere", u"ra", 0, 2},
+      {"Chinese name", u"华", 1, 1},
+      {"English name", u"CHI", 2, 0},
+      {"empty names match nothing", u"a", 1, -1},
+      {"empty text", u"", 0, -1},
+      {"unknown field", u"CHN", 3, -1},
+      {"no match", u"ZZ", 0, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lib().SearchFlag(0, c.text, c.field), c.found) << c.label;
+  EXPECT_EQ(Lib().SearchFlag(1, u"CHN", 0), -1);
+  VokFlagLibraryTestAccess::SetOpen(FALSE);
+  EXPECT_EQ(Lib().SearchFlag(0, u"fra", 0), 2);   // a closed library searches what it holds
+}
+
+TEST_F(LibraryEditTest, AddMakesTheEntryCopiesThePictureAndMarksTheLibrary) {
+  VokFlagLibraryTestAccess::Add(1, u"UN", u"un.bmp");
+  WriteFileBytes(elsewhere.File("eu.bmp"), MakeTinyBmp(4, 10, 0x0000FF));
+  person.ChooseFile(elsewhere.WFile("eu.bmp"))
+      .Type(IDC_NAME_ID, u"EU")
+      .Type(IDC_NAME_CHINESE, u"欧盟")
+      .Type(IDC_NAME_ENGLISH, u"European Union")
+      .PressOK();
+  EXPECT_EQ(Lib().AddFlag(1, nullptr), 1);
+  EXPECT_TRUE(person.Problems().empty());
+  ASSERT_EQ(Lib().GetFlagCount(1), 2);
+  CVokFlagIndexObj* e = Lib().GetFlagAt(1, 1);
+  EXPECT_EQ(e->FlagID, CString(u"EU"));
+  EXPECT_EQ(e->ChnName, CString(u"欧盟"));
+  EXPECT_EQ(e->EngName, CString(u"European Union"));
+  EXPECT_TRUE(e->ChnAbbr.IsEmpty() && e->EngAbbr.IsEmpty());
+  EXPECT_EQ(e->Category, 1);
+  EXPECT_EQ(e->PicFile, CString(u"eu.bmp"));
+  EXPECT_EQ(e->Icon.GetSize(), CSize(48, 36));
+  EXPECT_EQ(ReadFileBytes(root.File("Sub2/eu.bmp")), ReadFileBytes(elsewhere.File("eu.bmp")));
+  EXPECT_TRUE(Lib().IsModified());
+  ASSERT_EQ(person.Choosers().size(), 1u);
+  EXPECT_TRUE(person.Choosers()[0].path.IsEmpty());
+}
+
+TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameInTheFolder) {
+  AddWithPicture(0, u"OLD", "same.bmp");
+  WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+  person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
+  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(root.File("Sub1/same.bmp")), MakeTinyBmp(3, 3, 0x00FF00));
+  EXPECT_EQ(Ids(0), (std::vector<CString>{u"OLD", u"NEW"}));
+}
+
+TEST_F(LibraryEditTest, AddOfAPictureAlreadyInTheCategoryFolderLeavesItWhole) {
+  WriteFileBytes(root.File("Sub1/here.bmp"), MakeTinyBmp(5, 3, 0x445566));
+  person.ChooseFile(root.WPath() + u"\\Sub1\\here.bmp").Type(IDC_NAME_ID, u"HERE").PressOK();
+  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(root.File("Sub1/here.bmp")), MakeTinyBmp(5, 3, 0x445566));
+  EXPECT_EQ(Lib().GetFlagAt(0, 0)->PicFile, CString(u"here.bmp"));
+}
+
+TEST_F(LibraryEditTest, EveryFailedAddLeavesLibraryAndFolderAsTheyWere) {
+  AddWithPicture(0, u"KEEP", "pic.bmp");
+  WriteFileBytes(elsewhere.File("pic.bmp"), MakeTinyBmp(2, 2, 0xABCDEF));
+  WriteFileText(elsewhere.File("junk.bmp"), "not a picture");
+  struct Case { const char* label; int category; bool open; std::function<void(CScriptedPerson&)> script; };
+  const Case cases[] = {
+      {"closed library", 0, false, [](CScriptedPerson&) {}},
+      {"chooser cancelled", 0, true, [](CScriptedPerson& p) { p.CancelChooser(); }},
+      {"name dialog cancelled", 0, true,
+       [&](CScriptedPerson& p) { p.ChooseFile(elsewhere.WFile("pic.bmp")).Type(IDC_NAME_ID, u"X").PressCancel(); }},
+      {"duplicate refused, then cancelled", 0, true,
+       [&](CScriptedPerson& p) {
+         p.ChooseFile(elsewhere.WFile("pic.bmp")).Type(IDC_NAME_ID, u"keep").PressOK().PressCancel();
+       }},
+      {"not a picture", 0, true,
+       [&](CScriptedPerson& p) { p.ChooseFile(elsewhere.WFile("junk.bmp")).Type(IDC_NAME_ID, u"X").PressOK(); }},
+      {"append fails", 0, true,
+       [&](CScriptedPerson& p) {
+         p.ChooseFile(elsewhere.WFile("pic.bmp")).Type(IDC_NAME_ID, u"X");
+         p.Look([](CDialog&) { afxtest::FailObjectAlloc(1); }).PressOK();
+       }},
+      {"category folder missing", 3, true,
+       [&](CScriptedPerson& p) { p.ChooseFile(elsewhere.WFile("pic.bmp")).Type(IDC_NAME_ID, u"X").PressOK(); }},
+  };
+  const auto before = Folder();
+  for (const Case& c : cases) {
+    VokFlagLibraryTestAccess::SetOpen(c.open, root.WPath());
+    person.Reset();
+    c.script(person);
+    EXPECT_EQ(Lib().AddFlag(c.category, nullptr), 0) << c.label;
+    afxtest::ResetAllocFaults();
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    EXPECT_EQ(Ids(0), (std::vector<CString>{u"KEEP"})) << c.label;
+    EXPECT_EQ(Lib().GetFlagCount(3), 0) << c.label;
+    EXPECT_FALSE(Lib().IsModified()) << c.label;
+    EXPECT_EQ(Folder(), before) << c.label;
+    EXPECT_TRUE(person.Problems().empty()) << c.label;
+    EXPECT_EQ(person.StepsLeft(), 0u) << c.label;
+  }
+}
+
+TEST_F(LibraryEditTest, DeleteAsksThenRemovesEntryAndPicture) {
+  AddWithPicture(0, u"A", "a.bmp");
+  AddWithPicture(0, u"B", "b.bmp");
+  person.Answer(IDNO);
+  EXPECT_EQ(Lib().DeleteFlag(0, 1), 0);
+  EXPECT_EQ(Ids(0), (std::vector<CString>{u"A", u"B"}));
+  EXPECT_FALSE(Lib().IsModified());
+  ASSERT_EQ(person.Messages().size(), 1u);
+  EXPECT_EQ(person.Messages()[0].stringId, UINT(IDS_DELETE_CONFIRM));
+  EXPECT_EQ(person.Messages()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
+
+  person.Answer(IDYES);
+  EXPECT_EQ(Lib().DeleteFlag(0, 1), 1);
+  EXPECT_EQ(Ids(0), (std::vector<CString>{u"A"}));
+  EXPECT_FALSE(PathExists(root.File("Sub1/b.bmp")));
+  EXPECT_TRUE(PathExists(root.File("Sub1/a.bmp")));
+  EXPECT_TRUE(Lib().IsModified());
+}
+
+TEST_F(LibraryEditTest, DeleteKeepsAPictureThatAnotherEntryOfTheCategoryNames) {
+  AddWithPicture(0, u"A", "shared.bmp");
+  VokFlagLibraryTestAccess::Add(0, u"B", u"SHARED.BMP");
+  person.Answer(IDYES);
+  EXPECT_EQ(Lib().DeleteFlag(0, 0), 1);
+  EXPECT_EQ(Ids(0), (std::vector<CString>{u"B"}));
+  EXPECT_TRUE(PathExists(root.File("Sub1/shared.bmp")));
+  // The last one that names it takes it along.
+  person.Answer(IDYES);
+  Lib().GetFlagAt(0, 0)->PicFile = u"shared.bmp";
+  EXPECT_EQ(Lib().DeleteFlag(0, 0), 1);
+  EXPECT_FALSE(PathExists(root.File("Sub1/shared.bmp")));
+}
+
+TEST_F(LibraryEditTest, DeleteWithoutPictureOrOutOfRange) {
+  VokFlagLibraryTestAccess::Add(0, u"GONE", u"gone.bmp");   // its picture is already gone
+  EXPECT_EQ(Lib().DeleteFlag(0, 1), 0);    // index equal to the count
+  EXPECT_EQ(Lib().DeleteFlag(0, -1), 0);
+  VokFlagLibraryTestAccess::SetOpen(FALSE, root.WPath());
+  EXPECT_EQ(Lib().DeleteFlag(0, 0), 0);
+  EXPECT_TRUE(person.Messages().empty());  // none of these asked
+  VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+  person.Answer(IDYES);
+  EXPECT_EQ(Lib().DeleteFlag(0, 0), 1);
+  EXPECT_EQ(Lib().GetFlagCount(0), 0);
+}
+
+TEST_F(LibraryEditTest, RenameMarksTheLibraryUnlessCancelled) {
+  auto* e = AddWithPicture(0, u"CHN", "chn.bmp");
+  person.PressCancel();
+  EXPECT_EQ(Lib().RenameFlag(0, 0, nullptr), 0);
+  EXPECT_FALSE(Lib().IsModified());
+  person.PressOK();   // nothing changed, still a rename
+  EXPECT_EQ(Lib().RenameFlag(0, 0, nullptr), 1);
+  EXPECT_TRUE(Lib().IsModified());
+  person.Type(IDC_NAME_ID, u"PRC").PressOK();
+  EXPECT_EQ(Lib().RenameFlag(0, 0, nullptr), 1);
+  EXPECT_EQ(e->FlagID, CString(u"PRC"));
+  EXPECT_EQ(e->PicFile, CString(u"chn.bmp"));   // the picture keeps its name
+  EXPECT_TRUE(PathExists(root.File("Sub1/chn.bmp")));
+  EXPECT_EQ(Lib().RenameFlag(0, 1, nullptr), 0);
+  VokFlagLibraryTestAccess::SetOpen(FALSE);
+  EXPECT_EQ(Lib().RenameFlag(0, 0, nullptr), 0);
+  EXPECT_TRUE(person.Problems().empty());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Damaged, truncated and hostile files: every one gives nothing, quickly,
+// leaves the caller's rectangle and block alone and leaks no block.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "module/host/VokPicture.h"
+#include "platform/GlobalMemory.h"
+#include "platform/MemoryFaults.h"
+#include "tests/picture/PictureFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+BmpLayout Plain24(int w, int h) {
+  BmpLayout s;
+  s.width = w;
+  s.height = h;
+  s.bitCount = 24;
+  s.pixels.assign(size_t((w * 3 + 3) / 4 * 4) * size_t(h < 0 ? -h : h), 0x7F);
+  return s;
+}
+
+BmpLayout Palette8(std::vector<uint8_t> pixels, uint32_t colours) {
+  BmpLayout s;
+  s.width = 4;
+  s.height = 1;
+  s.bitCount = 8;
+  s.palette.assign(colours, 0x123456);
+  s.colorsUsed = colours;
+  s.pixels.assign(pixels.begin(), pixels.end());
+  return s;
+}
+
+BmpLayout Rle8(Bytes runs) {
+  BmpLayout s;
+  s.width = 4;
+  s.height = 2;
+  s.bitCount = 8;
+  s.compression = 1;
+  s.palette = {0, 0xFFFFFF};
+  s.colorsUsed = 2;
+  s.pixels = std::move(runs);
+  return s;
+}
+
+Bytes Patched(Bytes b, size_t at, uint32_t v) {
+  Put32At(b, at, v);
+  return b;
+}
+Bytes Truncated(Bytes b, size_t keep) {
+  b.resize(std::min(keep, b.size()));
+  return b;
+}
+Bytes Flipped(Bytes b, size_t at) {
+  b.at(at) ^= 0x55;
+  return b;
+}
+Bytes Be32At(Bytes b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.at(at + size_t(i)) = uint8_t(v >> (24 - 8 * i));
+  return b;
+}
+
+// Offsets in a bitmap file: width 18, height 22, bit count 28, compression 30.
+constexpr size_t kWidth = 18, kHeight = 22, kBits = 28, kCompression = 30, kPixelOffset = 10, kInfoSize = 14;
+
+struct Bad {
+  const char* label;
+  Bytes file;
+};
+
+std::vector<Bad> BadFiles() {
+  const Bytes bmp = MakeBmp(Plain24(5, 3));
+  const std::vector<uint32_t> px(64, 0xFF336699);
+  const Bytes png = MakePng(8, 8, px, PNG_FORMAT_BGRA);
+  const Bytes jpeg = MakeJpeg(8, 8, px, 3);
+  GifLayout g;
+  g.screenW = g.width = 4;
+  g.screenH = g.height = 2;
+  g.palette = {0, 0xFFFFFF};
+  g.indices = {0, 1, 1, 0, 1, 0, 0, 1};
+  const Bytes gif = MakeGif(g);
+  // A bitmap header claiming 60000 x 60000 pixels in a file of 60 bytes.
+  Bytes huge = Patched(Patched(Truncated(bmp, 60), kWidth, 60000), kHeight, 60000);
+  // A PNG header claiming 40000 x 40000 with nothing to back it.
+  Bytes hugePng = Be32At(Be32At(png, 16, 40000), 20, 40000);
+  return {
+      {"empty", {}},
+      {"just the magic", {'B', 'M'}},
+      {"bitmap cut inside the header", Truncated(bmp, 30)},
+      {"bitmap cut inside the last row (its padding may go)", Truncated(bmp, bmp.size() - 2)},
+      {"bitmap declaring a huge picture", huge},
+      {"bitmap of zero width", Patched(bmp, kWidth, 0)},
+      {"bitmap of zero height", Patched(bmp, kHeight, 0)},
+      {"bitmap of negative width", Patched(bmp, kWidth, uint32_t(-5))},
+      {"bitmap height of the most negative value", Patched(bmp, kHeight, 0x80000000u)},
+      {"bitmap side over the limit", Patched(bmp, kWidth, 70000)},
+      {"information header size not a known one", Patched(bmp, kInfoSize, 41)},
+      {"information header larger than the file", Patched(bmp, kInfoSize, 0x7FFFFFF0)},
+      {"bit count 7", Patched(bmp, kBits, 7)},
+      {"embedded JPEG compression", Patched(bmp, kCompression, 4)},
+      {"bitfields with 24 bits", Patched(bmp, kCompression, 3)},
+      {"pixels past the end of the file", Patched(bmp, kPixelOffset, uint32_t(bmp.size()))},
+      {"pixel offset far out", Patched(bmp, kPixelOffset, 0xFFFFFFF0u)},
+      {"palette index out of range", MakeBmp(Palette8({0, 1, 2, 1}, 2))},
+      {"RLE8 run past the end of a row", MakeBmp(Rle8({5, 1, 0, 1}))},
+      {"RLE8 rows past the top", MakeBmp(Rle8({4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}))},
+      {"RLE8 delta out of the picture", MakeBmp(Rle8({0, 2, 9, 0, 0, 1}))},
+      {"RLE8 absolute run past the data", MakeBmp(Rle8({0, 4, 1, 1}))},
+      {"RLE8 without an end mark", MakeBmp(Rle8({4, 1, 0, 0, 4, 1}))},
+      {"RLE8 palette index out of range", MakeBmp(Rle8({1, 7, 0, 1}))},
+      {"RLE8 with 4 bits per pixel", Patched(MakeBmp(Rle8({4, 1, 0, 1})), kBits, 4)},
+      {"PNG cut in half", Truncated(png, png.size() / 2)},
+      {"PNG with a damaged chunk", Flipped(png, png.size() - 20)},
+      {"PNG declaring a huge picture", hugePng},
+      {"PNG without its header chunk", Truncated(png, 12)},
+      {"JPEG cut in half", Truncated(jpeg, jpeg.size() / 2)},
+      {"JPEG with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x12, 0x34, 0x56}},
+      {"GIF cut after its screen", Truncated(gif, 13)},
+      {"GIF cut inside the picture", Truncated(gif, gif.size() - 4)},
+      {"GIF without a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}},
+  };
+}
+
+TEST(MalformedPictures, GiveNothingAndTouchNothing) {
+  TempDir dir;
+  for (const Bad& bad : BadFiles()) {
+    SCOPED_TRACE(bad.label);
+    WriteFileBytes(dir.File("bad.pic"), bad.file);
+    const int64_t before = afxtest::GetMemoryCounters().globalBlocksLive;
+    CRect rect(7, 7, 7, 7);
+    EXPECT_EQ(nullptr, VokPictureLoadPicFile(dir.WFile("bad.pic"), rect));
+    EXPECT_EQ(CRect(7, 7, 7, 7), rect);
+    std::vector<tagCOLOR32> block(12);
+    EXPECT_EQ(0, VokPictureZoomPicFile(dir.WFile("bad.pic"), block.data(), CSize(4, 3), MIXMODE_REPLACE));
+    for (tagCOLOR32 c : block) EXPECT_EQ(0u, VokColorToDword(c));
+    EXPECT_EQ(before, afxtest::GetMemoryCounters().globalBlocksLive);
+  }
+}
+
+TEST(PictureService, AFailedAllocationGivesNothing) {
+  TempDir dir;
+  WriteFileBytes(dir.File("ok.bmp"), MakeBmp(Plain24(5, 3)));
+  afxtest::FailGlobalAlloc(1);
+  CRect rect(7, 7, 7, 7);
+  EXPECT_EQ(nullptr, VokPictureLoadPicFile(dir.WFile("ok.bmp"), rect));
+  afxtest::ResetAllocFaults();
+  EXPECT_EQ(CRect(7, 7, 7, 7), rect);
+}
+
+}  // namespace
