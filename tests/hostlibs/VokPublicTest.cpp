@@ -91,3 +91,22 @@ TEST(VokXMLDataType, ClearReleasesAndEmpties) {
   SVokXMLDataType fresh;
   EXPECT_EQ(fresh.nDataType, -1);
 }
+
+// Pixels as 0xAARRGGBB; expected values worked out from the integer rule by
+// hand.
+TEST(VokPublic, MixColorIsStraightAlphaOverInIntegers) {
+  struct { const char* label; DWORD a, b, expected; } cases[] = {
+      {"opaque a hides b", 0xFF102030, 0xFFA0B0C0, 0xFF102030},
+      {"transparent a leaves b", 0x00FFFFFF, 0x80405060, 0x80405060},
+      {"both transparent give 0", 0x00FFFFFF, 0x00ABCDEF, 0x00000000},
+      {"half over opaque rounds to nearest", 0x80C80000, 0xFF640000, 0xFF960000},
+      {"two partial alphas", 0x64FF000A, 0x3200FF14, 0x82C43B0C},
+      {"opaque over transparent", 0xFF0A0B0C, 0x00FFFFFF, 0xFF0A0B0C},
+  };
+  for (auto& c : cases) {
+    for (int mode : {1, 0, 7}) {
+      DWORD got = VokColorToDword(VokPublicMixColor(VokColorFromDword(c.a), VokColorFromDword(c.b), mode));
+      EXPECT_EQ(got, c.expected) << c.label << " mode " << mode;
+    }
+  }
+}

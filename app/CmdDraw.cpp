@@ -1,0 +1,227 @@
+// vokflag draw: paints a flag into a frame through the module's exported
+// CVokFlagObj::Draw and writes the frame as a PNG file.
+//
+// The frame block's rows are bottom-up (memory row 0 is the bottom of the
+// picture), while --rect and --clip are given as the PNG shows them, y down
+// from the top. A rectangle's rows [T, B) of the PNG are the block's rows
+// [H - B, H - T), and the block is written bottom row last, so the flag comes
+// out upright where it was asked for.
+#include <png.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "app/LibrarySession.h"
+#include "app/Options.h"
+#include "flag/VokFlagObj.h"
+#include "module/host/VokMemBlock.h"
+#include "platform/CString.h"
+
+namespace {
+const char* const kUsage =
+    "  vokflag draw (--picture FILE | --flag ID | --none) [--map plane|wave|ball|flare1|flare2|N]\n"
+    "               [--source-mode N] [--frame WxH] [--background AARRGGBB] [--rect L,T,R,B]\n"
+    "               [--clip L,T,R,B] [--mix N] [--library DIR] -o OUT.png\n"
+    "                                 paint a flag into a frame and write it as a PNG";
+
+constexpr long long kMaxFrameSide = 1000000;
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "vokflag draw: %s\nusage:\n%s\n", why.c_str(), kUsage);
+  return kExitUsage;
+}
+
+int Failed(const std::string& why) {
+  std::fprintf(stderr, "vokflag draw: %s\n", why.c_str());
+  return kExitFailed;
+}
+
+// A whole decimal integer that fits 32 bits, nothing else around it.
+std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, long long hi = INT_MAX) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno || *end || end == s.c_str() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+std::optional<std::vector<long long>> ParseList(const std::string& s, char sep, size_t count) {
+  std::vector<long long> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = s.find(sep, start);
+    auto v = ParseInt(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (!v) return std::nullopt;
+    out.push_back(*v);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (out.size() != count) return std::nullopt;
+  return out;
+}
+
+std::optional<int> ParseMap(const std::string& s) {
+  const char* names[] = {"plane", "wave", "ball", "flare1", "flare2"};
+  for (int i = 0; i < 5; ++i)
+    if (s == names[i]) return i;
+  if (auto v = ParseInt(s)) return int(*v);
+  return std::nullopt;
+}
+
+std::optional<DWORD> ParseColor(const std::string& s) {
+  if (s.size() != 8) return std::nullopt;
+  DWORD v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = (v << 4) | DWORD(d);
+  }
+  return v;
+}
+
+// PNG rows (y down) to block rows (bottom-up) for a frame `height` rows tall;
+// nullopt when the result does not fit 32 bits.
+std::optional<RECT> ToBlockRows(const std::vector<long long>& ltrb, long long height) {
+  const long long top = height - ltrb[3], bottom = height - ltrb[1];
+  if (top < INT_MIN || top > INT_MAX || bottom < INT_MIN || bottom > INT_MAX) return std::nullopt;
+  return RECT{LONG(ltrb[0]), LONG(top), LONG(ltrb[2]), LONG(bottom)};
+}
+
+// The block as an 8-bit RGBA PNG with straight alpha. A negative row stride
+// tells libpng that the rows are stored bottom-up.
+bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(block.GetSize().cx);
+  image.height = png_uint_32(block.GetSize().cy);
+  image.format = PNG_FORMAT_BGRA;
+  const png_int_32 stride = -png_int_32(image.width) * 4;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, block.GetAddress(), stride, nullptr)) {
+    error = "cannot write " + path + ": " + image.message;
+    return false;
+  }
+  return true;
+}
+
+int RunDraw(const std::vector<std::string>& argsIn) {
+  // "-o" is the one short option; the reader handles the long ones.
+  std::vector<std::string> args;
+  std::optional<std::string> output;
+  for (size_t i = 0; i < argsIn.size(); ++i) {
+    if (argsIn[i] == "-o") {
+      if (i + 1 >= argsIn.size()) return Usage("-o needs a file name");
+      if (output) return Usage("-o is given twice");
+      output = argsIn[++i];
+    } else {
+      args.push_back(argsIn[i]);
+    }
+  }
+  VokOptions opts;
+  opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
+  opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
+  if (!opts.Parse(args)) return Usage(opts.Error());
+  if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
+  if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
+  const int sources = int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none"));
+  if (sources != 1) return Usage("give exactly one of --picture, --flag and --none");
+
+  CSize frame(1920, 1080);
+  if (auto f = opts.Get("--frame")) {
+    auto v = ParseList(*f, 'x', 2);
+    // A PNG writer takes at most a million pixels a side.
+    if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
+      return Usage("--frame needs WxH, each from 1 to 1000000");
+    frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
+  }
+  DWORD background = 0;
+  if (auto b = opts.Get("--background")) {
+    auto v = ParseColor(*b);
+    if (!v) return Usage("--background needs eight hexadecimal digits AARRGGBB");
+    background = *v;
+  }
+  RECT rect{0, 0, frame.cx, frame.cy};
+  if (auto r = opts.Get("--rect")) {
+    auto v = ParseList(*r, ',', 4);
+    std::optional<RECT> block = v ? ToBlockRows(*v, frame.cy) : std::nullopt;
+    if (!block) return Usage("--rect needs L,T,R,B as 32-bit integers");
+    rect = *block;
+  }
+  std::optional<RECT> clip;
+  if (auto c = opts.Get("--clip")) {
+    auto v = ParseList(*c, ',', 4);
+    clip = v ? ToBlockRows(*v, frame.cy) : std::nullopt;
+    if (!clip) return Usage("--clip needs L,T,R,B as 32-bit integers");
+  }
+  int mix = 0;
+  if (auto m = opts.Get("--mix")) {
+    auto v = ParseInt(*m);
+    if (!v) return Usage("--mix needs an integer");
+    mix = int(*v);
+  }
+  int map = FLAG_MAP_PLANE;
+  if (auto m = opts.Get("--map")) {
+    auto v = ParseMap(*m);
+    if (!v) return Usage("--map needs plane, wave, ball, flare1, flare2 or a number");
+    map = *v;
+  }
+  std::optional<int> sourceMode;
+  if (auto s = opts.Get("--source-mode")) {
+    auto v = ParseInt(*s);
+    if (!v) return Usage("--source-mode needs an integer");
+    sourceMode = int(*v);
+  }
+
+  CVokFlagObj flag;
+  flag.MapMode = map;
+  if (auto p = opts.Get("--picture")) {
+    flag.SrcMode = FLAG_SRC_PICFILE;
+    flag.SrcPicFile = CString::FromUtf8(*p);
+  } else if (auto id = opts.Get("--flag")) {
+    flag.SrcMode = FLAG_SRC_LIBRARY;
+    flag.SrcLibID = CString::FromUtf8(*id);
+  } else {
+    flag.SrcMode = FLAG_SRC_NONE;
+  }
+  if (sourceMode) flag.SrcMode = *sourceMode;
+
+  const bool needsLibrary = opts.Has("--flag") || opts.Has("--library");
+  if (needsLibrary) {
+    std::string error;
+    if (!VokOpenLibraryForRun(opts.Get("--library"), error)) return Failed(error);
+  }
+
+  CVokMemBlock block;
+  int result = kExitOk;
+  std::string error;
+  if (!block.Create(frame)) {
+    result = Failed("cannot allocate a frame of " + std::to_string(frame.cx) + "x" + std::to_string(frame.cy));
+  } else {
+    tagCOLOR32* p = block.GetAddress();
+    const tagCOLOR32 fill = VokColorFromDword(background);
+    for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
+    if (!flag.Draw(CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr)) {
+      const std::string path = flag.GetPicFile().ToUtf8();
+      const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;
+      result = Failed(empty          ? std::string("the target rectangle is empty")
+                      : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
+                                     : "the picture could not be read or painted: " + path);
+    } else if (!WritePng(*output, block, error)) {
+      result = Failed(error);
+    }
+  }
+  if (needsLibrary) VokCloseLibraryForRun();
+  return result;
+}
+
+VokCommandRegistration registration({"draw", kUsage, &RunDraw});
+}  // namespace

@@ -1,0 +1,48 @@
+// BM_WaveMap: the wave map on a flag-like picture.
+//   vs_memcpy     its time / memcpy of the output bytes (goal: at most 8)
+//   vs_reference  the plain column-by-column reference's time / its time,
+//                 that is the speed-up over the reference (goal: at least 5)
+// Both are measured in the same run as best-of-several times.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/RenderTiming.h"
+#include "bench/WaveMapReference.h"
+#include "flag/WaveMap.h"
+#include "platform/GlobalMemory.h"
+
+namespace {
+// Three bands with a disc, as bottom-up pixels: flat areas and edges, as a
+// flag has them.
+std::vector<tagCOLOR32> FlagPicture(int w, int h) {
+  std::vector<tagCOLOR32> v(size_t(w) * h);
+  const tagCOLOR32 bands[3] = {{46, 16, 200, 255}, {255, 255, 255, 255}, {147, 56, 0, 255}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = x - w * 0.2, dy = y - h * 0.75;
+      const bool disc = dx * dx + dy * dy <= (h * 0.15) * (h * 0.15);
+      v[size_t(y) * w + x] = disc ? tagCOLOR32{0, 204, 255, 255} : bands[std::min(2, y * 3 / h)];
+    }
+  return v;
+}
+
+void BM_WaveMap(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const auto src = FlagPicture(w, h);
+  for (auto _ : state) {
+    tagCOLOR32* out = WaveMap(w, h, src.data());
+    benchmark::DoNotOptimize(out);
+    GlobalFree(out);
+  }
+  const double ours = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10);
+  const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data())); }, 3);
+  const double copy = MemcpySeconds(size_t(w) * h * 4, 20);
+  state.counters["vs_memcpy"] = ours / copy;
+  state.counters["vs_reference"] = reference / ours;
+  state.SetLabel(wave::VectorPathAvailable() ? "vector" : "scalar");
+}
+}  // namespace
+
+BENCHMARK(BM_WaveMap)->Name("BM_WaveMap/1920x1080")->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveMap)->Name("BM_WaveMap/640x400")->Args({640, 400})->Unit(benchmark::kMillisecond);

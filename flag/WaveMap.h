@@ -1,0 +1,60 @@
+// The wave map: turns a picture already scaled to its target size into one
+// of the same size that looks like cloth waving on a pole. Each column is
+// moved down by its own sine-shaped offset, squeezed to about four fifths of
+// its height, resampled with an area filter (soft, partly transparent edges)
+// and lightened or darkened by a second sine for the folds.
+//
+// Pictures are W x H tagCOLOR32 pixels, W per row without gaps, rows stored
+// bottom-up (memory row 0 is the bottom picture row). Positions given to
+// SampleArea are picture rows counted from the top.
+//
+// Every result is bit-exact to the written double-precision formulas; the
+// module is built with -ffp-contract=off and the fast paths below keep each
+// operation in its written order.
+#pragma once
+
+#include "module/host/VokTypes.h"
+
+namespace wave {
+// The constants exactly as the formulas use them. Several are single-
+// precision values widened to double, or decimals close to a simple value.
+constexpr double kAmplitude = 0.20000000298023224;  // 0.2f widened
+constexpr double kBaseDrop = 0.15;
+constexpr double kPi = 3.14159265;                  // eight decimals, on purpose
+constexpr double kOffsetPeriod = 2.0;
+constexpr double kShadePeriod = 3.0;
+constexpr double kRowStep = 1.2500000046566129;     // also the box height
+constexpr double kBoxWidth = 1.0;
+constexpr double kShadePivot = 0.8;
+constexpr double kShadeThreshold = 0.800000011920929;  // 0.8f widened
+}  // namespace wave
+
+// A new, zero-initialised global-memory picture of W x H (freed by the
+// receiver with GlobalFree) holding the waved source; null for a null
+// source, a size that is not positive or a failed allocation. The source is
+// only read.
+tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source);
+
+// The area-weighted mean colour of the box (x, y) to (x + bw, y + bh) of the
+// source, x in columns from the left edge and y in rows from the top; alpha
+// is 255 times the share of the box weight that lies inside the picture.
+// All channels 0 when the box's corner truncates to a position outside the
+// picture, or the box is not a usable size (negative, or more than 4096
+// pixels in either direction).
+tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y, double bw, double bh);
+
+// Lightens (t above 0.8) or darkens (t below) the colour for a fold;
+// t = 0.8 leaves it as it is. Alpha is kept.
+tagCOLOR32 ShadeColor(tagCOLOR32 color, double t);
+
+namespace wave {
+// The column's start offset y0 and shading factor t.
+double ColumnOffset(int i, int W, double A, double h);
+double ColumnShade(int i, int W);
+
+// The wave map with the vector path allowed or not, so that tests can hold
+// both to the same results. WaveMap picks the vector path when the processor
+// has it.
+tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, bool allowVector);
+bool VectorPathAvailable();
+}  // namespace wave
