@@ -57,7 +57,13 @@ BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   for (CVokObList& list : m_FlagList) list.DeleteAll();
   CString path = root + u"\\" + kIndexFileName;
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) return TRUE;  // no index yet: an empty library
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead, &error)) {
+    // No index yet: the library opens empty. An index that is there but
+    // cannot be read (no permission, a folder in its place, a failing disk)
+    // must not open as empty, or the next save would replace it.
+    return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath;
+  }
   try {
     CArchive ar(&file, CArchive::load, 4096);
     Serialize(ar);

@@ -158,6 +158,15 @@ TEST_F(IndexFile, OpenWithoutIndexIsEmptyAndCloseCreatesNothing) {
   EXPECT_FALSE(PathExists(Index()));
 }
 
+TEST_F(IndexFile, IndexThatIsThereButCannotBeReadFailsToOpen) {
+  // Opening it as empty would let the next save replace whatever it holds.
+  std::filesystem::create_directory(Index());
+  EXPECT_EQ(lib.Open(dir.WPath()), 0);
+  EXPECT_FALSE(lib.IsOpen());
+  // A root that does not exist has no index at all and opens empty.
+  EXPECT_EQ(lib.Open(dir.WFile("missing")), 1);
+}
+
 TEST_F(IndexFile, PruningRemovesEntriesWithoutPicturesAndKeepsOrder) {
   OpenWith({{0, u"AAA"}, {0, u"BBB"}, {0, u"CCC"}, {1, u"UN"}});
   ASSERT_EQ(lib.Close(), 1);
