@@ -53,6 +53,22 @@ demo: build
 
 bench: build
 	$(BUILD)/bench/vokflag_bench
+	tools/bench-frei0r $(BUILD)
+
+# make install: the program, the module, its libraries and the sample library
+# under ~/.local for this user, the frei0r plug-ins in ~/.frei0r-1/lib, where
+# ffmpeg and melt look. make install PREFIX=/usr/local: everything under the
+# prefix, the plug-ins in PREFIX/lib/frei0r-1. The build is configured for
+# the prefix first, since the installed plug-ins name the folder of the
+# module's libraries.
+install:
+	@if [ -n "$(PREFIX)" ]; then \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1"; \
+	else \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
+	fi
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

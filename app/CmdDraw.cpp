@@ -20,12 +20,14 @@
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
+#include "hostlibs/VokDocument/VokDocument.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/CString.h"
 
 namespace {
 const char* const kUsage =
-    "  vokflag draw (--picture FILE | --flag ID | --none) [--map plane|wave|ball|flare1|flare2|N]\n"
+    "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N])\n"
+    "               [--map plane|wave|ball|flare1|flare2|N]\n"
     "               [--source-mode N] [--frame WxH] [--background AARRGGBB] [--rect L,T,R,B]\n"
     "               [--clip L,T,R,B] [--mix N] [--library DIR] -o OUT.png\n"
     "                                 paint a flag into a frame and write it as a PNG";
@@ -129,11 +131,21 @@ int RunDraw(const std::vector<std::string>& argsIn) {
   VokOptions opts;
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
+  opts.Value("--document").Value("--index");
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
-  const int sources = int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none"));
-  if (sources != 1) return Usage("give exactly one of --picture, --flag and --none");
+  const int sources =
+      int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
+  if (sources != 1) return Usage("give exactly one of --picture, --flag, --none and --document");
+  if (opts.Has("--index") && !opts.Has("--document")) return Usage("--index chooses a flag of a --document");
+  // The N-th flag object of the document, counted from 1 as doc show counts.
+  long long documentIndex = 1;
+  if (auto n = opts.Get("--index")) {
+    auto v = ParseInt(*n, 1);
+    if (!v) return Usage("--index needs a number from 1");
+    documentIndex = *v;
+  }
 
   CSize frame(1920, 1080);
   if (auto f = opts.Get("--frame")) {
@@ -181,9 +193,28 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     sourceMode = int(*v);
   }
 
-  CVokFlagObj flag;
-  flag.MapMode = map;
-  if (auto p = opts.Get("--picture")) {
+  CVokFlagObj own;
+  CVokFlagObj* pFlag = &own;
+  CVokObList documentObjects;
+  if (auto d = opts.Get("--document")) {
+    CString docError;
+    if (!VokDocumentLoad(CString::FromUtf8(*d), documentObjects, nullptr, docError)) return Failed(docError.ToUtf8());
+    long long seen = 0;
+    pFlag = nullptr;
+    for (POSITION pos = documentObjects.GetHeadPosition(); pos && !pFlag;) {
+      CObject* o = documentObjects.GetNext(pos);
+      if (o && o->IsKindOf(RUNTIME_CLASS(CVokFlagObj)) && ++seen == documentIndex) pFlag = static_cast<CVokFlagObj*>(o);
+    }
+    if (!pFlag)
+      return Failed(*d + " has " + std::to_string(seen) + " flag object" + (seen == 1 ? "" : "s") + ", no flag " +
+                    std::to_string(documentIndex));
+  }
+  CVokFlagObj& flag = *pFlag;
+  // A document's flag keeps its own map mode unless one is asked for.
+  if (!opts.Has("--document") || opts.Has("--map")) flag.MapMode = map;
+  if (opts.Has("--document")) {
+    // The document's flag is drawn as it was stored.
+  } else if (auto p = opts.Get("--picture")) {
     flag.SrcMode = FLAG_SRC_PICFILE;
     flag.SrcPicFile = CString::FromUtf8(*p);
   } else if (auto id = opts.Get("--flag")) {
@@ -194,7 +225,8 @@ int RunDraw(const std::vector<std::string>& argsIn) {
   }
   if (sourceMode) flag.SrcMode = *sourceMode;
 
-  const bool needsLibrary = opts.Has("--flag") || opts.Has("--library");
+  const bool needsLibrary = opts.Has("--flag") || opts.Has("--library") ||
+                            (opts.Has("--document") && flag.SrcMode == FLAG_SRC_LIBRARY);
   if (needsLibrary) {
     std::string error;
     if (!VokOpenLibraryForRun(opts.Get("--library"), error)) return Failed(error);

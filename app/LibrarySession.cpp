@@ -113,4 +113,18 @@ bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string&
   return OpenFolder(sample, error);
 }
 
+std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std::string& error) {
+  error.clear();
+  if (folder) return *folder;
+  if (!NothingConfigured()) {
+    WCHAR value[260];
+    GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", value, 260, u"VokClient.ini");
+    return CString(value).ToUtf8();
+  }
+  std::string sample = SampleLibraryFolder();
+  if (sample.empty())
+    error = "no flag library is configured (VokClient.ini, [DATA_PATH] Flag) and the built-in sample library is missing";
+  return sample;
+}
+
 bool VokCloseLibraryForRun() { return VokFlagClose() == 1; }

@@ -10,6 +10,11 @@
 // folder or the built-in sample library. False with `error` set when it
 // cannot be opened.
 bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string& error);
+// The folder such a run reads: `folder` when given, otherwise the configured
+// folder, otherwise the built-in sample library. Empty, with `error` set,
+// when there is none. For commands that read the library's files without
+// opening it.
+std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std::string& error);
 // Closes it again (writing the index when it changed); false when the index
 // could not be written.
 bool VokCloseLibraryForRun();

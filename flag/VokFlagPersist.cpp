@@ -1,5 +1,98 @@
+// The flag object's records in the host's two document forms. Loading never
+// consults the library: SrcLibID is taken as stored, and the picture path is
+// only offered to the host for relocation.
 #include "flag/VokFlagObj.h"
+#include "module/host/VokModuleRC.h"
+#include "module/host/VokPublicApi.h"
+#include "module/host/VokXMLDOMDocObj.h"
+#include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
-void CVokFlagObj::Serialize(CArchive&) { AfxNotBuiltYet("CVokFlagObj::Serialize"); }
-void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagObj::SerializeXML"); }
+// Archive errors pass to the host's document code, which owns the file.
+void CVokFlagObj::Serialize(CArchive& ar) {
+  CVokObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << static_cast<WORD>(0);
+    ar << static_cast<WORD>(SrcMode & 0xFFFF);
+    ar << SrcLibID;
+    ar << SrcPicFile;
+    ar << static_cast<WORD>(MapMode & 0xFFFF);
+    return;
+  }
+  WORD version = 0;
+  ar >> version;
+  // Every stored version has this layout; the host only hears of it.
+  int converted = 0;
+  VokVersionConvert(version, 0, converted, VokPublicToUnicode(GetRuntimeClass()->m_lpszClassName));
+  SHORT value = 0;
+  ar >> value;
+  SrcMode = value;
+  ar >> SrcLibID;
+  ar >> SrcPicFile;
+  ar >> value;
+  MapMode = value;
+  if (!SrcPicFile.IsEmpty()) VokPublicRelocateFile(SrcPicFile);
+}
+
+namespace {
+SVokXMLDataType ShortRecord(int field) {
+  SVokXMLDataType r(VOKXML_TYPE_SHORT);
+  r.value.nShort = static_cast<SHORT>(static_cast<WORD>(field & 0xFFFF));
+  return r;
+}
+
+// A text record that points at the string's own characters; the string
+// stays the owner, so the record is never cleared.
+SVokXMLDataType TextRecord(const CString& text) {
+  SVokXMLDataType r(VOKXML_TYPE_TEXT);
+  r.value.pszText = const_cast<LPWSTR>(text.GetString());
+  return r;
+}
+}  // namespace
+
+void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
+  if (pDoc->IsStoring()) {
+    IXMLDOMNodePtr flag = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    if (flag == nullptr) return;
+    IXMLDOMNodePtr data = pDoc->CreateDOMNode(flag, u"DataMember", 1);
+    if (data == nullptr) return;
+    pDoc->SetNodeAttribute(data, u"SrcMode", ShortRecord(SrcMode));
+    pDoc->SetNodeAttribute(data, u"SrcLibID", TextRecord(SrcLibID));
+    pDoc->SetNodeAttribute(data, u"SrcPicFile", TextRecord(SrcPicFile));
+    pDoc->SetNodeAttribute(data, u"MapMode", ShortRecord(MapMode));
+    data.Release();
+    IXMLDOMNodePtr base = pDoc->CreateDOMNode(flag, u"BaseObject", 1);
+    if (base == nullptr) return;
+    CVokObject::SerializeXML(pDoc, base);
+    return;
+  }
+
+  IXMLDOMNodePtr flag = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokFlagObj");
+  if (flag == nullptr) return;
+  SVokXMLDataType record(VOKXML_TYPE_WORD);
+  pDoc->GetNodeAttribute(flag, u"Version", record);  // every version reads alike
+  record.Clear();
+  if (IXMLDOMNodePtr data = pDoc->GetFirstNameMatchChildNode(flag, u"DataMember")) {
+    // Each field takes what the record holds after the call, so a missing
+    // attribute gives 0 or the empty string rather than keeping the old
+    // value.
+    record.nDataType = VOKXML_TYPE_SHORT;
+    pDoc->GetNodeAttribute(data, u"SrcMode", record);
+    SrcMode = record.value.nShort;
+    record.Clear();
+    record.nDataType = VOKXML_TYPE_TEXT;
+    pDoc->GetNodeAttribute(data, u"SrcLibID", record);
+    SrcLibID = CString(record.value.pszText);
+    record.Clear();
+    record.nDataType = VOKXML_TYPE_TEXT;
+    pDoc->GetNodeAttribute(data, u"SrcPicFile", record);
+    SrcPicFile = CString(record.value.pszText);
+    record.Clear();
+    record.nDataType = VOKXML_TYPE_SHORT;
+    pDoc->GetNodeAttribute(data, u"MapMode", record);
+    MapMode = record.value.nShort;
+    record.Clear();
+  }
+  if (IXMLDOMNodePtr base = pDoc->GetFirstNameMatchChildNode(flag, u"BaseObject")) CVokObject::SerializeXML(pDoc, base);
+  if (!SrcPicFile.IsEmpty()) VokPublicRelocateFile(SrcPicFile);
+}

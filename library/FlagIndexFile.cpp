@@ -15,23 +15,6 @@
 namespace {
 const WCHAR kMagic[] = u"TARVELO_FLAG_LIBRARY_INDEX_FILE";
 const WCHAR kIndexFileName[] = u"INDEX.FLG";
-
-// Removes and destroys whatever in the list is not a library entry. Lists
-// are read generically, so an index written elsewhere can hold other
-// classes; nothing but entries may stay, since every reader of the lists
-// takes their elements as entries. Gives TRUE when something was removed.
-BOOL DropForeignElements(CVokObList& list) {
-  BOOL dropped = FALSE;
-  for (POSITION pos = list.GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    CObject* o = list.GetNext(pos);
-    if (!o || !o->IsKindOf(RUNTIME_CLASS(CVokFlagIndexObj))) {
-      list.DeleteAt(here);
-      dropped = TRUE;
-    }
-  }
-  return dropped;
-}
 }  // namespace
 
 CVokFlagLibrary::~CVokFlagLibrary() {
@@ -74,7 +57,13 @@ BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   for (CVokObList& list : m_FlagList) list.DeleteAll();
   CString path = root + u"\\" + kIndexFileName;
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) return TRUE;  // no index yet: an empty library
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead, &error)) {
+    // No index yet: the library opens empty. An index that is there but
+    // cannot be read (no permission, a folder in its place, a failing disk)
+    // must not open as empty, or the next save would replace it.
+    return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath;
+  }
   try {
     CArchive ar(&file, CArchive::load, 4096);
     Serialize(ar);
@@ -141,15 +130,8 @@ void CVokFlagLibrary::Serialize(CArchive& ar) {
   ar >> version;
   int converted = 0;
   VokVersionConvert(version, 0, converted, VokPublicToUnicode("CVokFlagLibrary"));
-  for (CVokObList& list : m_FlagList) {
-    try {
-      list.Serialize(ar);
-    } catch (...) {
-      DropForeignElements(list);
-      throw;
-    }
-    if (DropForeignElements(list)) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-  }
+  // The lists take only entries (see the constructor), each stored once.
+  for (CVokObList& list : m_FlagList) list.Serialize(ar);
 }
 
 void CVokFlagIndexObj::Serialize(CArchive& ar) {

@@ -44,4 +44,3 @@ CString CVokFlagIndexObj::GetPicPath() {
   return library.GetRootPath() + u"\\" + FlagCategoryFolder(Category) + PicFile;
 }
 
-void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagIndexObj::SerializeXML"); }

@@ -4,7 +4,11 @@
 
 IMPLEMENT_SERIAL(CVokFlagLibrary, CVokObject, 0)
 
-CVokFlagLibrary::CVokFlagLibrary() : m_bOpen(FALSE), m_bModified(FALSE) {}
+CVokFlagLibrary::CVokFlagLibrary() : m_bOpen(FALSE), m_bModified(FALSE) {
+  // Every reader of the lists takes their elements as entries, so reading
+  // the index accepts nothing else.
+  for (CVokObList& list : m_FlagList) list.SetElementClass(RUNTIME_CLASS(CVokFlagIndexObj));
+}
 
 CVokObList* CVokFlagLibrary::GetFlagList(int category) { return &m_FlagList[FlagCategoryList(category)]; }
 
@@ -33,4 +37,3 @@ CVokFlagIndexObj* CVokFlagLibrary::FindFlag(LPCWSTR flagId) {
   return nullptr;
 }
 
-void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokFlagLibrary::SerializeXML"); }

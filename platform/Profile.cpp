@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,28 @@ CString FromEnv(const char* name) {
 
 }  // namespace
 
+namespace {
+std::mutex& WindowsFolderMutex() {
+  static std::mutex m;
+  return m;
+}
+// Guarded by WindowsFolderMutex.
+CString& WindowsFolderOverride() {
+  static CString folder;
+  return folder;
+}
+}  // namespace
+
+void AfxSetWindowsFolder(const CString& folder) {
+  std::lock_guard<std::mutex> lock(WindowsFolderMutex());
+  WindowsFolderOverride() = folder;
+}
+
 CString AfxGetWindowsFolder() {
+  {
+    std::lock_guard<std::mutex> lock(WindowsFolderMutex());
+    if (!WindowsFolderOverride().IsEmpty()) return WindowsFolderOverride();
+  }
   CString dir = FromEnv("WINDIR");
   if (!dir.IsEmpty()) return dir;
   dir = FromEnv("XDG_CONFIG_HOME");

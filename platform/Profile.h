@@ -14,8 +14,13 @@
 #include "platform/WinTypes.h"
 
 // The Windows folder as above (without a trailing separator); empty when
-// none can be made out.
+// none can be made out. A folder set with AfxSetWindowsFolder comes first.
 CString AfxGetWindowsFolder();
+// Puts a folder in place of the Windows folder for this process; an empty
+// one gives the rule above back. For hosts that hand the module a
+// configuration of their own while other threads run, where changing
+// $WINDIR is not safe (setenv races with getenv in other threads).
+void AfxSetWindowsFolder(const CString& folder);
 // The path the profile functions read for fileName; empty when it has no
 // folder and there is no Windows folder.
 CString AfxProfilePath(LPCWSTR fileName);

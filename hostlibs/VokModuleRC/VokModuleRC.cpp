@@ -15,7 +15,14 @@ int CVokModuleRC::MessageBoxW(HINSTANCE hResource, UINT nStringId, UINT nStyle) 
   return AfxGetPerson()->ShowMessage(request);
 }
 
+namespace {
+int g_versionConvertCalls = 0;
+}
+
+int vokhosttest::VersionConvertCalls() { return g_versionConvertCalls; }
+
 int VokVersionConvert(WORD storedVersion, WORD, int& output, LPCWSTR) {
+  ++g_versionConvertCalls;
   output = storedVersion;
   return 1;
 }

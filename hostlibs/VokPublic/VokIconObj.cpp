@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "module/host/VokXMLDOMDocObj.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
+#include "platform/GlobalMemory.h"
 
 IMPLEMENT_SERIAL(CVokIconObj, CVokObject, 0)
 
@@ -73,9 +75,67 @@ void CVokIconObj::Serialize(CArchive& ar) {
   std::memcpy(owned, bits.data(), n);
   SetIcon(owned, CSize(cx, cy));
 }
-void CVokIconObj::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokIconObj::SerializeXML"); }
 int CVokIconObj::DrawIcon(CDC* pDC, CRect rect) {
   if (!pDC || !m_pBits) return 0;
   pDC->DrawIconBits(rect, m_pBits, BitsSize(m_Size), m_Size);
   return 1;
+}
+
+// <CVokIconObj Version="0"> <DataMember Width Height Bits/> <BaseObject/>:
+// the size as 16-bit numbers and the bits in base64; an empty icon has size
+// 0 x 0 and no Bits.
+void CVokIconObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
+  if (pDoc->IsStoring()) {
+    IXMLDOMNodePtr icon = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokIconObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    if (!icon) return;
+    IXMLDOMNodePtr data = pDoc->CreateDOMNode(icon, u"DataMember", 1);
+    if (!data) return;
+    SVokXMLDataType v(VOKXML_TYPE_SHORT);
+    v.value.nShort = static_cast<SHORT>(m_Size.cx);
+    pDoc->SetNodeAttribute(data, u"Width", v);
+    v.value.nShort = static_cast<SHORT>(m_Size.cy);
+    pDoc->SetNodeAttribute(data, u"Height", v);
+    if (m_pBits) {
+      SIZE_T n = BitsSize(m_Size);
+      HGLOBAL h = GlobalAlloc(GMEM_FIXED, n);
+      if (!h) AfxThrowMemoryException();
+      std::memcpy(GlobalLock(h), m_pBits, n);
+      SVokXMLDataType bits(VOKXML_TYPE_BINARY);
+      bits.value.binary.hData = h;
+      bits.value.binary.nBytes = static_cast<DWORD>(n);
+      pDoc->SetNodeAttribute(data, u"Bits", bits);
+      bits.Clear();
+    }
+    IXMLDOMNodePtr base = pDoc->CreateDOMNode(icon, u"BaseObject", 1);
+    if (!base) return;
+    CVokObject::SerializeXML(pDoc, base);
+    return;
+  }
+  IXMLDOMNodePtr icon = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokIconObj");
+  if (!icon) return;
+  if (IXMLDOMNodePtr data = pDoc->GetFirstNameMatchChildNode(icon, u"DataMember")) {
+    SVokXMLDataType w(VOKXML_TYPE_SHORT), h(VOKXML_TYPE_SHORT), bits(VOKXML_TYPE_BINARY);
+    long rw = pDoc->GetNodeAttribute(data, u"Width", w);
+    long rh = pDoc->GetNodeAttribute(data, u"Height", h);
+    long rb = pDoc->GetNodeAttribute(data, u"Bits", bits);
+    CSize size(w.value.nShort, h.value.nShort);
+    BYTE* copy = nullptr;
+    bool ok = rw == VOKXML_OK && rh == VOKXML_OK;
+    if (ok && size.cx == 0 && size.cy == 0) {
+      ok = rb == VOKXML_MISSING;  // an empty icon has no bits
+    } else if (ok) {
+      // Bits of any other length than the size asks for would be read past
+      // their end when the icon is drawn.
+      SIZE_T n = BitsSize(size);
+      ok = rb == VOKXML_OK && n != 0 && bits.value.binary.nBytes == n;
+      if (ok) {
+        copy = new BYTE[n];
+        std::memcpy(copy, GlobalLock(bits.value.binary.hData), n);
+      }
+    }
+    bits.Clear();
+    if (!ok) AfxThrowFileException(CFileException::invalidFile);
+    SetIcon(copy, size);
+  }
+  if (IXMLDOMNodePtr base = pDoc->GetFirstNameMatchChildNode(icon, u"BaseObject")) CVokObject::SerializeXML(pDoc, base);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "module/host/VokXMLDOMDocObj.h"
 
 IMPLEMENT_SERIAL(CVokObList, CObList, 0)
 
@@ -71,7 +72,7 @@ void CVokObList::Serialize(CArchive& ar) {
   // null element holds nothing and is left out. The count is not trusted
   // for any allocation; a damaged one runs into the end of the file.
   for (DWORD_PTR left = ar.ReadCount(); left > 0; --left) {
-    CObject* o = ar.ReadNewObject(RUNTIME_CLASS(CVokObject));
+    CObject* o = ar.ReadNewObject(m_pElementClass ? m_pElementClass : RUNTIME_CLASS(CVokObject));
     if (!o) continue;
     try {
       AddTail(o);
@@ -81,4 +82,66 @@ void CVokObList::Serialize(CArchive& ar) {
     }
   }
 }
-void CVokObList::SerializeXML(CVokXMLDOMDocObj*, IXMLDOMNode*) { AfxNotBuiltYet("CVokObList::SerializeXML"); }
+
+namespace {
+// Lists hold objects that may hold lists again (a library in a list); a
+// document nested deeper than any real one is refused before the stack is.
+constexpr int kMaxXMLListDepth = 16;
+thread_local int t_xmlListDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() {
+    if (++t_xmlListDepth > kMaxXMLListDepth) {
+      --t_xmlListDepth;
+      AfxThrowFileException(CFileException::invalidFile);
+    }
+  }
+  ~DepthGuard() { --t_xmlListDepth; }
+};
+}  // namespace
+
+// <CVokObList Version="0"> with one <Item Class="..."> per element, head
+// first, each holding what the element writes with its own SerializeXML.
+// Every element writes one element named after its class and reads the first
+// such child back, so each needs an Item of its own.
+void CVokObList::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
+  DepthGuard depth;
+  if (pDoc->IsStoring()) {
+    SVokXMLDataType version(VOKXML_TYPE_WORD);
+    IXMLDOMNodePtr list = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokObList", u"Version", version, 1);
+    if (!list) return;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+      CObject* o = GetNext(pos);
+      if (!o || !o->IsKindOf(RUNTIME_CLASS(CVokObject))) continue;
+      CString className = CString::FromUtf8(o->GetRuntimeClass()->m_lpszClassName);
+      SVokXMLDataType cls(VOKXML_TYPE_TEXT);
+      cls.value.pszText = const_cast<LPWSTR>(className.GetString());
+      IXMLDOMNodePtr item = pDoc->CreateDOMNodeWithAttribute(list, u"Item", u"Class", cls, 1);
+      if (!item) return;
+      static_cast<CVokObject*>(o)->SerializeXML(pDoc, item);
+    }
+    return;
+  }
+  IXMLDOMNodePtr list = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokObList");
+  if (!list) return;
+  for (IXMLDOMNodePtr item = pDoc->GetFirstNameMatchChildNode(list, u"Item"); item;
+       item = pDoc->GetNextNameMatchSiblingNode(item, u"Item")) {
+    SVokXMLDataType cls(VOKXML_TYPE_TEXT);
+    pDoc->GetNodeAttribute(item, u"Class", cls);
+    CString className(cls.value.pszText);
+    cls.Clear();
+    CRuntimeClass* rc = CRuntimeClass::FromName(className.GetString());
+    if (!rc || !rc->IsDerivedFrom(RUNTIME_CLASS(CVokObject)) || !rc->m_pfnCreateObject)
+      AfxThrowArchiveException(CArchiveException::badClass);
+    CObject* created = rc->CreateObject();
+    if (!created) AfxThrowMemoryException();
+    auto* object = static_cast<CVokObject*>(created);
+    try {
+      object->SerializeXML(pDoc, item);
+      AddTail(object);
+    } catch (...) {
+      delete object;
+      throw;
+    }
+  }
+}

@@ -32,3 +32,44 @@ int VokPublicChangeFilePath(CString& path, CString newLocation) {
   path = changed;
   return 1;
 }
+
+namespace {
+CString& LoadingDocument() {
+  static CString* path = new CString;
+  return *path;
+}
+std::vector<CString>& RelocateRequests() {
+  static auto* requests = new std::vector<CString>;
+  return *requests;
+}
+bool g_recordRelocateRequests = false;
+}  // namespace
+
+void vokhosttest::RecordRelocateRequests(bool on) {
+  g_recordRelocateRequests = on;
+  if (!on) RelocateRequests().clear();
+}
+
+void VokPublicSetLoadingDocument(const CString& documentPath) { LoadingDocument() = documentPath; }
+
+std::vector<CString> vokhosttest::TakeRelocateRequests() {
+  std::vector<CString> taken;
+  taken.swap(RelocateRequests());
+  return taken;
+}
+
+int VokPublicRelocateFile(CString& path) {
+  if (g_recordRelocateRequests) RelocateRequests().push_back(path);
+  if (path.IsEmpty() || VokPublicDoesFileExist(path)) return 0;
+  const CString& document = LoadingDocument();
+  if (document.IsEmpty()) return 0;
+  // Only the file name moves with the document; the rest of the stored
+  // path belonged to the machine it was written on.
+  CString name = path.Mid(LastSeparator(path) + 1);
+  if (name.IsEmpty() || name == u"." || name == u"..") return 0;
+  int sep = LastSeparator(document);
+  CString candidate = (sep >= 0 ? document.Left(sep + 1) : CString()) + name;
+  if (!VokPublicDoesFileExist(candidate) || candidate == path) return 0;
+  path = candidate;
+  return 1;
+}

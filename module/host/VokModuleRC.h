@@ -17,3 +17,9 @@ public:
 // read with the current layout, so this accepts any version: the output is
 // the stored version and the result 1.
 int VokVersionConvert(WORD storedVersion, WORD currentVersion, int& output, LPCWSTR className);
+
+namespace vokhosttest {
+// How often VokVersionConvert has been called in this process, so that
+// tests see which loading paths ask for a version conversion.
+int VersionConvertCalls();
+}  // namespace vokhosttest

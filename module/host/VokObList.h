@@ -31,4 +31,12 @@ public:
   // Count, then each element in the framework's object form, head first;
   // reading creates each from its runtime class and appends it.
   void Serialize(CArchive& ar) override;
+
+  // The class that every element read must be or derive from; any other
+  // stored class is refused before anything of it is read. CVokObject when
+  // not set.
+  void SetElementClass(const CRuntimeClass* pClass) { m_pElementClass = pClass; }
+
+private:
+  const CRuntimeClass* m_pElementClass = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 
+#include <vector>
+
 // Nonzero exactly when the path names an existing file (a folder is not
 // one); 0 for an empty path.
 int VokPublicDoesFileExist(LPCWSTR path);
@@ -28,6 +30,14 @@ int VokPublicRelocateFile(CString& path);
 // Tells the relocation service which document is being loaded (empty when
 // none).
 void VokPublicSetLoadingDocument(const CString& documentPath);
+
+namespace vokhosttest {
+// While recording is on, every path handed to VokPublicRelocateFile is kept;
+// taking them gives them oldest first and empties the record. Off at start,
+// so a host that never asks keeps nothing.
+void RecordRelocateRequests(bool on);
+std::vector<CString> TakeRelocateRequests();
+}  // namespace vokhosttest
 
 // The 8-bit (ASCII) text as wide text; the result lives as long as the
 // process and is not released by the caller.

@@ -158,6 +158,15 @@ TEST_F(IndexFile, OpenWithoutIndexIsEmptyAndCloseCreatesNothing) {
   EXPECT_FALSE(PathExists(Index()));
 }
 
+TEST_F(IndexFile, IndexThatIsThereButCannotBeReadFailsToOpen) {
+  // Opening it as empty would let the next save replace whatever it holds.
+  std::filesystem::create_directory(Index());
+  EXPECT_EQ(lib.Open(dir.WPath()), 0);
+  EXPECT_FALSE(lib.IsOpen());
+  // A root that does not exist has no index at all and opens empty.
+  EXPECT_EQ(lib.Open(dir.WFile("missing")), 1);
+}
+
 TEST_F(IndexFile, PruningRemovesEntriesWithoutPicturesAndKeepsOrder) {
   OpenWith({{0, u"AAA"}, {0, u"BBB"}, {0, u"CCC"}, {1, u"UN"}});
   ASSERT_EQ(lib.Close(), 1);
@@ -214,6 +223,12 @@ TEST_F(IndexFile, BadIndexFilesFailToOpenAndStayClosed) {
   shared.Magic().Word(1).NewEntryClass().Entry(u"AAA", u"a.png", u"", u"");
   shared.Word(1).Raw({0x02, 0x00});
   for (int i = 0; i < 4; ++i) shared.Word(0);
+  // Found by fuzzing: a flag object stored in a list had its own record
+  // read (and whatever it holds) before the list's class check ran.
+  IndexBytes flagObject;
+  flagObject.Magic().Word(1).Raw({0xFF, 0xFF}).Word(0).Word(11);
+  for (char c : std::string("CVokFlagObj")) flagObject.Raw({BYTE(c)});
+  flagObject.Word(0).Str(u"CHL");
   unknownClass.Magic().Word(1).Raw({0xFF, 0xFF}).Word(0).Word(4).Raw({'C', 'B', 'a', 'd'});
   badSchema.Magic().Word(1).Raw({0xFF, 0xFF}).Word(1).Word(16);
   for (char c : std::string("CVokFlagIndexObj")) badSchema.Raw({BYTE(c)});
@@ -221,6 +236,7 @@ TEST_F(IndexFile, BadIndexFilesFailToOpenAndStayClosed) {
       {"magic in other letter case", wrongCase.b},
       {"a list holding another class", foreign.b},
       {"an entry owned twice", shared.b},
+      {"a flag object in a list", flagObject.b},
       {"unknown class", unknownClass.b},
       {"schema other than 0", badSchema.b},
       {"not an archive at all", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},

@@ -71,6 +71,17 @@ TEST(ModuleLoad, InstanceCarriesTheStringTable) {
   EXPECT_GT(confirm.Find(u"Correctly.\n\nWhether To Delete"), 0);
   const AFX_RESOURCE_TABLE* t = AfxFindResourceTable(h);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->nVersions, 3u);
-  EXPECT_EQ(t->pVersions[0].dwFileType, VFT_DLL);
+  ASSERT_EQ(t->nVersions, 3u);
+  std::vector<WORD> languages;
+  for (size_t i = 0; i < t->nVersions; ++i) {
+    EXPECT_EQ(t->pVersions[i].dwFileType, VFT_DLL);
+    languages.push_back(t->pVersions[i].wLanguage);
+  }
+  std::sort(languages.begin(), languages.end());
+  EXPECT_EQ(languages, (std::vector<WORD>{1028, 1033, 2052}));
+  ASSERT_NE(t->pszManifest, nullptr);
+  std::string manifest = t->pszManifest;
+  EXPECT_NE(manifest.find("execution-level: asInvoker\n"), std::string::npos);
+  EXPECT_NE(manifest.find("ui-access: false\n"), std::string::npos);
+  EXPECT_NE(manifest.find("dpi-aware: true\n"), std::string::npos);
 }

@@ -126,3 +126,14 @@ TEST(Profile, BareFileNamesAreLookedForInTheWindowsFolder) {
     EXPECT_EQ(Get(win.WFile("VokClient.ini"), u"DATA_PATH", u"Flag"), CString(u"from windir"));
   }
 }
+
+TEST(Profile, AProcessWindowsFolderComesBeforeTheEnvironment) {
+  TempDir win, own;
+  WriteFileText(win.File("VokClient.ini"), "[DATA_PATH]\nFlag=from windir\n");
+  WriteFileText(own.File("VokClient.ini"), "[DATA_PATH]\nFlag=from the host\n");
+  EnvScope w("WINDIR", win.Path().c_str());
+  AfxSetWindowsFolder(own.WPath());
+  EXPECT_EQ(Get(u"VokClient.ini", u"DATA_PATH", u"Flag"), CString(u"from the host"));
+  AfxSetWindowsFolder(CString());
+  EXPECT_EQ(Get(u"VokClient.ini", u"DATA_PATH", u"Flag"), CString(u"from windir"));
+}

@@ -1,0 +1,50 @@
+// One instance of a flag plug-in: its parameter values, its frame size and
+// the scratch memory it paints through. Hosts call one instance from one
+// thread at a time; the module itself is reached only through ModuleGate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adapters/frei0r/FlagParams.h"
+#include "module/host/VokTypes.h"
+
+namespace vokfrei0r {
+
+class FlagInstance {
+public:
+  // `source`: the frame starts as transparent black instead of the input.
+  FlagInstance(unsigned width, unsigned height, bool source);
+
+  // Values as frei0r passes them: a double for bool and double parameters,
+  // a pointer to a char pointer for strings (copied; null counts as empty).
+  // Out-of-range indexes are ignored.
+  void SetParam(const void* value, int index);
+  // Writes the value the same way; a string comes back as a pointer to this
+  // instance's copy, valid until the parameter is set again.
+  void GetParam(void* value, int index) const;
+
+  // Paints one frame of width x height pixels. `in` may be null (a source),
+  // and may equal `out`. Time has no influence: the waved look is static.
+  void Update(const uint32_t* in, uint32_t* out);
+
+  const FlagParams& Params() const { return m_params; }
+
+private:
+  void SetParamValue(const void* value, int index);
+  void PaintFlag(uint32_t* out);
+  void ReportOnce(const std::string& what);
+
+  unsigned m_width, m_height;
+  bool m_source;
+  FlagParams m_params;
+  // Rows of the painted area, turned bottom-up for the module, kept between
+  // frames so that a frame does not allocate.
+  std::vector<tagCOLOR32> m_scratch;
+  // What this instance has already said on stderr for its current values,
+  // so that a flag that cannot be painted is not reported on every frame.
+  std::vector<std::string> m_reported;
+};
+
+}  // namespace vokfrei0r

@@ -1,0 +1,77 @@
+// The frei0r entry points of both flag plug-ins. This one file is built
+// twice: as the filter "vokflag" (paints onto the incoming frame) and, with
+// VOK_FREI0R_SOURCE set to 1, as the source "vokflag_src" (paints onto
+// transparent black).
+#include <new>
+
+// The frei0r header declares its functions without C linkage.
+extern "C" {
+#include <frei0r.h>
+}
+
+#include "adapters/frei0r/FlagInstance.h"
+#include "adapters/frei0r/FlagParams.h"
+
+#ifndef VOK_FREI0R_SOURCE
+#error "build this file with VOK_FREI0R_SOURCE set to 0 (filter) or 1 (source)"
+#endif
+
+using vokfrei0r::FlagInstance;
+
+// Both do nothing, so they are safe to call any number of times: hosts such
+// as ffmpeg call them once per filter instance, not once per process. The
+// library, once open, stays open for the process: the plug-ins never change
+// it, and the module closes it when it is unloaded.
+int f0r_init() { return 1; }
+void f0r_deinit() {}
+
+void f0r_get_plugin_info(f0r_plugin_info_t* info) {
+  if (!info) return;
+#if VOK_FREI0R_SOURCE
+  info->name = "vokflag_src";
+  info->plugin_type = F0R_PLUGIN_TYPE_SOURCE;
+  info->explanation = "Paints a flag, flat or waving, onto transparent black";
+#else
+  info->name = "vokflag";
+  info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
+  info->explanation = "Paints a flag, flat or waving, onto the frame";
+#endif
+  info->author = "VokFlag";
+  // The module's own pixel layout: bytes blue, green, red, alpha.
+  info->color_model = F0R_COLOR_MODEL_BGRA8888;
+  info->frei0r_version = FREI0R_MAJOR_VERSION;
+  info->major_version = 1;
+  info->minor_version = 0;
+  info->num_params = vokfrei0r::kParamCount;
+}
+
+void f0r_get_param_info(f0r_param_info_t* info, int param_index) {
+  const vokfrei0r::ParamInfo* p = vokfrei0r::GetParamInfo(param_index);
+  if (!info || !p) return;
+  info->name = p->name;
+  info->explanation = p->explanation;
+  switch (p->kind) {
+    case vokfrei0r::ParamKind::Bool: info->type = F0R_PARAM_BOOL; break;
+    case vokfrei0r::ParamKind::Double: info->type = F0R_PARAM_DOUBLE; break;
+    case vokfrei0r::ParamKind::String: info->type = F0R_PARAM_STRING; break;
+  }
+}
+
+f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
+  if (width == 0 || height == 0) return nullptr;
+  return new (std::nothrow) FlagInstance(width, height, VOK_FREI0R_SOURCE != 0);
+}
+
+void f0r_destruct(f0r_instance_t instance) { delete static_cast<FlagInstance*>(instance); }
+
+void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int param_index) {
+  if (instance) static_cast<FlagInstance*>(instance)->SetParam(param, param_index);
+}
+
+void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_index) {
+  if (instance) static_cast<const FlagInstance*>(instance)->GetParam(param, param_index);
+}
+
+void f0r_update(f0r_instance_t instance, double /*time*/, const uint32_t* inframe, uint32_t* outframe) {
+  if (instance) static_cast<FlagInstance*>(instance)->Update(inframe, outframe);
+}

@@ -1,0 +1,42 @@
+// The host's caption documents: a list of objects stored in one file, in a
+// binary form (the framework's archive) or an XML form (docs/formats.md,
+// "Host documents").
+//
+// Reading never trusts the file: a document that cannot be read in full
+// gives a message naming the file and leaves the caller's list as it was.
+// Writing goes to a new file beside the target that replaces it only once
+// complete, so an old document survives a failed save.
+#pragma once
+
+#include "module/host/VokObList.h"
+#include "platform/CString.h"
+
+#include <vector>
+
+enum VokDocumentForm {
+  VOKDOC_BINARY = 0,
+  VOKDOC_XML = 1,
+};
+
+// The form a file name asks for: XML for a name ending in ".xml" (any
+// letter case), binary for any other.
+VokDocumentForm VokDocumentFormForPath(const CString& path);
+
+// Reads the document (its form told by its content) and appends its objects
+// to the list; pForm, when given, receives the form. FALSE with a message
+// in error, the list unchanged, when the file cannot be read or is not a
+// whole document of ours. While it reads, picture paths are relocated
+// against the document's folder (VokPublicSetLoadingDocument).
+BOOL VokDocumentLoad(const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error);
+
+// As VokDocumentLoad, for a document already in memory; path names it in
+// messages and is the folder pictures are relocated against.
+BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString& path, CVokObList& objects,
+                          VokDocumentForm* pForm, CString& error);
+
+// Writes the objects as a document of that form; FALSE with a message in
+// error, any earlier file of that name unchanged, when it cannot be written.
+BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm form, CString& error);
+
+// The bytes a binary document starts with.
+extern const unsigned char kVokDocumentMagic[8];

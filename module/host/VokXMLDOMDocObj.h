@@ -1,0 +1,82 @@
+// CVokXMLDOMDocObj: the host's XML document (VokModuleRC). Objects write
+// themselves into it and read themselves back through their SerializeXML,
+// one element per object; the document decides the direction (IsStoring).
+//
+// Nodes come out in IXMLDOMNodePtr, each holding one reference that its
+// receiver releases. Typed attribute values (SVokXMLDataType) are spelled
+// as attribute text independent of the locale: code 0 the text itself,
+// codes 4 and 6 decimal integers, code 17 base64 (docs/formats.md).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "module/host/VokXMLDataType.h"
+#include "platform/CString.h"
+#include "platform/XMLDOMNode.h"
+
+// Results of the attribute calls.
+#define VOKXML_OK 0L             // done
+#define VOKXML_MISSING 1L        // no such attribute; the record is untouched
+#define VOKXML_BAD_VALUE (-1L)   // the text does not spell a value of that type, or is out of range
+#define VOKXML_BAD_CALL (-2L)    // null or foreign node, bad name, unknown type code, no memory
+
+class CVokXMLDOMDocObj {
+public:
+  // An empty document, storing or loading.
+  explicit CVokXMLDOMDocObj(BOOL bStoring = TRUE);
+  ~CVokXMLDOMDocObj();
+  CVokXMLDOMDocObj(const CVokXMLDOMDocObj&) = delete;
+  CVokXMLDOMDocObj& operator=(const CVokXMLDOMDocObj&) = delete;
+
+  // Replaces the content with the parsed text (UTF-8) and switches to
+  // loading; FALSE with a description in error (the content then empty)
+  // when the text is not well-formed XML.
+  BOOL LoadXML(const std::string& text, CString& error);
+  // The document as UTF-8 text with an XML declaration, indented.
+  std::string GetXML() const;
+
+  // Nonzero while writing, 0 while reading.
+  int IsStoring() const { return m_bStoring; }
+  void SetStoring(BOOL bStoring) { m_bStoring = bStoring ? TRUE : FALSE; }
+
+  // The document itself: the parent of its root element.
+  IXMLDOMNodePtr GetDocumentNode();
+
+  // A new element under the parent with one attribute already set; null
+  // when the parent is null or not of this document, the name is not an
+  // element name, the value cannot be written, or creation fails. nWhere 1
+  // makes it the last child, 0 the first.
+  IXMLDOMNodePtr CreateDOMNodeWithAttribute(IXMLDOMNode* pParent, LPCWSTR name, LPCWSTR attrName,
+                                            SVokXMLDataType value, int nWhere);
+  // A new element under the parent, placed as above; null on failure.
+  IXMLDOMNodePtr CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR name, int nWhere);
+  // The first direct child element with exactly that name, or null.
+  IXMLDOMNodePtr GetFirstNameMatchChildNode(IXMLDOMNode* pParent, LPCWSTR name);
+  // The next sibling element after the node with exactly that name, or null.
+  IXMLDOMNodePtr GetNextNameMatchSiblingNode(IXMLDOMNode* pNode, LPCWSTR name);
+  // The element's name (empty for the document node or a foreign node).
+  CString GetNodeName(IXMLDOMNode* pNode);
+
+  // Reads the attribute as the record's type code says. On VOKXML_OK the
+  // value is filled in: a text allocated with new[] (released by the
+  // record's Clear), a number, or a new global memory block with its byte
+  // count. Any other result leaves the record as it was.
+  long GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType& value);
+  // Writes the attribute from the record (a null text writes an empty one);
+  // the caller keeps what the record points at.
+  long SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType value);
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> m_pImpl;
+  BOOL m_bStoring;
+};
+
+namespace vokhosttest {
+// The next element creation after `skip` successful ones fails (gives
+// null), so that tests reach the paths that stop when a node cannot be made.
+void FailXMLNodeCreation(int skip = 0);
+void ResetXMLFaults();
+}  // namespace vokhosttest

@@ -1,0 +1,53 @@
+// make install's layout, staged under a temporary DESTDIR: the plug-ins in
+// the frei0r folder, naming the folder of the module's libraries (where the
+// module, its libraries and the sample library are installed too).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
+  TempDir stage;
+  std::string cmd = "DESTDIR='" + stage.Path() + "' '" VOK_CMAKE_COMMAND "' --install '" VOK_BINARY_DIR "' 2>&1";
+  std::string log = Output(cmd + "; echo exit=$?");
+  ASSERT_NE(log.find("exit=0"), std::string::npos) << log;
+
+  const std::string prefix = stage.Path() + VOK_INSTALL_PREFIX, plugins = stage.Path() + VOK_FREI0R_INSTALL_DIR;
+  for (const std::string& file :
+       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", prefix + "/lib/libvokfrei0r.so", prefix + "/lib/VokFlag.so",
+        prefix + "/lib/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
+    EXPECT_TRUE(std::filesystem::exists(file)) << file << " is not installed";
+  // Only the plug-ins' own folder is scanned by the hosts: nothing else of
+  // ours lies there.
+  for (const auto& entry : std::filesystem::directory_iterator(plugins)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "vokflag.so" || name == "vokflag_src.so") << name << " in the plug-in folder";
+  }
+  for (const char* plugin : {"/vokflag.so", "/vokflag_src.so"}) {
+    std::string dyn = Output("readelf -d '" + plugins + plugin + "'");
+    EXPECT_NE(dyn.find("[" VOK_INSTALL_PREFIX "/lib]"), std::string::npos) << plugin << ":\n" << dyn;
+    // Every library the plug-in needs, the module's own included, is among
+    // those installed (looked for in the staged folder, where the run path
+    // will point once the stage is in place).
+    std::string deps = Output("LD_LIBRARY_PATH='" + prefix + "/lib' ldd '" + plugins + plugin + "' 2>&1");
+    EXPECT_EQ(deps.find("not found"), std::string::npos) << plugin << ":\n" << deps;
+    EXPECT_NE(deps.find(prefix + "/lib/VokFlag.so"), std::string::npos) << plugin << ":\n" << deps;
+  }
+}
+
+}  // namespace

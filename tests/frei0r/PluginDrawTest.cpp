@@ -1,0 +1,275 @@
+// Frames through the plug-ins: what passes through untouched, and what the
+// flag paints compared with the module's own Draw on a bottom-up frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "flag/VokFlagObj.h"
+#include "module/host/VokMemBlock.h"
+#include "tests/frei0r/Frei0rLoader.h"
+#include "tests/frei0r/PngFile.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int kW = 40, kH = 32;
+
+// Every pixel different, alpha included, so that a pixel moved or rewritten
+// outside the flag shows.
+std::vector<uint32_t> PatternFrame(int w, int h) {
+  std::vector<uint32_t> f(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) f[size_t(y) * w + x] = 0x01000000u * uint32_t(7 + 3 * x + 11 * y) ^ uint32_t(x * 0x0305 + y * 0x110700);
+  return f;
+}
+
+enum { kFlag, kWave, kLeft, kTop, kWidth, kHeight, kMix, kPicture, kLibrary };
+
+class PluginFrames : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(filter.Open("vokflag", error)) << error;
+    ASSERT_TRUE(source.Open("vokflag_src", error)) << error;
+    filter.init();
+    source.init();
+  }
+  Frei0rPlugin filter, source;
+};
+
+// Rectangles that leave every pixel as it was: empty, not a number, or
+// wholly outside the frame.
+TEST_F(PluginFrames, NothingPaintedPassesEveryPixelThrough) {
+  struct Row {
+    const char* label;
+    double left, top, width, height;
+  } const rows[] = {
+      {"zero width", 0.1, 0.1, 0.0, 0.5},         {"negative height", 0.1, 0.1, 0.5, -0.25},
+      {"below half a pixel", 0.1, 0.1, 0.01, 0.5}, {"left of the frame", -1.0, 0.1, 0.5, 0.5},
+      {"below the frame", 0.1, 1.0, 0.5, 0.5},    {"not a number", NAN, 0.1, 0.5, 0.5},
+      {"far too wide", 0.0, 0.0, 1000.0, 0.5},
+  };
+  const std::vector<uint32_t> in = PatternFrame(kW, kH);
+  for (const Row& r : rows) {
+    for (Frei0rPlugin* p : {&filter, &source}) {
+      f0r_instance_t inst = p->construct(kW, kH);
+      ASSERT_NE(inst, nullptr);
+      p->SetString(inst, kPicture, "no-such-picture.png");
+      p->SetDouble(inst, kLeft, r.left);
+      p->SetDouble(inst, kTop, r.top);
+      p->SetDouble(inst, kWidth, r.width);
+      p->SetDouble(inst, kHeight, r.height);
+      std::vector<uint32_t> out(in.size(), 0xDEADBEEF);
+      bool isSource = p == &source;
+      // A source ignores any input a host hands it.
+      p->update(inst, 1.5, in.data(), out.data());
+      if (isSource)
+        EXPECT_EQ(out, std::vector<uint32_t>(in.size(), 0u)) << r.label << ": the source gives transparent black";
+      else
+        EXPECT_EQ(out, in) << r.label;
+      if (!isSource) {
+        std::vector<uint32_t> inPlace = in;
+        p->update(inst, 0.0, inPlace.data(), inPlace.data());
+        EXPECT_EQ(inPlace, in) << r.label << ", in place";
+      }
+      p->destruct(inst);
+    }
+  }
+}
+
+// melt sets every parameter again before each frame: a picture that cannot
+// be painted is said once, and again only when the parameters change.
+TEST_F(PluginFrames, MissingPictureLeavesTheFrameAsItWasAndIsSaidOnce) {
+  f0r_instance_t inst = filter.construct(kW, kH);
+  const std::vector<uint32_t> in = PatternFrame(kW, kH);
+  std::vector<uint32_t> out(in.size());
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 3; ++frame) {
+    filter.SetString(inst, kPicture, "no-such-picture.png");
+    filter.SetString(inst, kMix, "sideways");
+    filter.update(inst, frame / 25.0, in.data(), out.data());
+    EXPECT_EQ(out, in) << "frame " << frame;
+  }
+  filter.SetString(inst, kPicture, "another-missing-picture.png");
+  filter.update(inst, 1.0, in.data(), out.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  auto count = [&err](const std::string& what) {
+    int n = 0;
+    for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"no-such-picture.png\" could not be painted"), 1) << err;
+  EXPECT_EQ(count("\"another-missing-picture.png\" could not be painted"), 1) << err;
+  EXPECT_EQ(count("unknown mix \"sideways\""), 1) << err;
+  filter.destruct(inst);
+}
+
+// --- Frames with a painted flag -------------------------------------------
+
+// A 10 x 8 picture: the top half red, the bottom half blue, opaque.
+std::string WriteTwoBandPicture(const TempDir& dir) {
+  BgraImage pic;
+  pic.width = 10;
+  pic.height = 8;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) pic.pixels.push_back(y < pic.height / 2 ? 0xFFFF0000u : 0xFF0000FFu);
+  std::string path = dir.File("bands.png");
+  EXPECT_TRUE(WritePng(path, pic));
+  return path;
+}
+
+// The module's Draw on the whole frame turned bottom-up, as a host with
+// bottom-up frames calls it: the reference for the plug-ins' result.
+std::vector<uint32_t> ReferenceDraw(const std::vector<uint32_t>& topDown, int w, int h, const std::string& picture,
+                                    bool wave, CRect topDownRect, int mix) {
+  std::vector<uint32_t> bottomUp(topDown.size());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&bottomUp[size_t(h - 1 - y) * w], &topDown[size_t(y) * w], size_t(w) * 4);
+  CVokMemBlock block;
+  block.Attach(reinterpret_cast<tagCOLOR32*>(bottomUp.data()), CSize(w, h));
+  CVokFlagObj flag;
+  flag.SrcMode = FLAG_SRC_PICFILE;
+  flag.SrcPicFile = CString::FromUtf8(picture);
+  flag.MapMode = wave ? FLAG_MAP_WAVE : FLAG_MAP_PLANE;
+  CRect rect(topDownRect.left, h - topDownRect.bottom, topDownRect.right, h - topDownRect.top);
+  EXPECT_EQ(flag.Draw(rect, MIXMODE(mix), &block, nullptr), 1);
+  std::vector<uint32_t> out(topDown.size());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out[size_t(y) * w], &bottomUp[size_t(h - 1 - y) * w], size_t(w) * 4);
+  return out;
+}
+
+struct DrawCase {
+  const char* label;
+  bool wave;
+  int left, top, width, height;  // pixels of the 40 x 32 frame
+  const char* mix;
+  int mixMode;
+};
+
+const DrawCase kDrawCases[] = {
+    {"plane inside, over", false, 4, 3, 20, 16, "over", 0},
+    {"plane inside, under", false, 4, 3, 20, 16, "under", 1},
+    {"plane inside, replace", false, 4, 3, 20, 16, "replace", 2},
+    {"wave inside, over", true, 6, 2, 30, 24, "over", 0},
+    {"wave inside, replace", true, 6, 2, 30, 24, "replace", 2},
+    {"sticking out left and top", true, -8, -5, 24, 20, "over", 0},
+    {"sticking out right and bottom", true, 30, 20, 24, 20, "replace", 2},
+    {"larger than the frame", false, -4, -4, 48, 40, "over", 0},
+    {"one pixel", false, 39, 31, 1, 1, "replace", 2},
+};
+
+std::vector<uint32_t> RunPlugin(const Frei0rPlugin& p, const DrawCase& c, const std::string& picture,
+                                const std::vector<uint32_t>* in) {
+  f0r_instance_t inst = p.construct(kW, kH);
+  EXPECT_NE(inst, nullptr);
+  p.SetString(inst, kPicture, picture.c_str());
+  p.SetDouble(inst, kWave, c.wave ? 1.0 : 0.0);
+  p.SetDouble(inst, kLeft, double(c.left) / kW);
+  p.SetDouble(inst, kTop, double(c.top) / kH);
+  p.SetDouble(inst, kWidth, double(c.width) / kW);
+  p.SetDouble(inst, kHeight, double(c.height) / kH);
+  p.SetString(inst, kMix, c.mix);
+  std::vector<uint32_t> out(size_t(kW) * kH, 0xDEADBEEF);
+  p.update(inst, 0.0, in ? in->data() : nullptr, out.data());
+  p.destruct(inst);
+  return out;
+}
+
+TEST_F(PluginFrames, FilterPaintsWhatTheModulePaintsOnABottomUpFrame) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  const std::vector<uint32_t> in = PatternFrame(kW, kH);
+  for (const DrawCase& c : kDrawCases) {
+    CRect rect(c.left, c.top, c.left + c.width, c.top + c.height);
+    std::vector<uint32_t> expected = ReferenceDraw(in, kW, kH, picture, c.wave, rect, c.mixMode);
+    std::vector<uint32_t> out = RunPlugin(filter, c, picture, &in);
+    int differ = 0, outsideChanged = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        size_t i = size_t(y) * kW + x;
+        if (out[i] != expected[i]) ++differ;
+        bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+        if (!inside && out[i] != in[i]) ++outsideChanged;
+      }
+    EXPECT_EQ(differ, 0) << c.label;
+    EXPECT_EQ(outsideChanged, 0) << c.label << ": pixels outside the flag changed";
+    EXPECT_NE(out, in) << c.label << ": nothing was painted";
+  }
+}
+
+TEST_F(PluginFrames, SourcePaintsOntoTransparentBlack) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  const std::vector<uint32_t> black(size_t(kW) * kH, 0u);
+  for (const DrawCase& c : kDrawCases) {
+    CRect rect(c.left, c.top, c.left + c.width, c.top + c.height);
+    std::vector<uint32_t> expected = ReferenceDraw(black, kW, kH, picture, c.wave, rect, c.mixMode);
+    EXPECT_EQ(RunPlugin(source, c, picture, nullptr), expected) << c.label;
+  }
+}
+
+TEST_F(PluginFrames, FlagStandsUprightOnTopDownFrames) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  const std::vector<uint32_t> in(size_t(kW) * kH, 0xFF00FF00u);
+  DrawCase c{"upright", false, 10, 4, 20, 24, "replace", 2};
+  std::vector<uint32_t> out = RunPlugin(filter, c, picture, &in);
+  EXPECT_EQ(out[size_t(4) * kW + 20], 0xFFFF0000u) << "the top row of the flag is the picture's top (red)";
+  EXPECT_EQ(out[size_t(27) * kW + 20], 0xFF0000FFu) << "the bottom row of the flag is the picture's bottom (blue)";
+  EXPECT_EQ(out[size_t(3) * kW + 20], 0xFF00FF00u) << "the row above the flag is the frame's";
+  EXPECT_EQ(out[size_t(28) * kW + 20], 0xFF00FF00u) << "the row below the flag is the frame's";
+}
+
+// The command-line host paints the same flag into the same frame: the
+// plug-in's pixels must equal the PNG that vokflag draw writes, alpha
+// included (the background is half transparent so that alpha shows).
+TEST_F(PluginFrames, FilterMatchesVokflagDraw) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  constexpr uint32_t kBackground = 0x80336699u;
+  const std::vector<uint32_t> in(size_t(kW) * kH, kBackground);
+  for (const DrawCase& c : kDrawCases) {
+    std::string png = dir.File("draw.png");
+    std::string cmd = std::string("'") + VOK_PROGRAM_FILE + "' draw --picture '" + picture + "' --map " +
+                      (c.wave ? "wave" : "plane") + " --frame " + std::to_string(kW) + "x" + std::to_string(kH) +
+                      " --background 80336699 --rect " + std::to_string(c.left) + "," + std::to_string(c.top) + "," +
+                      std::to_string(c.left + c.width) + "," + std::to_string(c.top + c.height) + " --mix " +
+                      std::to_string(c.mixMode) + " -o '" + png + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    BgraImage drawn;
+    ASSERT_TRUE(ReadPng(png, drawn)) << c.label;
+    ASSERT_EQ(drawn.width, kW);
+    ASSERT_EQ(drawn.height, kH);
+    EXPECT_EQ(RunPlugin(filter, c, picture, &in), drawn.pixels) << c.label;
+  }
+}
+
+// One instance per thread, filters and sources mixed, as MLT runs them: the
+// plug-ins' lock must keep every frame equal to a frame drawn alone.
+TEST_F(PluginFrames, InstancesOnManyThreadsDrawAsAlone) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  const std::vector<uint32_t> in = PatternFrame(kW, kH);
+  const DrawCase& c = kDrawCases[5];
+  const std::vector<uint32_t> aloneFilter = RunPlugin(filter, c, picture, &in);
+  const std::vector<uint32_t> aloneSource = RunPlugin(source, c, picture, nullptr);
+  constexpr int kThreads = 6, kFrames = 15;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      bool isSource = t % 2 == 1;
+      const Frei0rPlugin& p = isSource ? source : filter;
+      for (int f = 0; f < kFrames; ++f)
+        if (RunPlugin(p, c, picture, isSource ? nullptr : &in) != (isSource ? aloneSource : aloneFilter)) ++wrong[t];
+    });
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+}  // namespace

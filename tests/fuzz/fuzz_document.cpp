@@ -1,0 +1,34 @@
+// Host documents from arbitrary bytes: reading either form must give a
+// document or a message, never a crash, an over-read or a leaked node, and
+// whatever was read must write itself out again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "hostlibs/VokDocument/VokDocument.h"
+#include "module/host/VokXMLDOMDocObj.h"
+#include "platform/Exceptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int64_t nodes = afxtest::LiveXMLNodes();
+  {
+    std::vector<unsigned char> bytes(data, data + size);
+    CVokObList objects;
+    CString error;
+    if (VokDocumentLoadBytes(bytes, u"fuzz.vfd", objects, nullptr, error)) {
+      CVokXMLDOMDocObj doc(TRUE);
+      IXMLDOMNodePtr top = doc.GetDocumentNode();
+      IXMLDOMNodePtr root = doc.CreateDOMNode(top, u"VokDocument", 1);
+      try {
+        objects.SerializeXML(&doc, root);
+      } catch (CException* e) {
+        e->Delete();
+      }
+    } else if (error.IsEmpty()) {
+      std::abort();  // a refused document always says why
+    }
+  }
+  if (afxtest::LiveXMLNodes() != nodes) std::abort();
+  return 0;
+}

@@ -1,0 +1,64 @@
+#include "hostlibs/VokDocument/VokDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "module/host/VokIconObj.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+CVokIconObj* Icon(int w, int h, BYTE fill) {
+  auto* icon = new CVokIconObj;
+  SIZE_T n = CVokIconObj::BitsSize(CSize(w, h));
+  BYTE* bits = new BYTE[n];
+  for (SIZE_T i = 0; i < n; ++i) bits[i] = BYTE(fill + i);
+  icon->SetIcon(bits, CSize(w, h));
+  return icon;
+}
+}  // namespace
+
+TEST(VokDocument, BothFormsKeepEveryObjectInOrder) {
+  TempDir dir;
+  for (const char* name : {"doc.vfd", "doc.xml"}) {
+    CVokObList objects;
+    objects.AddTail(Icon(2, 2, 10));
+    objects.AddTail(new CVokIconObj);
+    objects.AddTail(Icon(1, 3, 200));
+    CString path = dir.WFile(name), error;
+    VokDocumentForm form = VokDocumentFormForPath(path);
+    ASSERT_TRUE(VokDocumentSave(path, objects, form, error)) << error.ToUtf8();
+    CVokObList back;
+    VokDocumentForm read = form == VOKDOC_XML ? VOKDOC_BINARY : VOKDOC_XML;
+    ASSERT_TRUE(VokDocumentLoad(path, back, &read, error)) << error.ToUtf8();
+    EXPECT_EQ(read, form) << name;
+    ASSERT_EQ(back.GetCount(), 3) << name;
+    POSITION a = objects.GetHeadPosition(), b = back.GetHeadPosition();
+    while (a && b) {
+      auto* x = static_cast<CVokIconObj*>(objects.GetNext(a));
+      auto* y = static_cast<CVokIconObj*>(back.GetNext(b));
+      ASSERT_EQ(x->GetSize(), y->GetSize()) << name;
+      if (!x->IsEmpty()) {
+        EXPECT_EQ(std::memcmp(x->GetBits(), y->GetBits(), CVokIconObj::BitsSize(x->GetSize())), 0) << name;
+      }
+    }
+  }
+}
+
+TEST(VokDocument, AFailedLoadAddsNothingToTheCallersList) {
+  TempDir dir;
+  CVokObList objects;
+  objects.AddTail(Icon(1, 1, 1));
+  objects.AddTail(Icon(1, 1, 2));
+  CString path = dir.WFile("doc.vfd"), error;
+  ASSERT_TRUE(VokDocumentSave(path, objects, VOKDOC_BINARY, error));
+  std::vector<unsigned char> bytes = ReadFileBytes(dir.File("doc.vfd"));
+  bytes.pop_back();  // the second icon is cut short after the first was read
+  CVokObList into;
+  into.AddTail(new CVokIconObj);
+  EXPECT_FALSE(VokDocumentLoadBytes(bytes, path, into, nullptr, error));
+  EXPECT_EQ(into.GetCount(), 1);
+  EXPECT_NE(error.Find(path), -1) << error.ToUtf8();
+  EXPECT_FALSE(VokDocumentLoad(dir.WFile("missing.vfd"), into, nullptr, error));
+  EXPECT_NE(error.Find(u"missing.vfd"), -1) << error.ToUtf8();
+}
