@@ -357,8 +357,8 @@ __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCO
       Lanes4 lanes[kStrip / 4];
       __m128i column[kStrip / 4];
       ShadeWay way[kStrip / 4];
-      bool inside[kStrip / 4];
-      __m128i blank[kStrip / 4];  // every slope strictly between -1 and 1
+      bool inside[kStrip / 4];  // every slope strictly between -1 and 1
+      __m128i blank[kStrip / 4];
       for (int g = 0; g < groups; ++g) {
         const int col = c0 + 4 * g;
         lanes[g].y = _mm256_loadu_pd(&ys[size_t(col)]);
