@@ -378,13 +378,19 @@ __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCO
       for (int j = j0; j < j1; ++j) {
         tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
         {
-          // The strip's rows a little further down: the walk goes across
-          // rows, which the processor does not foresee on its own.
+          // The strip's source and output rows a little further down: the
+          // walk goes across rows, which the processor does not foresee on
+          // its own.
           const double ahead = _mm256_cvtsd_f64(lanes[0].y) + 24.0;
           if (ahead >= 0.0 && ahead < double(H)) {
             const char* at = reinterpret_cast<const char*>(source + (LONGLONG(H) - 1 - LONGLONG(ahead)) * W + c0);
             _mm_prefetch(at, _MM_HINT_T0);
             if (groups > 4) _mm_prefetch(at + 64, _MM_HINT_T0);
+          }
+          if (j + 8 < H) {
+            const char* o = reinterpret_cast<const char*>(row - 8 * LONGLONG(W));
+            _mm_prefetch(o, _MM_HINT_T0);
+            if (groups > 4) _mm_prefetch(o + 64, _MM_HINT_T0);
           }
         }
         for (int g = 0; g < groups; ++g) {
