@@ -332,7 +332,7 @@ __attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* so
 // column's running y is kept between bands.
 __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
                                                        int last) {
-  constexpr int kBand = 32;
+  constexpr int kBand = 16;
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
   const __m256i rowStride = _mm256_set1_epi64x(W);
