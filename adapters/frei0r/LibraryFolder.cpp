@@ -9,14 +9,13 @@
 #include "adapters/frei0r/LibraryFolder.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
 
 namespace vokfrei0r {
@@ -43,37 +42,13 @@ std::string SampleLibraryFolder() {
 }
 
 bool OpenThroughOwnConfiguration(const std::string& folder) {
-  CString wide = CString::FromUtf8(folder);
-  // The module reads the value into 260 characters, terminator included, and
-  // a line break would end it early: either would open another folder than
-  // the one asked for.
-  if (wide.GetLength() > 259 || wide.Find(u'\n') >= 0 || wide.Find(u'\r') >= 0) {
-    std::fprintf(stderr, "vokflag: the library folder name is too long or holds a line break: %s\n", folder.c_str());
-    return false;
-  }
-  std::string tmpl = (fs::temp_directory_path() / "vokflag-frei0r-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) {
-    std::fprintf(stderr, "vokflag: cannot make a private configuration folder\n");
-    return false;
-  }
   int opened = 0;
-  {
-    // UTF-16 with its mark, so that no code page setting changes the name;
-    // the quotes keep spaces at either end.
-    std::ofstream ini(fs::path(tmpl) / "VokClient.ini", std::ios::binary);
-    std::u16string text = u"\uFEFF[DATA_PATH]\r\nFlag=\"" + wide.Str() + u"\"\r\n";
-    for (char16_t c : text) ini.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
-    ini.close();
-    if (!ini) {
-      std::fprintf(stderr, "vokflag: cannot write a private configuration\n");
-    } else {
-      AfxSetWindowsFolder(CString::FromUtf8(tmpl));
-      opened = VokFlagOpen();
-      AfxSetWindowsFolder(CString());
-    }
+  std::string error;
+  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromUtf8(folder),
+                                [&] { opened = VokFlagOpen(); }, error)) {
+    std::fprintf(stderr, "vokflag: the library folder cannot be handed to the module: %s\n", error.c_str());
+    return false;
   }
-  std::error_code ec;
-  fs::remove_all(tmpl, ec);
   return opened == 1;
 }
 }  // namespace
