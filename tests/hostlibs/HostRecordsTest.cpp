@@ -1,6 +1,8 @@
 // The archive records of the host's list and icon, and the icon maker.
 #include <gtest/gtest.h>
 
+#include "tests/support/ArchiveBytes.h"
+
 #include <functional>
 
 #include "module/host/VokIconObj.h"
@@ -9,7 +11,6 @@
 #include "platform/Archive.h"
 
 namespace {
-using Bytes = std::vector<BYTE>;
 
 class CRecItem : public CVokObject {
   DECLARE_SERIAL(CRecItem)
@@ -41,26 +42,6 @@ struct Registered {
   }
 } registered;
 
-Bytes Store(const std::function<void(CArchive&)>& write) {
-  CMemFile f;
-  CArchive ar(&f, CArchive::store);
-  write(ar);
-  ar.Close();
-  return f.Bytes();
-}
-
-int Load(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile f(bytes.data(), bytes.size());
-  CArchive ar(&f, CArchive::load);
-  try {
-    read(ar);
-  } catch (CArchiveException* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
 
 Bytes ItemClass() {
   Bytes b{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00};
@@ -83,14 +64,14 @@ TEST(HostRecords, IconStoresSizeThenPaddedRows) {
   Bytes b = Store([&](CArchive& ar) { icon.Serialize(ar); });
   EXPECT_EQ(b, (Bytes{0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}));
   CVokIconObj back;
-  EXPECT_EQ(Load(b, [&](CArchive& ar) { back.Serialize(ar); }), -1);
+  EXPECT_EQ(LoadCause(b, [&](CArchive& ar) { back.Serialize(ar); }), -1);
   EXPECT_EQ(back.GetSize(), CSize(2, 1));
   EXPECT_EQ(Bytes(back.GetBits(), back.GetBits() + 8), Bytes(bits, bits + 8));
 
   CVokIconObj empty;
   Bytes e = Store([&](CArchive& ar) { empty.Serialize(ar); });
   EXPECT_EQ(e, Bytes(10, 0));
-  EXPECT_EQ(Load(e, [&](CArchive& ar) { back.Serialize(ar); }), -1);
+  EXPECT_EQ(LoadCause(e, [&](CArchive& ar) { back.Serialize(ar); }), -1);
   EXPECT_TRUE(back.IsEmpty());
 }
 
@@ -110,7 +91,7 @@ TEST(HostRecords, DamagedIconRecordsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CVokIconObj icon;
-    EXPECT_EQ(Load(c.bytes, [&](CArchive& ar) { icon.Serialize(ar); }), c.cause);
+    EXPECT_EQ(LoadCause(c.bytes, [&](CArchive& ar) { icon.Serialize(ar); }), c.cause);
   }
 }
 
@@ -124,7 +105,7 @@ TEST(HostRecords, ListStoresCountThenObjectsHeadFirst) {
   Bytes b = Store([&](CArchive& ar) { list.Serialize(ar); });
   EXPECT_EQ(b, (Bytes{2, 0} + ItemClass() + Bytes{7, 0x01, 0x80, 8}));
   CVokObList back;
-  EXPECT_EQ(Load(b, [&](CArchive& ar) { back.Serialize(ar); }), -1);
+  EXPECT_EQ(LoadCause(b, [&](CArchive& ar) { back.Serialize(ar); }), -1);
   ASSERT_EQ(back.GetCount(), 2);
   EXPECT_EQ(static_cast<CRecItem*>(back.GetHead())->value, 7);
   EXPECT_EQ(static_cast<CRecItem*>(back.GetTail())->value, 8);
@@ -150,7 +131,7 @@ TEST(HostRecords, ListReadsOnlyObjectsItCanOwn) {
     int before = CRecItem::live;
     {
       CVokObList list;
-      EXPECT_EQ(Load(c.bytes, [&](CArchive& ar) { list.Serialize(ar); }), c.cause);
+      EXPECT_EQ(LoadCause(c.bytes, [&](CArchive& ar) { list.Serialize(ar); }), c.cause);
       EXPECT_EQ(list.GetCount(), c.count);
     }
     EXPECT_EQ(CRecItem::live, before) << "everything read was destroyed with the list";

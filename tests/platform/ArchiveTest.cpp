@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ArchiveBytes.h"
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,7 +15,6 @@
 #include "tests/support/TempDir.h"
 
 namespace {
-using Bytes = std::vector<BYTE>;
 
 // A small serialisable class that stores one 16-bit value and counts live
 // instances, so that tests see objects created and destroyed by the archive.
@@ -68,28 +69,6 @@ struct Registered {
   }
 } registered;
 
-Bytes Store(const std::function<void(CArchive&)>& write) {
-  CMemFile f;
-  CArchive ar(&f, CArchive::store);
-  write(ar);
-  ar.Close();
-  return f.Bytes();
-}
-
-// Runs read on a loading archive over the bytes; gives the archive
-// exception's cause, or -1 when none was raised.
-int LoadCause(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile f(bytes.data(), bytes.size());
-  CArchive ar(&f, CArchive::load);
-  try {
-    read(ar);
-  } catch (CArchiveException* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
