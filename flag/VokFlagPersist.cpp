@@ -35,19 +35,8 @@ void CVokFlagObj::Serialize(CArchive& ar) {
 }
 
 namespace {
-SVokXMLDataType ShortRecord(int field) {
-  SVokXMLDataType r(VOKXML_TYPE_SHORT);
-  r.value.nShort = static_cast<SHORT>(static_cast<WORD>(field & 0xFFFF));
-  return r;
-}
-
-// A text record that points at the string's own characters; the string
-// stays the owner, so the record is never cleared.
-SVokXMLDataType TextRecord(const CString& text) {
-  SVokXMLDataType r(VOKXML_TYPE_TEXT);
-  r.value.pszText = const_cast<LPWSTR>(text.GetString());
-  return r;
-}
+// The field's low 16 bits, as stored in both forms.
+SVokXMLDataType ShortRecord(int field) { return VokXMLShortRecord(static_cast<SHORT>(static_cast<WORD>(field & 0xFFFF))); }
 }  // namespace
 
 void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
@@ -57,8 +46,8 @@ void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(flag, u"DataMember", 1);
     if (data == nullptr) return;
     pDoc->SetNodeAttribute(data, u"SrcMode", ShortRecord(SrcMode));
-    pDoc->SetNodeAttribute(data, u"SrcLibID", TextRecord(SrcLibID));
-    pDoc->SetNodeAttribute(data, u"SrcPicFile", TextRecord(SrcPicFile));
+    pDoc->SetNodeAttribute(data, u"SrcLibID", VokXMLTextRecord(SrcLibID));
+    pDoc->SetNodeAttribute(data, u"SrcPicFile", VokXMLTextRecord(SrcPicFile));
     pDoc->SetNodeAttribute(data, u"MapMode", ShortRecord(MapMode));
     data.Release();
     IXMLDOMNodePtr base = pDoc->CreateDOMNode(flag, u"BaseObject", 1);

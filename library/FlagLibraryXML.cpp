@@ -12,12 +12,6 @@ namespace {
 // The index file's magic, which the library's XML form carries as "Desc".
 const WCHAR kLibraryMagic[] = u"TARVELO_FLAG_LIBRARY_INDEX_FILE";
 
-SVokXMLDataType TextRecord(const CString& text) {
-  SVokXMLDataType r(VOKXML_TYPE_TEXT);
-  r.value.pszText = const_cast<LPWSTR>(text.GetString());
-  return r;
-}
-
 // A list reads whatever host objects its XML names, but every reader of the
 // library's lists takes their elements as entries: anything else is removed
 // again and the document refused. TRUE when something was removed.
@@ -49,7 +43,7 @@ void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) 
     if (entry == nullptr) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(entry, u"DataMember", 1);
     if (data == nullptr) return;
-    for (const Field& f : fields) pDoc->SetNodeAttribute(data, f.name, TextRecord(*f.value));
+    for (const Field& f : fields) pDoc->SetNodeAttribute(data, f.name, VokXMLTextRecord(*f.value));
     data.Release();
     IXMLDOMNodePtr icon = pDoc->CreateDOMNode(entry, u"Icon", 1);
     if (icon == nullptr) return;
@@ -88,7 +82,7 @@ void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(library, u"DataMember", 1);
     if (data == nullptr) return;
     CString magic(kLibraryMagic);
-    pDoc->SetNodeAttribute(data, u"Desc", TextRecord(magic));
+    pDoc->SetNodeAttribute(data, u"Desc", VokXMLTextRecord(magic));
     data.Release();
     for (int i = 0; i < FLAG_CATEGORY_COUNT; ++i) {
       IXMLDOMNodePtr list = pDoc->CreateDOMNode(library, ListElementName(i), 1);

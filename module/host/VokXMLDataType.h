@@ -30,3 +30,18 @@ struct SVokXMLDataType {
   void Clear();
 };
 static_assert(sizeof(SVokXMLDataType::Value) == 16, "the value takes 16 bytes");
+
+// A text record that points at the caller's characters. The caller stays
+// their owner, so such a record is handed on by value and never cleared.
+inline SVokXMLDataType VokXMLTextRecord(LPCWSTR text) {
+  SVokXMLDataType r(VOKXML_TYPE_TEXT);
+  r.value.pszText = const_cast<LPWSTR>(text);
+  return r;
+}
+
+// A signed 16-bit record.
+inline SVokXMLDataType VokXMLShortRecord(SHORT v) {
+  SVokXMLDataType r(VOKXML_TYPE_SHORT);
+  r.value.nShort = v;
+  return r;
+}

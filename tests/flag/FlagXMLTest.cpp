@@ -6,39 +6,25 @@
 #include "module/host/VokModuleRC.h"
 #include "module/host/VokPublicApi.h"
 #include "module/host/VokXMLDOMDocObj.h"
+#include "tests/support/XMLTestSupport.h"
 
 namespace {
-class FlagXMLTest : public ::testing::Test {
+// Relocation requests are recorded so that tests can see which paths were
+// handed to the service.
+class FlagXMLTest : public XMLNodeCountingTest {
 protected:
   void SetUp() override {
-    m_liveNodes = afxtest::LiveXMLNodes();
+    XMLNodeCountingTest::SetUp();
     vokhosttest::RecordRelocateRequests(true);
   }
   void TearDown() override {
     vokhosttest::RecordRelocateRequests(false);
-    vokhosttest::ResetXMLFaults();
-    EXPECT_EQ(afxtest::LiveXMLNodes(), m_liveNodes) << "a node handle was not released";
+    XMLNodeCountingTest::TearDown();
   }
-  int64_t m_liveNodes = 0;
 };
 
-// The flag written under a root element <doc>, as text.
-std::string Store(CVokFlagObj& flag) {
-  CVokXMLDOMDocObj doc;
-  IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"doc", 1);
-  flag.SerializeXML(&doc, root);
-  root.Release();
-  return doc.GetXML();
-}
-
-// Reads the flag from under the root element of the text.
-void LoadInto(CVokFlagObj& flag, const std::string& xml) {
-  CVokXMLDOMDocObj doc;
-  CString error;
-  ASSERT_TRUE(doc.LoadXML(xml, error)) << error.ToUtf8();
-  IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(doc.GetDocumentNode(), u"doc");
-  flag.SerializeXML(&doc, root);
-}
+std::string Store(CVokFlagObj& flag) { return StoreXML(flag); }
+void LoadInto(CVokFlagObj& flag, const std::string& xml) { LoadXMLInto(flag, xml); }
 
 void Set(CVokFlagObj& f, int src, const char16_t* lib, const char16_t* pic, int map) {
   f.SrcMode = src;

@@ -9,29 +9,14 @@
 #include "module/host/VokObList.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/XMLTestSupport.h"
 
 namespace {
 // Every test must give back every node handle it obtained.
-class XMLDocTest : public ::testing::Test {
-protected:
-  void SetUp() override { m_liveNodes = afxtest::LiveXMLNodes(); }
-  void TearDown() override {
-    vokhosttest::ResetXMLFaults();
-    EXPECT_EQ(afxtest::LiveXMLNodes(), m_liveNodes) << "a node handle was not released";
-  }
-  int64_t m_liveNodes = 0;
-};
+using XMLDocTest = XMLNodeCountingTest;
 
-SVokXMLDataType Text(const char16_t* s) {
-  SVokXMLDataType r(VOKXML_TYPE_TEXT);
-  r.value.pszText = const_cast<LPWSTR>(s);
-  return r;
-}
-SVokXMLDataType Short(SHORT v) {
-  SVokXMLDataType r(VOKXML_TYPE_SHORT);
-  r.value.nShort = v;
-  return r;
-}
+SVokXMLDataType Text(const char16_t* s) { return VokXMLTextRecord(s); }
+SVokXMLDataType Short(SHORT v) { return VokXMLShortRecord(v); }
 
 // A loading document parsed from the text; fails the test when it is not XML.
 void Load(CVokXMLDOMDocObj& doc, const std::string& xml) {

@@ -7,35 +7,15 @@
 #include "library/VokFlagLibrary.h"
 #include "module/host/VokXMLDOMDocObj.h"
 #include "platform/Exceptions.h"
+#include "tests/support/XMLTestSupport.h"
 
 namespace {
-class LibraryXMLTest : public ::testing::Test {
-protected:
-  void SetUp() override { m_liveNodes = afxtest::LiveXMLNodes(); }
-  void TearDown() override {
-    vokhosttest::ResetXMLFaults();
-    EXPECT_EQ(afxtest::LiveXMLNodes(), m_liveNodes) << "a node handle was not released";
-  }
-  int64_t m_liveNodes = 0;
-};
+using LibraryXMLTest = XMLNodeCountingTest;
 
 template <typename T>
-std::string Store(T& object) {
-  CVokXMLDOMDocObj doc;
-  IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"doc", 1);
-  object.SerializeXML(&doc, root);
-  root.Release();
-  return doc.GetXML();
-}
-
+std::string Store(T& object) { return StoreXML(object); }
 template <typename T>
-void LoadInto(T& object, const std::string& xml) {
-  CVokXMLDOMDocObj doc;
-  CString error;
-  ASSERT_TRUE(doc.LoadXML(xml, error)) << error.ToUtf8();
-  IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(doc.GetDocumentNode(), u"doc");
-  object.SerializeXML(&doc, root);
-}
+void LoadInto(T& object, const std::string& xml) { LoadXMLInto(object, xml); }
 
 CVokFlagIndexObj* Entry(const char16_t* id, const char16_t* pic) {
   auto* e = new CVokFlagIndexObj;
