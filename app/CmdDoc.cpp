@@ -24,24 +24,54 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char kUsage[] =
-    "  vokflag doc new -o FILE [--flag ID | --picture PATH | --none] [--map MODE]\n"
-    "                               a document with one flag object (.xml: XML, else binary);\n"
-    "                               MODE is plane, wave, ball, flare1, flare2 or 0 to 4\n"
+const char kNewUsage[] =
+    "  vokflag doc new -o FILE [--flag ID | --picture PATH | --none] [--map MODE] [--library DIR]\n"
+    "                               a document with one flag object\n"
+    "\n"
+    "  -o, --output FILE            the document; a name ending in .xml is written as XML, any other\n"
+    "                               in the binary form; required\n"
+    "  --flag ID                    a flag of the library (default CHN)\n"
+    "  --picture PATH               a picture file, stored as a full path\n"
+    "  --none                       no picture\n"
+    "  --map MODE                   plane, wave, ball, flare1, flare2 or 0 to 4 (default plane)\n"
+    "  --library DIR                the library in which the flag is looked for, to warn when it is\n"
+    "                               missing (default the configured one, else the built-in sample)";
+const char kShowUsage[] =
     "  vokflag doc show FILE [--json] [--library DIR]\n"
     "                               each flag object's fields, name and picture file\n"
+    "\n"
+    "  FILE                         the document, binary or XML\n"
+    "  --json                       one JSON array of objects, the fields as stored\n"
+    "  --library DIR                the library that gives library flags their picture files\n"
+    "                               (default the configured one, else the built-in sample library)";
+const char kConvertUsage[] =
     "  vokflag doc convert IN OUT   the document in the other form (by OUT's extension)\n"
-    "  vokflag doc pack FILE DIR    copies the document and its pictures into DIR";
+    "\n"
+    "  IN                           the document, binary or XML\n"
+    "  OUT                          the copy: XML when its name ends in .xml, else binary";
+const char kPackUsage[] =
+    "  vokflag doc pack FILE DIR    copies the document and its pictures into DIR\n"
+    "\n"
+    "  FILE                         the document; it is not changed\n"
+    "  DIR                          the folder (made when missing) that receives a copy of the\n"
+    "                               document pointing at copies of its picture files. Library\n"
+    "                               flags keep their pictures in the library.";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "vokflag doc: %s\n%s\n", problem.c_str(), kUsage);
-  return kExitUsage;
-}
+struct DocAction {
+  const char* name;
+  const char* usage;
+  int (*run)(const std::vector<std::string>& args);
+};
 
-int Fail(const CString& message) {
-  std::fprintf(stderr, "vokflag doc: %s\n", message.ToUtf8().c_str());
-  return kExitFailed;
-}
+// "vokflag doc": every action's summary, and "vokflag doc --help": all of it.
+std::string DocText(bool summariesOnly);
+const std::string kDocSummaries = DocText(true);
+const std::string kDocHelp = DocText(false);
+
+int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, "doc: " + problem); }
+int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
+
+int Fail(const CString& message) { return VokFailure("doc: " + message.ToUtf8()); }
 
 CString W(const std::string& s) { return CString::FromUtf8(s); }
 
@@ -63,27 +93,28 @@ std::optional<int> ParseMapMode(const std::string& s) {
   return std::nullopt;
 }
 
+// A document may name a flag that is not in this machine's library (it
+// may be in the library where the document is played), so a missing flag
+// is a warning: the document is still written.
+void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& library) {
+  std::string why;
+  if (!VokOpenLibraryForRun(library, why)) {
+    VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
+    return;
+  }
+  if (flag.GetPicFile().IsEmpty())
+    VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
+               VokLibraryFolderForRun(library, why) + "; the document names it anyway");
+  VokCloseLibraryForRun();
+}
+
 int RunNew(const std::vector<std::string>& args) {
   VokOptions o;
-  o.Value("--output").Value("--flag").Value("--picture").Switch("--none").Value("--map");
-  // "-o" is short, so the reader takes it as a positional; pick it out first.
-  std::vector<std::string> rest;
-  std::optional<std::string> output;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o") {
-      if (i + 1 >= args.size()) return Usage("-o needs a file");
-      if (output) return Usage("-o is given twice");
-      output = args[++i];
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  if (!o.Parse(rest)) return Usage(o.Error());
-  if (auto out = o.Get("--output")) {
-    if (output) return Usage("the output is given twice");
-    output = out;
-  }
-  if (!output || output->empty()) return Usage("doc new needs -o FILE");
+  o.Value("--output").Short("-o", "--output").Value("--flag").Value("--picture").Switch("--none").Value("--map");
+  o.Value("--library");
+  if (!o.Parse(args)) return Usage(kNewUsage, o.Error());
+  const std::optional<std::string> output = o.Get("--output");
+  if (!output || output->empty()) return Usage(kNewUsage, "new needs -o FILE");
   if (!o.Positionals().empty()) return Usage("unexpected argument " + o.Positionals()[0]);
   int sources = int(o.Has("--flag")) + int(o.Has("--picture")) + int(o.Has("--none"));
   if (sources > 1) return Usage("give one of --flag, --picture and --none");
@@ -111,6 +142,7 @@ int RunNew(const std::vector<std::string>& args) {
     if (!mode) return Usage("unknown map mode " + *map);
     flag->MapMode = *mode;
   }
+  if (flag->SrcMode == FLAG_SRC_LIBRARY) WarnWhenNotInLibrary(*flag, o.Get("--library"));
   CVokObList objects;
   objects.AddTail(flag.release());
   CString path = W(*output), error;
@@ -119,11 +151,16 @@ int RunNew(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// A path as the OS writes it, so that it can be pasted into a shell: the
+// module joins paths with '\\', the file system reads '/'. JSON keeps the
+// stored text.
+std::string ShownPath(const CString& path) { return path.IsEmpty() ? std::string() : AfxOsPath(path); }
+
 int RunShow(const std::vector<std::string>& args) {
   VokOptions o;
   o.Switch("--json").Value("--library");
-  if (!o.Parse(args)) return Usage(o.Error());
-  if (o.Positionals().size() != 1) return Usage("doc show needs one FILE");
+  if (!o.Parse(args)) return Usage(kShowUsage, o.Error());
+  if (o.Positionals().size() != 1) return Usage(kShowUsage, "show needs one FILE");
   CVokObList objects;
   CString error;
   if (!VokDocumentLoad(W(o.Positionals()[0]), objects, nullptr, error)) return Fail(error);
@@ -136,7 +173,7 @@ int RunShow(const std::vector<std::string>& args) {
     if (f->SrcMode != FLAG_SRC_LIBRARY) continue;
     std::string why;
     libraryOpen = VokOpenLibraryForRun(o.Get("--library"), why);
-    if (!libraryOpen) std::fprintf(stderr, "vokflag doc: no flag library (%s); library flags show no picture file\n", why.c_str());
+    if (!libraryOpen) VokWarning("no flag library (" + why + "); library flags show no picture file");
     break;
   }
 
@@ -151,8 +188,8 @@ int RunShow(const std::vector<std::string>& args) {
                   f->MapMode, VokJsonString(name).c_str(), VokJsonString(picFile).c_str());
     } else {
       std::printf("flag %d\n  SrcMode     %d\n  SrcLibID    %s\n  SrcPicFile  %s\n  MapMode     %d\n  Name        %s\n  PicFile     %s\n",
-                  n + 1, f->SrcMode, f->SrcLibID.ToUtf8().c_str(), f->SrcPicFile.ToUtf8().c_str(), f->MapMode,
-                  name.ToUtf8().c_str(), picFile.ToUtf8().c_str());
+                  n + 1, f->SrcMode, f->SrcLibID.ToUtf8().c_str(), ShownPath(f->SrcPicFile).c_str(), f->MapMode,
+                  name.ToUtf8().c_str(), ShownPath(picFile).c_str());
     }
     ++n;
   }
@@ -163,8 +200,8 @@ int RunShow(const std::vector<std::string>& args) {
 
 int RunConvert(const std::vector<std::string>& args) {
   VokOptions o;
-  if (!o.Parse(args)) return Usage(o.Error());
-  if (o.Positionals().size() != 2) return Usage("doc convert needs IN and OUT");
+  if (!o.Parse(args)) return Usage(kConvertUsage, o.Error());
+  if (o.Positionals().size() != 2) return Usage(kConvertUsage, "convert needs IN and OUT");
   CVokObList objects;
   CString in = W(o.Positionals()[0]), out = W(o.Positionals()[1]), error;
   if (!VokDocumentLoad(in, objects, nullptr, error)) return Fail(error);
@@ -174,8 +211,8 @@ int RunConvert(const std::vector<std::string>& args) {
 
 int RunPack(const std::vector<std::string>& args) {
   VokOptions o;
-  if (!o.Parse(args)) return Usage(o.Error());
-  if (o.Positionals().size() != 2) return Usage("doc pack needs FILE and DIR");
+  if (!o.Parse(args)) return Usage(kPackUsage, o.Error());
+  if (o.Positionals().size() != 2) return Usage(kPackUsage, "pack needs FILE and DIR");
   const std::string& file = o.Positionals()[0];
   std::error_code ec;
   const fs::path dir = fs::absolute(o.Positionals()[1], ec);
@@ -213,19 +250,40 @@ int RunPack(const std::vector<std::string>& args) {
   }
   for (CVokFlagObj* f : flags) f->RelocateRelatedFiles(W(dir.string()) + u"/");
   if (!VokDocumentSave(W(target.string()), objects, form, error)) return Fail(error);
+  // A library flag's picture belongs to the library, which the document
+  // names by identifier; whoever plays the copy needs that flag in theirs.
+  std::string libraryFlags;
+  for (CVokFlagObj* f : flags)
+    if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
+  if (!libraryFlags.empty())
+    std::fprintf(stderr, "vokflag: doc pack: the pictures of the library flags %s stay in the flag library; they are not copied\n",
+                 libraryFlags.c_str());
   std::printf("%s\n", target.string().c_str());
   return kExitOk;
 }
 
+const DocAction kActions[] = {
+    {"new", kNewUsage, &RunNew}, {"show", kShowUsage, &RunShow}, {"convert", kConvertUsage, &RunConvert},
+    {"pack", kPackUsage, &RunPack}};
+
+std::string DocText(bool summariesOnly) {
+  std::string text;
+  for (const DocAction& a : kActions)
+    text += (text.empty() ? "" : summariesOnly ? "\n" : "\n\n") + (summariesOnly ? VokUsageSummary(a.usage) : a.usage);
+  return text;
+}
+
 int RunDoc(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("an action is needed");
+  if (args[0] == "--help" || args[0] == "-h") return VokPrintHelp(kDocHelp.c_str());
   std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "new") return RunNew(rest);
-  if (args[0] == "show") return RunShow(rest);
-  if (args[0] == "convert") return RunConvert(rest);
-  if (args[0] == "pack") return RunPack(rest);
+  for (const DocAction& a : kActions) {
+    if (args[0] != a.name) continue;
+    if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
+    return a.run(rest);
+  }
   return Usage("unknown action " + args[0]);
 }
 
-VokCommandRegistration registration({"doc", kUsage, &RunDoc});
+VokCommandRegistration registration({"doc", kDocSummaries.c_str(), &RunDoc});
 }  // namespace

@@ -7,6 +7,7 @@
 // [H - B, H - T), and the block is written bottom row last, so the flag comes
 // out upright where it was asked for.
 #include <png.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <climits>
@@ -26,23 +27,38 @@
 
 namespace {
 const char* const kUsage =
-    "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N])\n"
-    "               [--map plane|wave|ball|flare1|flare2|N]\n"
-    "               [--source-mode N] [--frame WxH] [--background AARRGGBB] [--rect L,T,R,B]\n"
-    "               [--clip L,T,R,B] [--mix N] [--library DIR] -o OUT.png\n"
-    "                                 paint a flag into a frame and write it as a PNG";
+    "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N]) [OPTIONS] -o OUT.png\n"
+    "                               paint a flag into a frame and write it as a PNG\n"
+    "\n"
+    "  the flag (exactly one):\n"
+    "  --picture FILE               a picture file (BMP, PNG, JPEG, GIF); source mode 2\n"
+    "  --flag ID                    a flag of the library; source mode 1\n"
+    "  --none                       no picture: the frame stays as filled; source mode 0\n"
+    "  --document FILE              a flag object of a caption document, drawn as stored\n"
+    "  --index N                    which flag object of --document, from 1 (default 1)\n"
+    "\n"
+    "  options:\n"
+    "  --map MODE                   plane, wave, ball, flare1, flare2 or a number; only wave changes\n"
+    "                               the painting (default plane, or the document's)\n"
+    "  --source-mode N              sets the flag's source mode after the source, to try other values\n"
+    "  --frame WxH                  frame size in pixels, 1 to 1000000 a side (default 1920x1080)\n"
+    "  --background AARRGGBB        the frame's fill before painting (default 00000000)\n"
+    "  --rect L,T,R,B               target rectangle, x right and y down from the top left; the\n"
+    "                               picture is scaled to it (default the whole frame)\n"
+    "  --clip L,T,R,B               only pixels inside it change (default no clip)\n"
+    "  --mix N                      0 picture over frame, 1 frame over picture, other values replace\n"
+    "                               (default 0)\n"
+    "  --library DIR                the flag library for --flag, this run only (default the\n"
+    "                               configured one, else the built-in sample library)\n"
+    "  -o, --output OUT.png         the PNG to write, \"-\" for standard output; required.\n"
+    "                               A name ending in anything but .png is refused\n"
+    "  -h, --help                   this help";
 
 constexpr long long kMaxFrameSide = 1000000;
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "vokflag draw: %s\nusage:\n%s\n", why.c_str(), kUsage);
-  return kExitUsage;
-}
+int Usage(const std::string& why) { return VokUsageError(kUsage, "draw: " + why); }
 
-int Failed(const std::string& why) {
-  std::fprintf(stderr, "vokflag draw: %s\n", why.c_str());
-  return kExitFailed;
-}
+int Failed(const std::string& why) { return VokFailure("draw: " + why); }
 
 // A whole decimal integer that fits 32 bits, nothing else around it.
 std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, long long hi = INT_MAX) {
@@ -100,7 +116,7 @@ std::optional<RECT> ToBlockRows(const std::vector<long long>& ltrb, long long he
 }
 
 // The block as an 8-bit RGBA PNG with straight alpha. A negative row stride
-// tells libpng that the rows are stored bottom-up.
+// tells libpng that the rows are stored bottom-up. "-" is standard output.
 bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -108,33 +124,36 @@ bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& e
   image.height = png_uint_32(block.GetSize().cy);
   image.format = PNG_FORMAT_BGRA;
   const png_int_32 stride = -png_int_32(image.width) * 4;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, block.GetAddress(), stride, nullptr)) {
-    error = "cannot write " + path + ": " + image.message;
+  const bool toStdout = path == "-";
+  const int written = toStdout ? png_image_write_to_stdio(&image, stdout, 0, block.GetAddress(), stride, nullptr)
+                               : png_image_write_to_file(&image, path.c_str(), 0, block.GetAddress(), stride, nullptr);
+  if (!written || (toStdout && std::fflush(stdout) != 0)) {
+    error = "cannot write " + (toStdout ? std::string("the PNG to standard output") : path) + ": " +
+            (written ? std::string("the output is closed or full") : std::string(image.message));
     return false;
   }
   return true;
 }
 
-int RunDraw(const std::vector<std::string>& argsIn) {
-  // "-o" is the one short option; the reader handles the long ones.
-  std::vector<std::string> args;
-  std::optional<std::string> output;
-  for (size_t i = 0; i < argsIn.size(); ++i) {
-    if (argsIn[i] == "-o") {
-      if (i + 1 >= argsIn.size()) return Usage("-o needs a file name");
-      if (output) return Usage("-o is given twice");
-      output = argsIn[++i];
-    } else {
-      args.push_back(argsIn[i]);
-    }
-  }
+// The output is a PNG file: "-" (standard output) or a name ending in .png,
+// in any letter case. Other names are refused rather than filled with PNG
+// bytes under a misleading extension.
+bool IsPngOutput(const std::string& path) {
+  return path == "-" || (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0);
+}
+
+int RunDraw(const std::vector<std::string>& args) {
+  if (VokWantsHelp(args)) return VokPrintHelp(kUsage);
   VokOptions opts;
+  opts.Value("--output").Short("-o", "--output");
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
   opts.Value("--document").Value("--index");
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
+  const std::optional<std::string> output = opts.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
+  if (!IsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
   const int sources =
       int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
   if (sources != 1) return Usage("give exactly one of --picture, --flag, --none and --document");

@@ -1,20 +1,33 @@
-// vokflag library ACTION: hands the arguments to the action's own file.
+// vokflag library ACTION: hands the arguments to the action's own file, or
+// prints the action's help when they ask for it.
 #include <cstdio>
+#include <string>
 
 #include "app/Command.h"
+#include "app/Options.h"
 
 namespace {
-int RunLibrary(const std::vector<std::string>& args) {
-  auto actions = VokLibraryActions();
-  if (!args.empty()) {
-    for (const VokCommand& a : actions)
-      if (args[0] == a.name) return a.run(std::vector<std::string>(args.begin() + 1, args.end()));
-  }
-  std::fprintf(stderr, args.empty() ? "vokflag library: an action is needed\n" : "vokflag library: unknown action\n");
-  for (const VokCommand& a : actions) std::fprintf(stderr, "%s\n", a.usage);
-  if (actions.empty()) std::fprintf(stderr, "(no library actions are built yet)\n");
-  return kExitUsage;
+const char kUsage[] = "  vokflag library ACTION ...   manage a flag library; the actions:";
+
+// Every action's summary, for "vokflag library --help" and bad usage.
+std::string ActionsText() {
+  std::string text = kUsage;
+  for (const VokCommand& a : VokLibraryActions()) text += "\n" + VokUsageSummary(a.usage);
+  text += "\n  vokflag library ACTION --help   the action's options";
+  return text;
 }
 
-VokCommandRegistration registration({"library", "  vokflag library ACTION ...   manage a flag library (see below)", &RunLibrary});
+int RunLibrary(const std::vector<std::string>& args) {
+  if (args.empty()) return VokUsageError(ActionsText().c_str(), "library: an action is needed");
+  if (args[0] == "--help" || args[0] == "-h") return VokPrintHelp(ActionsText().c_str());
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const VokCommand& a : VokLibraryActions()) {
+    if (args[0] != a.name) continue;
+    if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
+    return a.run(rest);
+  }
+  return VokUsageError(ActionsText().c_str(), "library: unknown action " + args[0]);
+}
+
+VokCommandRegistration registration({"library", kUsage, &RunLibrary});
 }  // namespace

@@ -20,22 +20,20 @@ namespace fs = std::filesystem;
 constexpr int kMaxIdLength = 6;
 
 int Usage(const char* usage, const std::string& error = std::string()) {
-  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-  std::fprintf(stderr, "usage:%s\n", usage + 1);
-  return kExitUsage;
+  return VokUsageError(usage, error.empty() ? std::string("wrong arguments") : error);
 }
 
 bool Open(const VokOptions& o, const char* action) {
   std::string error;
   if (VokOpenLibraryForRun(o.Get("--library"), error)) return true;
-  std::fprintf(stderr, "vokflag library %s: %s\n", action, error.c_str());
+  std::fprintf(stderr, "vokflag: library %s: %s\n", action, error.c_str());
   return false;
 }
 
 // Closes the library; a failed index write turns success into failure.
 int Close(int result, const char* action) {
   if (!VokCloseLibraryForRun()) {
-    std::fprintf(stderr, "vokflag library %s: the index file could not be written\n", action);
+    std::fprintf(stderr, "vokflag: library %s: the index file could not be written\n", action);
     return kExitFailed;
   }
   return result;
@@ -43,7 +41,7 @@ int Close(int result, const char* action) {
 
 bool IdentifierFits(const std::string& id, const char* action) {
   if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return true;
-  std::fprintf(stderr, "vokflag library %s: a flag identifier has at most %d characters: %s\n", action,
+  std::fprintf(stderr, "vokflag: library %s: a flag identifier has at most %d characters: %s\n", action,
                kMaxIdLength, id.c_str());
   return false;
 }
@@ -56,17 +54,27 @@ std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action
   if (found) return found;
   if (VokIdentifierTaken(wid))
     std::fprintf(stderr,
-                 "vokflag library %s: flag %s belongs to a category that the dialog does not show (categories 2 to "
+                 "vokflag: library %s: flag %s belongs to a category that the dialog does not show (categories 2 to "
                  "5); it cannot be changed here\n",
                  action, id.c_str());
   else
-    std::fprintf(stderr, "vokflag library %s: no flag %s among countries and organizations\n", action, id.c_str());
+    std::fprintf(stderr, "vokflag: library %s: no flag %s among countries and organizations\n", action, id.c_str());
   return std::nullopt;
 }
 
 const char kAddUsage[] =
     "  vokflag library add PICTURE --id ID [--chinese NAME] [--english NAME] [--category countries|organizations] "
-    "[--library DIR]";
+    "[--library DIR]\n"
+    "                               add a picture to the library as a new flag\n"
+    "\n"
+    "  PICTURE                      the picture file, copied into the category's folder\n"
+    "  --id ID                      the new flag's identifier: at most 6 characters, unique ignoring\n"
+    "                               case; required\n"
+    "  --chinese NAME               its Chinese name (default empty)\n"
+    "  --english NAME               its English name (default empty)\n"
+    "  --category CATEGORY          countries or organizations (default countries)\n"
+    "  --library DIR                the library folder (default the configured one, else the\n"
+    "                               built-in sample library)";
 int RunAdd(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--id").Value("--chinese").Value("--english").Value("--category").Value("--library");
@@ -79,7 +87,7 @@ int RunAdd(const std::vector<std::string>& args) {
   std::error_code ec;
   fs::path picture = fs::absolute(o.Positionals()[0], ec);
   if (ec || !fs::is_regular_file(picture, ec)) {
-    std::fprintf(stderr, "vokflag library add: no picture file %s\n", o.Positionals()[0].c_str());
+    std::fprintf(stderr, "vokflag: library add: no picture file %s\n", o.Positionals()[0].c_str());
     return kExitFailed;
   }
   if (!Open(o, "add")) return kExitFailed;
@@ -109,13 +117,20 @@ int RunAdd(const std::vector<std::string>& args) {
 
   bool added = !refused && before >= 0 && after == before + 1;
   if (!added && !refused)
-    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into the library\n",
+    std::fprintf(stderr, "vokflag: library add: %s was not added: it cannot be read as a picture or copied into the library\n",
                  o.Positionals()[0].c_str());
   if (added) std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
   return Close(added ? kExitOk : kExitFailed, "add");
 }
 
-const char kDeleteUsage[] = "  vokflag library delete ID [--yes] [--library DIR]";
+const char kDeleteUsage[] =
+    "  vokflag library delete ID [--yes] [--library DIR]\n"
+    "                               delete a flag and its picture from the library\n"
+    "\n"
+    "  ID                           the flag's identifier\n"
+    "  --yes                        delete without asking; needed without a terminal (default ask)\n"
+    "  --library DIR                the library folder (default the configured one, else the\n"
+    "                               built-in sample library)";
 int RunDelete(const std::vector<std::string>& args) {
   VokOptions o;
   o.Switch("--yes").Value("--library");
@@ -123,7 +138,7 @@ int RunDelete(const std::vector<std::string>& args) {
   if (o.Positionals().size() != 1) return Usage(kDeleteUsage);
   const bool yes = o.Has("--yes");
   if (!yes && !::isatty(STDIN_FILENO)) {
-    std::fprintf(stderr, "vokflag library delete: the deletion is confirmed on a terminal; give --yes to delete without asking\n");
+    std::fprintf(stderr, "vokflag: library delete: the deletion is confirmed on a terminal; give --yes to delete without asking\n");
     return kExitFailed;
   }
   const std::string id = o.Positionals()[0];
@@ -145,12 +160,20 @@ int RunDelete(const std::vector<std::string>& args) {
 
   bool deleted = before >= 0 && after == before - 1;
   if (deleted) std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
-  else std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  else std::fprintf(stderr, "vokflag: library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
   return Close(deleted ? kExitOk : kExitFailed, "delete");
 }
 
 const char kRenameUsage[] =
-    "  vokflag library rename ID --id NEW [--chinese NAME] [--english NAME] [--library DIR]";
+    "  vokflag library rename ID --id NEW [--chinese NAME] [--english NAME] [--library DIR]\n"
+    "                               change a flag's identifier and names\n"
+    "\n"
+    "  ID                           the flag's identifier now\n"
+    "  --id NEW                     its new identifier, at most 6 characters; required\n"
+    "  --chinese NAME               its new Chinese name (default unchanged)\n"
+    "  --english NAME               its new English name (default unchanged)\n"
+    "  --library DIR                the library folder (default the configured one, else the\n"
+    "                               built-in sample library)";
 int RunRename(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--id").Value("--chinese").Value("--english").Value("--library");
@@ -180,7 +203,16 @@ int RunRename(const std::vector<std::string>& args) {
 }
 
 const char kSearchUsage[] =
-    "  vokflag library search TEXT [--field id|chinese|english] [--category countries|organizations] [--library DIR]";
+    "  vokflag library search TEXT [--field id|chinese|english] [--category countries|organizations] [--library DIR]\n"
+    "                               the flag the dialog's search finds (see also library list --match)\n"
+    "\n"
+    "  TEXT                         the text typed into the search field\n"
+    "  --field FIELD                id, chinese or english: what is searched (default id)\n"
+    "  --category CATEGORY          countries or organizations (default countries)\n"
+    "  --library DIR                the library folder (default the configured one, else the\n"
+    "                               built-in sample library)\n"
+    "  Prints the one flag the dialog selects in that category and field; library list --match\n"
+    "  lists every flag of every category that contains the text.";
 int RunSearch(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--field").Value("--category").Value("--library");
@@ -219,7 +251,7 @@ int RunSearch(const std::vector<std::string>& args) {
   if (hit)
     std::printf("%s\t%s\t%s\n", hit->id.ToUtf8().c_str(), hit->chinese.ToUtf8().c_str(), hit->english.ToUtf8().c_str());
   else
-    std::fprintf(stderr, "vokflag library search: no flag of %s matches %s\n", VokCategoryName(*category),
+    std::fprintf(stderr, "vokflag: library search: no flag of %s matches %s\n", VokCategoryName(*category),
                  o.Positionals()[0].c_str());
   return Close(hit ? kExitOk : kExitFailed, "search");
 }

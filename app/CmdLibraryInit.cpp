@@ -10,11 +10,17 @@
 namespace {
 namespace fs = std::filesystem;
 
+const char kUsage[] =
+    "  vokflag library init DIR     make an empty flag library in DIR\n"
+    "\n"
+    "  DIR                          the library folder; made when missing (its parent must exist),\n"
+    "                               with its six category folders Sub1 to Sub6. An existing\n"
+    "                               library is left as it is.";
+
 int RunInit(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fprintf(stderr, "usage: vokflag library init DIR\n");
-    return kExitUsage;
-  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return VokUsageError(kUsage, args.size() == 1 && !args[0].empty() ? "library init: unknown option " + args[0]
+                                                                       : std::string("library init needs one DIR"));
   const fs::path root = args[0];
   std::error_code ec;
   // The folder's parent must exist: a mistyped path should not quietly
@@ -22,7 +28,7 @@ int RunInit(const std::vector<std::string>& args) {
   if (!fs::is_directory(root, ec)) {
     fs::create_directory(root, ec);
     if (ec) {
-      std::fprintf(stderr, "vokflag library init: cannot make %s: %s\n", root.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", root.c_str(), ec.message().c_str());
       return kExitFailed;
     }
   }
@@ -31,13 +37,12 @@ int RunInit(const std::vector<std::string>& args) {
     if (fs::is_directory(sub, ec)) continue;
     fs::create_directory(sub, ec);
     if (ec) {
-      std::fprintf(stderr, "vokflag library init: cannot make %s: %s\n", sub.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", sub.c_str(), ec.message().c_str());
       return kExitFailed;
     }
   }
   return kExitOk;
 }
 
-VokLibraryActionRegistration registration({"init", "  vokflag library init DIR     make an empty flag library in DIR",
-                                           &RunInit});
+VokLibraryActionRegistration registration({"init", kUsage, &RunInit});
 }  // namespace

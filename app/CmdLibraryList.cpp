@@ -22,8 +22,15 @@
 #include "platform/File.h"
 
 namespace {
-const char kUsage[] = "  vokflag library list [--library DIR] [--json]\n"
-                      "                               every entry: category, position, FlagID, PicFile, names";
+const char kUsage[] =
+    "  vokflag library list [--library DIR] [--match TEXT] [--json]\n"
+    "                               every entry: category, position, FlagID, PicFile, names\n"
+    "\n"
+    "  --library DIR                the library folder (default the configured one, else the\n"
+    "                               built-in sample library)\n"
+    "  --match TEXT                 only entries whose identifier, Chinese or English name contains\n"
+    "                               TEXT, ignoring the case of ASCII letters (default every entry)\n"
+    "  --json                       one JSON array of objects instead of tab-separated lines";
 constexpr int kCategories = 6;
 
 struct Entry {
@@ -32,9 +39,20 @@ struct Entry {
   CString flagId, picFile, chnName, engName;
 };
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "vokflag library list: %s\n", message.c_str());
-  return kExitFailed;
+int Fail(const std::string& message) { return VokFailure("library list: " + message); }
+
+// Upper-cases ASCII letters only, as the library's own comparisons do; the
+// bytes of other UTF-8 characters are never ASCII, so they stay as they are.
+std::string AsciiUpper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+bool Matches(const Entry& e, const std::string& upperText) {
+  for (const CString* field : {&e.flagId, &e.chnName, &e.engName})
+    if (AsciiUpper(field->ToUtf8()).find(upperText) != std::string::npos) return true;
+  return false;
 }
 
 CString Attribute(CVokXMLDOMDocObj& doc, IXMLDOMNode* node, LPCWSTR name) {
@@ -66,12 +84,9 @@ std::vector<Entry> EntriesOf(CVokXMLDOMDocObj& doc, IXMLDOMNode* parent) {
 
 int RunList(const std::vector<std::string>& args) {
   VokOptions o;
-  o.Value("--library").Switch("--json");
-  if (!o.Parse(args) || !o.Positionals().empty()) {
-    std::fprintf(stderr, "vokflag library list: %s\n%s\n",
-                 o.Error().empty() ? "unexpected argument" : o.Error().c_str(), kUsage);
-    return kExitUsage;
-  }
+  o.Value("--library").Switch("--json").Value("--match");
+  if (!o.Parse(args)) return VokUsageError(kUsage, "library list: " + o.Error());
+  if (!o.Positionals().empty()) return VokUsageError(kUsage, "library list: unexpected argument " + o.Positionals()[0]);
   std::string why;
   std::string folder = VokLibraryFolderForRun(o.Get("--library"), why);
   if (folder.empty()) return Fail(why.empty() ? "the library folder name is empty" : why);
@@ -113,6 +128,10 @@ int RunList(const std::vector<std::string>& args) {
       return Fail("the library could not be listed: " + why);
     }
     entries = EntriesOf(doc, root);
+  }
+  if (auto text = o.Get("--match")) {
+    const std::string upper = AsciiUpper(*text);
+    std::erase_if(entries, [&](const Entry& e) { return !Matches(e, upper); });
   }
 
   if (o.Has("--json")) {

@@ -1,6 +1,7 @@
 #include "app/Command.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,3 +27,25 @@ std::vector<VokCommand> VokCommands() { return SortedByName(Commands()); }
 
 VokLibraryActionRegistration::VokLibraryActionRegistration(const VokCommand& action) { LibraryActions().push_back(action); }
 std::vector<VokCommand> VokLibraryActions() { return SortedByName(LibraryActions()); }
+
+std::string VokUsageSummary(const char* usage) {
+  std::string text = usage;
+  return text.substr(0, text.find("\n\n"));
+}
+
+int VokPrintHelp(const char* usage) {
+  std::printf("usage:\n%s\n", usage);
+  return kExitOk;
+}
+
+int VokUsageError(const char* usage, const std::string& why) {
+  std::fprintf(stderr, "vokflag: %s\nusage:\n%s\n", why.c_str(), usage);
+  return kExitUsage;
+}
+
+int VokFailure(const std::string& why) {
+  std::fprintf(stderr, "vokflag: %s\n", why.c_str());
+  return kExitFailed;
+}
+
+void VokWarning(const std::string& why) { std::fprintf(stderr, "vokflag: warning: %s\n", why.c_str()); }

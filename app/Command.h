@@ -1,5 +1,11 @@
 // The sub-commands of vokflag. Each lives in a file of its own and
 // registers itself with a VokCommandRegistration at start-up.
+//
+// A command's usage text is its help: first its synopsis lines and a line
+// on what it does (the summary that "vokflag --help" lists), then, after a
+// blank line, its options, one a line with their meaning and default. The
+// text lives beside the command's options, so whoever adds an option adds
+// its line there.
 #pragma once
 
 #include <string>
@@ -31,3 +37,14 @@ public:
   explicit VokLibraryActionRegistration(const VokCommand& action);
 };
 std::vector<VokCommand> VokLibraryActions();
+
+// The summary of a usage text: everything before its first blank line.
+std::string VokUsageSummary(const char* usage);
+// Prints the whole usage text on stdout; gives kExitOk (for --help).
+int VokPrintHelp(const char* usage);
+// Prints "vokflag: WHY" and then the usage on stderr; gives kExitUsage.
+int VokUsageError(const char* usage, const std::string& why);
+// Prints "vokflag: WHY" on stderr; gives kExitFailed.
+int VokFailure(const std::string& why);
+// Prints "vokflag: warning: WHY" on stderr.
+void VokWarning(const std::string& why);

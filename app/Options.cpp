@@ -2,12 +2,21 @@
 
 VokOptions& VokOptions::Value(const std::string& name) { m_values.insert(name); return *this; }
 VokOptions& VokOptions::Switch(const std::string& name) { m_switches.insert(name); return *this; }
+VokOptions& VokOptions::Short(const std::string& shortName, const std::string& longName) {
+  m_shorts[shortName] = longName;
+  return *this;
+}
 
 bool VokOptions::Parse(const std::vector<std::string>& args) {
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
       m_positionals.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
       continue;
     }
     std::string name = a, value;
@@ -17,18 +26,24 @@ bool VokOptions::Parse(const std::vector<std::string>& args) {
       value = a.substr(eq + 1);
       inlineValue = true;
     }
+    const std::string spelled = name;
+    if (name.compare(0, 2, "--") != 0) {
+      auto s = m_shorts.find(name);
+      if (s == m_shorts.end()) { m_error = "unknown option " + spelled; return false; }
+      name = s->second;
+    }
     if (m_given.count(name)) { m_error = name + " is given twice"; return false; }
     if (m_switches.count(name)) {
-      if (inlineValue) { m_error = name + " takes no value"; return false; }
+      if (inlineValue) { m_error = spelled + " takes no value"; return false; }
       m_given[name] = "";
     } else if (m_values.count(name)) {
       if (!inlineValue) {
-        if (i + 1 >= args.size()) { m_error = name + " needs a value"; return false; }
+        if (i + 1 >= args.size()) { m_error = spelled + " needs a value"; return false; }
         value = args[++i];
       }
       m_given[name] = value;
     } else {
-      m_error = "unknown option " + name;
+      m_error = "unknown option " + spelled;
       return false;
     }
   }
@@ -39,4 +54,12 @@ std::optional<std::string> VokOptions::Get(const std::string& name) const {
   auto it = m_given.find(name);
   if (it == m_given.end()) return std::nullopt;
   return it->second;
+}
+
+bool VokWantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
 }

@@ -1,7 +1,11 @@
 // A small command-line reader for the sub-commands: options are declared
 // with whether they take a value; a value follows as the next argument or
 // after '=' (so "--rect=-5,-3,32,20" works even though the value starts
-// with '-'). Everything else is a positional argument.
+// with '-'). A one-letter spelling ("-o") may stand for a long option and
+// takes its value the same two ways ("-o FILE", "-o=FILE"). "--" ends the
+// options; "-" alone is a positional argument (standard input or output).
+// Everything else that starts with '-' is an option, so a mistyped one is
+// reported instead of being taken for a file name.
 #pragma once
 
 #include <map>
@@ -15,6 +19,9 @@ public:
   // Declares an option that takes a value ("--frame") or a switch ("--json").
   VokOptions& Value(const std::string& name);
   VokOptions& Switch(const std::string& name);
+  // Declares a one-letter spelling ("-o") of a declared long option
+  // ("--output"); Has() and Get() answer to the long name.
+  VokOptions& Short(const std::string& shortName, const std::string& longName);
 
   // Reads the arguments; false with Error() set for an unknown option, a
   // missing value, a value given to a switch, or an option given twice.
@@ -27,7 +34,12 @@ public:
 
 private:
   std::set<std::string> m_values, m_switches;
+  std::map<std::string, std::string> m_shorts;  // "-o" -> "--output"
   std::map<std::string, std::string> m_given;
   std::vector<std::string> m_positionals;
   std::string m_error;
 };
+
+// True when the arguments ask for help: "--help" or "-h" before any "--".
+// Checked before parsing, so help works whatever else is on the line.
+bool VokWantsHelp(const std::vector<std::string>& args);

@@ -5,14 +5,29 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "platform/Person.h"
+
+#ifndef VOK_VERSION
+#error "the build names the project's version (VOK_VERSION)"
+#endif
 
 static void PrintUsage(FILE* out) {
-  std::fprintf(out, "usage: vokflag COMMAND [OPTIONS]\n\ncommands:\n");
-  for (const VokCommand& c : VokCommands()) std::fprintf(out, "%s\n", c.usage);
+  std::fprintf(out,
+               "usage: vokflag COMMAND [OPTIONS]\n"
+               "       vokflag COMMAND --help     a command's options, their meanings and defaults\n"
+               "       vokflag --version\n\ncommands:\n");
+  for (const VokCommand& c : VokCommands()) {
+    std::fprintf(out, "%s\n", VokUsageSummary(c.usage).c_str());
+    if (std::strcmp(c.name, "library") == 0)
+      for (const VokCommand& a : VokLibraryActions()) std::fprintf(out, "%s\n", VokUsageSummary(a.usage).c_str());
+  }
 }
 
 int main(int argc, char** argv) {
+  // The module's own messages reach the terminal as this program's.
+  AfxSetMessagePrefix(u"vokflag: ");
   if (argc < 2) {
+    std::fprintf(stderr, "vokflag: a command is needed\n");
     PrintUsage(stderr);
     return kExitUsage;
   }
@@ -21,10 +36,14 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return kExitOk;
   }
+  if (name == "--version") {
+    std::printf("vokflag %s\n", VOK_VERSION);
+    return kExitOk;
+  }
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "vokflag: unknown command '%s'\n", name.c_str());
+  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", name.c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }

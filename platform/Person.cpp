@@ -12,7 +12,7 @@ namespace {
 class CUnattendedPerson : public CPerson {
 public:
   int ShowMessage(const AFX_MESSAGE_REQUEST& r) override {
-    std::fprintf(stderr, "%s\n", r.text.ToUtf8().c_str());
+    std::fprintf(stderr, "%s\n", AfxTerminalMessage(r.text).c_str());
     return AfxSafeAnswer(r.style);
   }
 };
@@ -22,7 +22,22 @@ CUnattendedPerson* Unattended() {
   return p;
 }
 std::atomic<CPerson*> g_person{nullptr};
+
+CString& MessagePrefix() {
+  static CString prefix;
+  return prefix;
+}
 }  // namespace
+
+void AfxSetMessagePrefix(const CString& prefix) { MessagePrefix() = prefix; }
+
+std::string AfxTerminalMessage(const CString& text) {
+  std::string line = (MessagePrefix() + text).ToUtf8();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
 
 int AfxSafeAnswer(UINT style) {
   switch (style & MB_TYPEMASK) {
@@ -192,7 +207,7 @@ void CScriptedPerson::Reset() {
 }
 
 int CTerminalPerson::ShowMessage(const AFX_MESSAGE_REQUEST& r) {
-  std::fprintf(stderr, "%s\n", r.text.ToUtf8().c_str());
+  std::fprintf(stderr, "%s\n", AfxTerminalMessage(r.text).c_str());
   if ((r.style & MB_TYPEMASK) != MB_YESNO) return AfxSafeAnswer(r.style);
   std::fprintf(stderr, "[y/N] ");
   std::fflush(stderr);

@@ -55,6 +55,14 @@ CPerson* AfxGetPerson();
 // Installs a person (null restores the default); gives the previous one.
 CPerson* AfxSetPerson(CPerson* person);
 
+// Text put before every message a person prints on the terminal (a
+// program's "name: "), so the module's messages read as the program's own
+// errors; empty (the default) prints them bare. Line breaks in a message are
+// printed as spaces, one message a line.
+void AfxSetMessagePrefix(const CString& prefix);
+// The message as the terminal shows it: prefix, text, no line breaks.
+std::string AfxTerminalMessage(const CString& text);
+
 // The default button for a style when nobody can be asked: IDOK for OK
 // boxes, IDNO for Yes/No, IDCANCEL for the other choices.
 int AfxSafeAnswer(UINT style);
