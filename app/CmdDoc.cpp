@@ -275,13 +275,13 @@ std::string DocText(bool summariesOnly) {
 
 int RunDoc(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("an action is needed");
-  if (args[0] == "--help" || args[0] == "-h") return VokPrintHelp(kDocHelp.c_str());
   std::vector<std::string> rest(args.begin() + 1, args.end());
   for (const DocAction& a : kActions) {
     if (args[0] != a.name) continue;
     if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
     return a.run(rest);
   }
+  if (VokWantsHelp(args)) return VokPrintHelp(kDocHelp.c_str());
   return Usage("unknown action " + args[0]);
 }
 

@@ -19,13 +19,13 @@ std::string ActionsText() {
 
 int RunLibrary(const std::vector<std::string>& args) {
   if (args.empty()) return VokUsageError(ActionsText().c_str(), "library: an action is needed");
-  if (args[0] == "--help" || args[0] == "-h") return VokPrintHelp(ActionsText().c_str());
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   for (const VokCommand& a : VokLibraryActions()) {
     if (args[0] != a.name) continue;
     if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
     return a.run(rest);
   }
+  if (VokWantsHelp(args)) return VokPrintHelp(ActionsText().c_str());
   return VokUsageError(ActionsText().c_str(), "library: unknown action " + args[0]);
 }
 

@@ -64,3 +64,26 @@ TEST(PersonTest, ScriptedAnswersFirstThenTheFallbackAndRecordsAll) {
 }
 
 }  // namespace
+
+// A message printed on the terminal is one line, after the program's prefix
+// when one is set, so it reads like the program's other errors.
+TEST(TerminalMessage, IsOneLineAfterThePrefix) {
+  struct Case {
+    const char* label;
+    const char16_t* prefix;
+    const char16_t* text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"no prefix", u"", u"Invalid Flag!", "Invalid Flag!"},
+      {"prefix", u"prog: ", u"Invalid Flag!", "prog: Invalid Flag!"},
+      {"line breaks inside", u"prog: ", u"first\r\nsecond\nthird", "prog: first  second third"},
+      {"line break at the end", u"prog: ", u"done\r\n", "prog: done"},
+      {"not ASCII", u"prog: ", u"\u65d7\u5e1c\u65e0\u6548\uff01", "prog: \xe6\x97\x97\xe5\xb8\x9c\xe6\x97\xa0\xe6\x95\x88\xef\xbc\x81"},
+  };
+  for (const Case& c : cases) {
+    AfxSetMessagePrefix(CString(c.prefix));
+    EXPECT_EQ(AfxTerminalMessage(CString(c.text)), c.shown) << c.label;
+  }
+  AfxSetMessagePrefix(CString());
+}

@@ -1,0 +1,304 @@
+// vokflag's command-line conventions, run as a user runs the program: help
+// on every command and action, the version, usage errors, the output file's
+// spellings, and how errors and paths are printed.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+struct Outcome {
+  int exit = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Text(const std::vector<unsigned char>& b) { return std::string(b.begin(), b.end()); }
+
+// Runs vokflag in the folder with no configured library; stdout and stderr
+// are kept apart, stdout byte for byte.
+Outcome Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string cmd = "cd " + Quote(dir.Path()) + " && WINDIR=" + Quote(dir.File("nowin")) + " " + Quote(VOK_PROGRAM_FILE);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " </dev/null >" + Quote(dir.File(".out")) + " 2>" + Quote(dir.File(".err"));
+  const int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(ReadFileBytes(dir.File(".out"))),
+          Text(ReadFileBytes(dir.File(".err")))};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string kSample = VOK_SAMPLE_LIBRARY;
+
+TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> command;
+    std::string synopsis;  // what its help must show
+  };
+  const Case cases[] = {
+      {{"draw"}, "vokflag draw ("},
+      {{"doc", "new"}, "vokflag doc new -o FILE"},
+      {{"doc", "show"}, "vokflag doc show FILE"},
+      {{"doc", "convert"}, "vokflag doc convert IN OUT"},
+      {{"doc", "pack"}, "vokflag doc pack FILE DIR"},
+      {{"library", "init"}, "vokflag library init DIR"},
+      {{"library", "list"}, "vokflag library list"},
+      {{"library", "add"}, "vokflag library add PICTURE"},
+      {{"library", "delete"}, "vokflag library delete ID"},
+      {{"library", "rename"}, "vokflag library rename ID"},
+      {{"library", "search"}, "vokflag library search TEXT"},
+      {{"doc"}, "vokflag doc pack FILE DIR"},
+      {{"library"}, "vokflag library search TEXT"},
+      {{}, "vokflag library list"},
+  };
+  for (const Case& c : cases) {
+    for (const char* help : {"--help", "-h"}) {
+      std::vector<std::string> args = c.command;
+      args.push_back(help);
+      // Help wins over whatever else is on the line, complete or not.
+      std::vector<std::string> withMore = args;
+      withMore.insert(withMore.end() - 1, "--no-such-option");
+      for (const auto& a : {args, withMore}) {
+        std::string label;
+        for (const auto& w : a) label += " " + w;
+        if (c.command.empty() && a.size() > 1) continue;  // the program's own help takes no other option
+        Outcome r = Vokflag(dir, a);
+        EXPECT_EQ(r.exit, 0) << label << "\n" << r.err;
+        EXPECT_EQ(r.out.rfind("usage", 0), 0u) << label << ":\n" << r.out;
+        EXPECT_NE(r.out.find(c.synopsis), std::string::npos) << label << ":\n" << r.out;
+        EXPECT_EQ(r.err, "") << label;
+      }
+    }
+  }
+}
+
+// Each option of a command's synopsis has a line of its own in its help,
+// with its meaning; the ones with a default say so.
+TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
+  TempDir dir;
+  const Outcome draw = Vokflag(dir, {"draw", "--help"});
+  for (const char* option : {"--picture FILE", "--flag ID", "--none", "--document FILE", "--index N", "--map MODE",
+                             "--source-mode N", "--frame WxH", "--background AARRGGBB", "--rect L,T,R,B",
+                             "--clip L,T,R,B", "--mix N", "--library DIR", "-o, --output"}) {
+    bool found = false;
+    for (const std::string& line : Lines(draw.out))
+      if (line.rfind(std::string("  ") + option, 0) == 0 && line.size() > 31) found = true;
+    EXPECT_TRUE(found) << option << " has no line of its own in:\n" << draw.out;
+  }
+  for (const char* defaults : {"default 1920x1080", "default 00000000", "default plane", "default 1)"})
+    EXPECT_NE(draw.out.find(defaults), std::string::npos) << defaults;
+}
+
+TEST(CommandLine, VersionComesFromTheProject) {
+  TempDir dir;
+  const Outcome r = Vokflag(dir, {"--version"});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_EQ(r.out, std::string("vokflag ") + VOK_VERSION + "\n");
+}
+
+// Bad usage: one "vokflag:" line saying what is wrong, then the usage, on
+// stderr, exit 2; nothing on stdout, no file written.
+TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
+  TempDir dir;
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no command", {}, "a command is needed"},
+      {"unknown command", {"paint"}, "unknown command 'paint'"},
+      {"unknown top-level option", {"--verbose"}, "unknown option '--verbose'"},
+      {"unknown draw option", {"draw", "--none", "--colour", "1", "-o", "x.png"}, "unknown option --colour"},
+      {"unknown short option", {"draw", "--none", "-x", "-o", "x.png"}, "unknown option -x"},
+      {"jpeg output", {"draw", "--none", "-o", "x.jpg"}, "x.jpg does not end in .png"},
+      {"no extension", {"draw", "--none", "-o", "x"}, "does not end in .png"},
+      {"output given twice", {"draw", "--none", "-o", "a.png", "--output", "b.png"}, "--output is given twice"},
+      {"unknown doc action", {"doc", "mend"}, "unknown action mend"},
+      {"unknown library action", {"library", "mend"}, "unknown action mend"},
+      {"library without action", {"library"}, "an action is needed"},
+      {"unknown list option", {"library", "list", "--all"}, "unknown option --all"},
+      {"unknown add option", {"library", "add", "p.png", "--id", "X", "--colour", "red"}, "unknown option --colour"},
+      {"init with an option", {"library", "init", "--force"}, "unknown option --force"},
+      {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Vokflag(dir, c.args);
+    EXPECT_EQ(r.exit, 2) << c.label << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.label;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_GE(lines.size(), 2u) << c.label << ": " << r.err;
+    EXPECT_EQ(lines[0].rfind("vokflag: ", 0), 0u) << c.label << ": " << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.label << ": " << lines[0];
+    EXPECT_EQ(lines[1].rfind("usage", 0), 0u) << c.label << ": " << r.err;
+  }
+  for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd"})
+    EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";
+}
+
+struct Picture {
+  png_uint_32 width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+bool DecodePng(const std::string& bytes, Picture& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = image.width;
+  out.height = image.height;
+  out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// The same drawing through "-o FILE", "-o=FILE", "--output FILE" and "-o -"
+// (a pipe into the PNG reader) gives the same picture.
+TEST(CommandLine, OutputSpellingsAndStandardOutput) {
+  TempDir dir;
+  const std::vector<std::string> draw = {"draw", "--none", "--frame", "5x3", "--background", "FF102030"};
+  struct Case {
+    const char* label;
+    std::vector<std::string> output;
+    std::string file;  // empty: standard output
+  };
+  const Case cases[] = {
+      {"-o FILE", {"-o", "a.png"}, "a.png"},
+      {"-o=FILE", {"-o=b.png"}, "b.png"},
+      {"--output FILE", {"--output", "c.png"}, "c.png"},
+      {"--output=FILE", {"--output=d.PNG"}, "d.PNG"},
+      {"-o - through a pipe", {"-o", "-"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = draw;
+    args.insert(args.end(), c.output.begin(), c.output.end());
+    const Outcome r = Vokflag(dir, args);
+    ASSERT_EQ(r.exit, 0) << c.label << ": " << r.err;
+    const std::string bytes = c.file.empty() ? r.out : Text(ReadFileBytes(dir.File(c.file)));
+    if (!c.file.empty()) {
+      EXPECT_EQ(r.out, "") << c.label;
+    }
+    Picture p;
+    ASSERT_TRUE(DecodePng(bytes, p)) << c.label;
+    EXPECT_EQ(p.width, 5u);
+    EXPECT_EQ(p.height, 3u);
+    EXPECT_EQ(p.rgba[0], 0x10) << c.label;
+    EXPECT_EQ(p.rgba[2], 0x30) << c.label;
+    EXPECT_EQ(p.rgba[3], 0xFF) << c.label;
+  }
+  EXPECT_FALSE(PathExists(dir.File("-"))) << "-o - wrote a file called '-'";
+}
+
+TEST(CommandLine, MatchListsEveryFlagOfEveryCategoryContainingTheText) {
+  TempDir dir;
+  struct Case {
+    const char* label;
+    const char* text;
+    std::set<std::string> ids;
+  };
+  const Case cases[] = {
+      {"English name, other case", "LAND", {"NLD", "FIN", "CHE"}},
+      {"identifier, other case", "chn", {"CHN"}},
+      {"second category", "union", {"EU"}},
+      {"Chinese name", "\xe7\x91\x9e", {"SWE", "CHE"}},  // 瑞
+      {"nothing", "zzz", {}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Vokflag(dir, {"library", "list", "--library", kSample, "--match", c.text});
+    ASSERT_EQ(r.exit, 0) << c.label << ": " << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    std::set<std::string> ids;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      std::istringstream fields(lines[i]);
+      std::string category, position, id;
+      fields >> category >> position >> id;
+      ids.insert(id);
+    }
+    EXPECT_EQ(ids, c.ids) << c.label << ":\n" << r.out;
+  }
+}
+
+// Paths printed for a person are the OS's paths, ready to paste into a
+// shell; the JSON form keeps the stored text.
+TEST(CommandLine, DocShowPrintsPicturePathsAsTheOsWritesThem) {
+  TempDir dir;
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.vfd", "--flag", "CHN", "--library", kSample}).exit, 0);
+  const Outcome r = Vokflag(dir, {"doc", "show", "d.vfd", "--library", kSample});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string picture = kSample + "/Sub1/CHN.png";
+  EXPECT_NE(r.out.find("PicFile     " + picture + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
+  TempDir dir;
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* warning;  // null: none
+  };
+  const Case cases[] = {
+      {"flag in the library", {"--flag", "JPN", "--library", kSample}, nullptr},
+      {"flag in no category", {"--flag", "XYZ", "--library", kSample}, "flag XYZ is in no category"},
+      {"library folder that does not exist", {"--flag", "JPN", "--library", dir.File("none")}, "flag JPN is in no category"},
+      {"picture file", {"--picture", "p.png", "--library", dir.File("none")}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"doc", "new", "-o", "w.vfd"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = Vokflag(dir, args);
+    EXPECT_EQ(r.exit, 0) << c.label << ": " << r.err;
+    EXPECT_TRUE(PathExists(dir.File("w.vfd"))) << c.label;
+    if (c.warning) {
+      EXPECT_EQ(r.err.rfind("vokflag: warning: ", 0), 0u) << c.label << ": " << r.err;
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.label << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("warning"), std::string::npos) << c.label << ": " << r.err;
+    }
+    std::filesystem::remove(dir.File("w.vfd"));
+  }
+}
+
+TEST(CommandLine, DocPackNamesTheLibraryFlagsItLeavesInTheLibrary) {
+  TempDir dir;
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.xml", "--flag", "FRA", "--library", kSample}).exit, 0);
+  const Outcome r = Vokflag(dir, {"doc", "pack", "d.xml", "packed"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.err.find("vokflag: doc pack: the pictures of the library flags FRA stay in the flag library"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(PathExists(dir.File("packed/d.xml")));
+}
+
+// The module's own messages reach the terminal as the program's errors.
+TEST(CommandLine, ModuleMessagesCarryTheProgramName) {
+  TempDir dir;
+  std::filesystem::copy(kSample, dir.File("lib"), std::filesystem::copy_options::recursive);
+  const Outcome r = Vokflag(dir, {"library", "add", kSample + "/Sub1/CHN.png", "--id", "chn", "--library", dir.File("lib")});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("vokflag: Flag ID Has Already Existed!\n"), std::string::npos) << r.err;
+  for (const std::string& line : Lines(r.err)) EXPECT_EQ(line.rfind("vokflag: ", 0), 0u) << line;
+}
+}  // namespace
