@@ -1,29 +1,34 @@
-# The user commands: make (build), make test, make demo, make bench.
-# CMake does the building; this file only wraps it.
+# The user commands: make (build), make test, make demo, make bench,
+# make install, make deb, make deps, make clean. CMake does the building;
+# this file only wraps it. Every target that builds first makes sure its
+# build folder is configured (tools/configure), so each works after any
+# failed attempt and in any order.
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+CONFIGURE := tools/configure
+PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all build deps test test-plain test-asan test-fuzz demo bench install clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo bench install deb clean
 
 all: build
 
+# The Debian packages of tools/packages.txt: installed when missing (as
+# root), otherwise the one apt-get line to run is printed.
 deps:
 	@tools/ensure-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	@$(CONFIGURE) $(BUILD) $(PLAIN_OPTIONS)
 
-build: $(BUILD)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF
-
+# The packages are checked first; the sub-makes then see the generator that
+# may just have been installed.
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
@@ -34,38 +39,42 @@ test-plain: build
 
 # Huge allocations must fail as null (the product checks for that) instead of
 # stopping the sanitizer.
-test-asan: $(ASAN_BUILD)/CMakeCache.txt
+test-asan:
+	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
 
 # The fuzz targets, each run for a short fixed time (tools/fuzz).
-$(FUZZ_BUILD)/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+test-fuzz:
+	@CC=clang CXX=clang++ $(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVOK_FUZZ=ON -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF
-
-test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=allocator_may_return_null=1 tools/fuzz $(FUZZ_BUILD)
 
-demo: build
+# Only what drawing needs: the program, the module, its libraries and the
+# sample library; no tests, benchmarks or plug-ins.
+demo: deps
+	@$(CONFIGURE) $(BUILD) $(PLAIN_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS) --target vokflag sample_library
 	@tools/demo $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
 
-# make install: the program, the module, its libraries and the sample library
-# under ~/.local for this user, the frei0r plug-ins in ~/.frei0r-1/lib, where
-# ffmpeg and melt look. make install PREFIX=/usr/local: everything under the
-# prefix, the plug-ins in PREFIX/lib/frei0r-1. The build is configured for
-# the prefix first, since the installed plug-ins name the folder of the
-# module's libraries.
-install:
+# make install: the program, the module, its libraries, headers and CMake
+# and pkg-config files, the sample library, the man page and the shell
+# completion under ~/.local for this user, the frei0r plug-ins in
+# ~/.frei0r-1/lib, where ffmpeg and melt look. make install PREFIX=/usr/local:
+# everything under the prefix, the plug-ins in PREFIX/lib/frei0r-1. The build
+# is configured for the prefix first, since the installed plug-ins name the
+# folder of the module's libraries.
+install: deps
 	@if [ -n "$(PREFIX)" ]; then \
-	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1"; \
 	else \
-	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
