@@ -1,0 +1,81 @@
+// Writing a host: a tiny host (tests/install/outside-host) is built outside
+// the tree against a staged install, once through the CMake package and once
+// through the pkg-config file, then loads the module, opens the library the
+// installed sample names, paints a flag and prints a pixel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/install/StagedInstall.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The sanitizer builds' libraries need the host built the same way.
+const std::string kFlags = VOK_HOST_CXX_FLAGS;
+
+// The module file that ldd says the host loads, as a canonical path.
+fs::path ModuleLoadedFrom(const std::string& ldd) {
+  const std::string key = "VokFlag.so => ";
+  const size_t at = ldd.find(key);
+  if (at == std::string::npos) return {};
+  const size_t from = at + key.size(), to = ldd.find(" (", from);
+  std::error_code ec;
+  fs::path found = fs::canonical(ldd.substr(from, to - from), ec);
+  return ec ? fs::path() : found;
+}
+
+// Runs the built host on flag CHN with a configuration naming the installed
+// sample library.
+ShellResult RunHost(const std::string& host, const std::string& prefix, const TempDir& work, const std::string& args) {
+  WriteFileText(work.File("win/VokClient.ini"), "[DATA_PATH]\nFlag=" + prefix + "/share/vokflag/flags\n");
+  return RunShell("env -i WINDIR=" + ShellQuote(work.File("win")) + " " + ShellQuote(host) + " " + args);
+}
+
+TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
+  StagedInstall install("/opt/vokflag");
+  ASSERT_TRUE(install.Ok()) << install.Log();
+  const std::string prefix = install.Prefix();
+  for (const char* file : {"/include/vokflag/flag/VokFlagObj.h", "/include/vokflag/module/VokFlagExports.h",
+                           "/include/vokflag/platform/CString.h", "/include/vokflag/module/host/VokMemBlock.h",
+                           "/lib/cmake/VokFlag/VokFlagConfig.cmake", "/lib/pkgconfig/vokflag.pc"})
+    EXPECT_TRUE(fs::exists(prefix + file)) << file << " is not installed";
+
+  TempDir work;
+  fs::copy(VOK_SOURCE_DIR "/tests/install/outside-host", work.File("src"), fs::copy_options::recursive);
+  struct Way {
+    const char* label;
+    std::string build;  // shell commands that leave the host at work/host
+  };
+  const Way ways[] = {
+      {"CMake package",
+       ShellQuote(VOK_CMAKE_COMMAND) + " -S src -B build -DCMAKE_PREFIX_PATH=" + ShellQuote(prefix) +
+           " -DCMAKE_CXX_COMPILER=" + ShellQuote(VOK_CXX_COMPILER) + " -DCMAKE_CXX_FLAGS=" + ShellQuote(kFlags) + " && " +
+           ShellQuote(VOK_CMAKE_COMMAND) + " --build build && cp build/host host"},
+      // pkg-config users name the library folder for the run time themselves.
+      {"pkg-config",
+       "export PKG_CONFIG_PATH=" + ShellQuote(prefix + "/lib/pkgconfig") + " && " + ShellQuote(VOK_CXX_COMPILER) +
+           " -std=c++20 " + kFlags + " src/host.cpp -o host $(pkg-config --cflags --libs vokflag)" +
+           " -Wl,-rpath,$(pkg-config --variable=libdir vokflag)"},
+  };
+  for (const Way& way : ways) {
+    fs::remove_all(work.File("build"));
+    fs::remove(work.File("host"));
+    ShellResult built = RunShell("cd " + ShellQuote(work.Path()) + " && " + way.build);
+    ASSERT_EQ(built.exit, 0) << way.label << ":\n" << built.output;
+    // Nothing of the build tree is reached: only the staged prefix.
+    ShellResult deps = RunShell("ldd " + ShellQuote(work.File("host")));
+    EXPECT_EQ(ModuleLoadedFrom(deps.output), fs::canonical(prefix + "/lib/VokFlag.so")) << way.label << ":\n" << deps.output;
+    EXPECT_EQ(deps.output.find(VOK_BINARY_DIR), std::string::npos) << way.label << ":\n" << deps.output;
+
+    // CHN's red field at the bottom right, and a flag the library lacks.
+    ShellResult red = RunHost(work.File("host"), prefix, work, "CHN 60 45");
+    EXPECT_EQ(red.exit, 0) << way.label << ": " << red.output;
+    EXPECT_EQ(red.output, "FFEE1C25\n") << way.label;
+    ShellResult missing = RunHost(work.File("host"), prefix, work, "XYZ 60 45");
+    EXPECT_EQ(missing.exit, 1) << way.label << ": " << missing.output;
+    EXPECT_NE(missing.output.find("flag XYZ could not be painted"), std::string::npos) << way.label << ": " << missing.output;
+  }
+}
+}  // namespace
