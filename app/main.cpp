@@ -12,10 +12,15 @@
 #endif
 
 static void PrintUsage(FILE* out) {
+  // "Usage:" and "or:" are the lines help2man takes for the manual's
+  // synopsis (tools/make-manpage).
   std::fprintf(out,
-               "usage: vokflag COMMAND [OPTIONS]\n"
-               "       vokflag COMMAND --help     a command's options, their meanings and defaults\n"
-               "       vokflag --version\n\ncommands:\n");
+               "Usage: vokflag COMMAND [OPTIONS]\n"
+               "  or:  vokflag COMMAND [ACTION] --help\n"
+               "  or:  vokflag --version\n"
+               "Paints flag captions into video frames and keeps a flag library.\n"
+               "A command's or action's --help (or -h) lists its options, their meanings and defaults.\n"
+               "\nCommands:\n");
   for (const VokCommand& c : VokCommands()) {
     std::fprintf(out, "%s\n", VokUsageSummary(c.usage).c_str());
     if (std::strcmp(c.name, "library") == 0)

@@ -49,6 +49,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const std::string kSample = VOK_SAMPLE_LIBRARY;
 
+// The program's own usage says "Usage:" (as the manual's generator wants),
+// a command's "usage:".
+bool StartsWithUsage(const std::string& text) { return text.rfind("usage:", 0) == 0 || text.rfind("Usage:", 0) == 0; }
+
 TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
   TempDir dir;
   struct Case {
@@ -84,7 +88,7 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
         if (c.command.empty() && a.size() > 1) continue;  // the program's own help takes no other option
         Outcome r = Vokflag(dir, a);
         EXPECT_EQ(r.exit, 0) << label << "\n" << r.err;
-        EXPECT_EQ(r.out.rfind("usage", 0), 0u) << label << ":\n" << r.out;
+        EXPECT_TRUE(StartsWithUsage(r.out)) << label << ":\n" << r.out;
         EXPECT_NE(r.out.find(c.synopsis), std::string::npos) << label << ":\n" << r.out;
         EXPECT_EQ(r.err, "") << label;
       }
@@ -150,7 +154,7 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
     ASSERT_GE(lines.size(), 2u) << c.label << ": " << r.err;
     EXPECT_EQ(lines[0].rfind("vokflag: ", 0), 0u) << c.label << ": " << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.label << ": " << lines[0];
-    EXPECT_EQ(lines[1].rfind("usage", 0), 0u) << c.label << ": " << r.err;
+    EXPECT_TRUE(StartsWithUsage(lines[1])) << c.label << ": " << r.err;
   }
   for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd"})
     EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";

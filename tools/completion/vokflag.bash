@@ -1,0 +1,103 @@
+# bash completion for vokflag: commands, actions, options, flag identifiers
+# of the library in use, and files.
+#
+# Commands, actions and options are read from the program's own help, so
+# they are always the ones the installed program takes; flag identifiers
+# come from "vokflag library list" on the library the command line names
+# (--library DIR), else the configured one.
+
+_vokflag_options() {
+  # Every "--name" (and "-x") that starts an option line of the help.
+  "$1" "${@:2}" --help 2>/dev/null |
+    sed -n -E 's/^  (-[a-zA-Z], )?(--[a-z][a-z-]*).*/\1\2/p' | tr ',' '\n' | tr -d ' '
+}
+
+_vokflag_flags() {
+  local program=$1 library=$2
+  if [ -n "$library" ]; then
+    "$program" library list --library "$library" 2>/dev/null | tail -n +2 | cut -f3
+  else
+    "$program" library list 2>/dev/null | tail -n +2 | cut -f3
+  fi
+}
+
+_vokflag() {
+  local cur prev program=${COMP_WORDS[0]}
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  # bash splits "--flag=C" into "--flag", "=", "C".
+  if [ "$prev" = "=" ] && [ "$COMP_CWORD" -ge 2 ]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi
+  COMPREPLY=()
+
+  if [ "$COMP_CWORD" -eq 1 ]; then
+    COMPREPLY=($(compgen -W "draw doc library --help --version" -- "$cur"))
+    return
+  fi
+  local command=${COMP_WORDS[1]} action=""
+  case $command in
+    doc)
+      if [ "$COMP_CWORD" -eq 2 ]; then
+        COMPREPLY=($(compgen -W "new show convert pack --help" -- "$cur"))
+        return
+      fi
+      action=${COMP_WORDS[2]} ;;
+    library)
+      if [ "$COMP_CWORD" -eq 2 ]; then
+        local actions
+        actions=$("$program" library --help 2>/dev/null | sed -n -E 's/^  vokflag library ([a-z]+) .*/\1/p')
+        COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
+        return
+      fi
+      action=${COMP_WORDS[2]} ;;
+    draw) ;;
+    *) return ;;
+  esac
+
+  # The library the line names, for flag identifiers.
+  local i library=""
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --library)
+        library=${COMP_WORDS[i+1]}
+        if [ "$library" = "=" ]; then library=${COMP_WORDS[i+2]}; fi ;;
+      --library=*) library=${COMP_WORDS[i]#--library=} ;;
+    esac
+  done
+  library=${library/#\~/$HOME}
+
+  case $prev in
+    --flag)
+      COMPREPLY=($(compgen -W "$(_vokflag_flags "$program" "$library")" -- "$cur"))
+      return ;;
+    --library)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return ;;
+    --picture|--document|-o|--output)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return ;;
+    --map)
+      COMPREPLY=($(compgen -W "plane wave ball flare1 flare2" -- "$cur"))
+      return ;;
+    --category)
+      COMPREPLY=($(compgen -W "countries organizations" -- "$cur"))
+      return ;;
+    --field)
+      COMPREPLY=($(compgen -W "id chinese english" -- "$cur"))
+      return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) --help" -- "$cur"))
+    return
+  fi
+  # Positionals: the flag of the actions that take one, else files.
+  case "$command $action" in
+    "library delete"|"library rename")
+      COMPREPLY=($(compgen -W "$(_vokflag_flags "$program" "$library")" -- "$cur"))
+      return ;;
+    "library init")
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return ;;
+  esac
+  COMPREPLY=($(compgen -f -- "$cur"))
+}
+complete -o filenames -F _vokflag vokflag
