@@ -7,6 +7,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 CONFIGURE := tools/configure
@@ -79,5 +80,14 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
+# make deb: the Debian package, built in a folder of its own for the prefix
+# /usr (cmake/VokFlagDeb.cmake); prints the package's path.
+deb: deps
+	@$(CONFIGURE) --set $(DEB_BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@ls "$$(cd $(DEB_BUILD) && pwd)"/vokflag_*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
