@@ -7,7 +7,6 @@
 // [H - B, H - T), and the block is written bottom row last, so the flag comes
 // out upright where it was asked for.
 #include <png.h>
-#include <strings.h>
 
 #include <cerrno>
 #include <climits>
@@ -135,13 +134,6 @@ bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& e
   return true;
 }
 
-// The output is a PNG file: "-" (standard output) or a name ending in .png,
-// in any letter case. Other names are refused rather than filled with PNG
-// bytes under a misleading extension.
-bool IsPngOutput(const std::string& path) {
-  return path == "-" || (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0);
-}
-
 int RunDraw(const std::vector<std::string>& args) {
   if (VokWantsHelp(args)) return VokPrintHelp(kUsage);
   VokOptions opts;
@@ -153,7 +145,7 @@ int RunDraw(const std::vector<std::string>& args) {
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   const std::optional<std::string> output = opts.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
-  if (!IsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
+  if (!VokIsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
   const int sources =
       int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
   if (sources != 1) return Usage("give exactly one of --picture, --flag, --none and --document");

@@ -1,5 +1,7 @@
 #include "app/Command.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -49,3 +51,7 @@ int VokFailure(const std::string& why) {
 }
 
 void VokWarning(const std::string& why) { std::fprintf(stderr, "vokflag: warning: %s\n", why.c_str()); }
+
+bool VokIsPngOutput(const std::string& path) {
+  return path == "-" || (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0);
+}

@@ -46,5 +46,9 @@ int VokPrintHelp(const char* usage);
 int VokUsageError(const char* usage, const std::string& why);
 // Prints "vokflag: WHY" on stderr; gives kExitFailed.
 int VokFailure(const std::string& why);
+// True when an output name asks for a PNG file: "-" (standard output) or a
+// name ending in .png in any letter case. Other names are refused rather
+// than filled with PNG bytes under a misleading extension.
+bool VokIsPngOutput(const std::string& path);
 // Prints "vokflag: warning: WHY" on stderr.
 void VokWarning(const std::string& why);

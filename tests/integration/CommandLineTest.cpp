@@ -71,6 +71,7 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
       {{"library", "delete"}, "vokflag library delete ID"},
       {{"library", "rename"}, "vokflag library rename ID"},
       {{"library", "search"}, "vokflag library search TEXT"},
+      {{"library", "sheet"}, "vokflag library sheet"},
       {{"doc"}, "vokflag doc pack FILE DIR"},
       {{"library"}, "vokflag library search TEXT"},
       {{}, "vokflag library list"},

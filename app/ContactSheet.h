@@ -1,0 +1,44 @@
+// A contact sheet of flags: a title line, then a grid of cells in rows of
+// `columns`, each cell holding a flag's picture (flat, fitted into the
+// picture box keeping its shape, centred) and under it the flag's
+// identifier, English and Chinese names. A cell without a picture is drawn
+// grey with a red cross and says why. Drawn with cairo, text with Pango.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voksheet {
+// The layout in pixels, so that a sheet can be read by a program too: cell
+// (row r, column c) has its top left at (kMargin + c * kCellWidth,
+// kTitleHeight + r * kCellHeight); its picture box is kPictureWidth x
+// kPictureHeight at kInset from the cell's top left.
+constexpr int kMargin = 10, kTitleHeight = 50;
+constexpr int kCellWidth = 200, kCellHeight = 200;
+constexpr int kInset = 10, kPictureWidth = 180, kPictureHeight = 120;
+// cairo's largest picture side.
+constexpr int kMaxSide = 32767;
+}  // namespace voksheet
+
+struct VokSheetCell {
+  std::string id, english, chinese;
+  // The painted picture: width x height straight BGRA pixels, rows top
+  // first. Empty when there is none.
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::string missing;  // why there is no picture, shown in the cell
+};
+
+// The size a width x height picture is drawn at in the picture box: as
+// large as fits, keeping its shape, at least one pixel a side.
+void VokSheetFit(int width, int height, int& fitWidth, int& fitHeight);
+
+// The sheet's size for that many cells; false when a side would be larger
+// than cairo draws (kMaxSide).
+bool VokSheetSize(size_t cells, int columns, int& width, int& height);
+
+// Draws the sheet and writes it as a PNG to path ("-" for standard output).
+// False with error set when it cannot be drawn or written.
+bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& cells, int columns,
+                   const std::string& path, std::string& error);
