@@ -24,6 +24,7 @@
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/CString.h"
+#include "platform/FileSystem.h"
 
 namespace {
 const char* const kUsage =
@@ -251,7 +252,7 @@ int RunDraw(const std::vector<std::string>& argsIn) {
       result = Failed(empty          ? std::string("the target rectangle is empty")
                       : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
                       : why.Ok()     ? "the picture could not be painted: " + path
-                                     : path + ": " + why.Describe());
+                                     : AfxOsPath(picFile) + ": " + why.Describe());
     } else if (!WritePng(*output, block, error)) {
       result = Failed(error);
     }

@@ -9,6 +9,7 @@
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 
 namespace vokfrei0r {
 
@@ -106,7 +107,8 @@ void FlagInstance::ReportDrawFailure(const CString& picFile, bool libraryOpen) {
   }
   const vokpic::PictureStatus why = vokpic::PictureStatusSinceReset(picFile);
   std::string reason;
-  if (!why.Ok()) reason = ": " + (m_params.picture.empty() ? "its picture " + picFile.ToUtf8() + ": " : std::string()) + why.Describe();
+  if (!why.Ok())
+    reason = ": " + (m_params.picture.empty() ? "its picture " + AfxOsPath(picFile) + ": " : std::string()) + why.Describe();
   ReportOnce(what + " could not be painted" + reason);
 }
 
