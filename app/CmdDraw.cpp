@@ -248,7 +248,8 @@ int RunDraw(const std::vector<std::string>& argsIn) {
       const CString picFile = flag.GetPicFile();
       const std::string path = picFile.ToUtf8();
       const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;
-      const vokpic::PictureStatus why = path.empty() ? vokpic::PictureStatus() : vokpic::PictureStatusSinceReset(picFile);
+      const vokpic::PictureStatus why =
+          path.empty() ? vokpic::PictureStatus() : vokpic::PictureStatusSinceReset(picFile);
       result = Failed(empty          ? std::string("the target rectangle is empty")
                       : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
                       : why.Ok()     ? "the picture could not be painted: " + path

@@ -96,7 +96,8 @@ void FlagInstance::ReportOnce(const std::string& what) {
 // Says once why Draw painted nothing, in the picture service's words when
 // the picture is at fault.
 void FlagInstance::ReportDrawFailure(const CString& picFile, bool libraryOpen) {
-  const std::string what = m_params.picture.empty() ? "the flag \"" + m_params.flag + "\"" : "the picture \"" + m_params.picture + "\"";
+  const std::string what =
+      m_params.picture.empty() ? "the flag \"" + m_params.flag + "\"" : "the picture \"" + m_params.picture + "\"";
   if (m_params.picture.empty() && !libraryOpen) {
     ReportOnce(what + " is not painted: no flag library is open");
     return;
@@ -108,7 +109,8 @@ void FlagInstance::ReportDrawFailure(const CString& picFile, bool libraryOpen) {
   const vokpic::PictureStatus why = vokpic::PictureStatusSinceReset(picFile);
   std::string reason;
   if (!why.Ok())
-    reason = ": " + (m_params.picture.empty() ? "its picture " + AfxOsPath(picFile) + ": " : std::string()) + why.Describe();
+    reason = ": " + (m_params.picture.empty() ? "its picture " + AfxOsPath(picFile) + ": " : std::string()) +
+             why.Describe();
   ReportOnce(what + " could not be painted" + reason);
 }
 

@@ -124,7 +124,8 @@ PictureStatus ReadHeader(const uint8_t* data, size_t size, Header& h) {
       for (int i = 0; i < inHeader; ++i) h.masks[i] = Le32(info + kInfoMasks + 4 * i);
     } else {
       // A 40-byte header is followed by the masks.
-      if (size - after < size_t(4 * count)) return Fail(PictureError::Truncated, "the file ends inside its colour masks");
+      if (size - after < size_t(4 * count))
+        return Fail(PictureError::Truncated, "the file ends inside its colour masks");
       for (int i = 0; i < count; ++i) h.masks[i] = Le32(data + after + 4 * i);
       after += size_t(4 * count);
     }
@@ -213,7 +214,8 @@ PictureStatus DecodeRle(const uint8_t* data, size_t size, size_t offset, const H
 
 PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
   out.Reset();
-  if (!data || size < 2 || data[0] != 'B' || data[1] != 'M') return Fail(PictureError::NotAPicture, "not a bitmap file");
+  if (!data || size < 2 || data[0] != 'B' || data[1] != 'M')
+    return Fail(PictureError::NotAPicture, "not a bitmap file");
   Header h;
   if (PictureStatus s = ReadHeader(data, size, h); !s.Ok()) return s;
   if (PictureStatus s = CheckSize(h.width, h.height); !s.Ok()) return s;
@@ -252,13 +254,14 @@ PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool glo
   }
 
   const uint32_t offset = Le32(data + kOffsetOfPixelsField);
-  const PictureStatus noPixels = Fail(PictureError::Truncated, "the file ends before its pixels");
-  if (offset >= size) return noPixels;
-  const PictureStatus noMemory = Fail(PictureError::OutOfMemory, "for " + std::to_string(h.width) + " x " +
-                                                                     std::to_string(h.height) + " pixels");
+  if (offset >= size) return Fail(PictureError::Truncated, "the file ends before its pixels");
+  const auto noMemory = [&h] {
+    return Fail(PictureError::OutOfMemory,
+                "for " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels");
+  };
 
   if (rle) {
-    if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory;
+    if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory();
     PictureStatus s = DecodeRle(data, size, offset, h, palette, paletteCount, out);
     if (!s.Ok()) out.Reset();
     return s;
@@ -269,7 +272,7 @@ PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool glo
   const uint64_t stride = (uint64_t(h.width) * bpp + 31) / 32 * 4;
   const uint64_t needed = stride * uint64_t(h.height - 1) + rowBytes;
   if (size - offset < needed) return Fail(PictureError::Truncated, "the file ends inside its pixels");
-  if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory;
+  if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory();
 
   const uint8_t* pixels = data + offset;
   const int64_t w = h.width;

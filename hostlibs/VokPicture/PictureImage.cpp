@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-
 #include "platform/GlobalMemory.h"
 
 namespace vokpic {
