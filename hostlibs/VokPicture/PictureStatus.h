@@ -46,6 +46,7 @@ const char* PictureErrorText(PictureError code);
 // before loading.
 std::optional<PictureStatus> LastPictureStatus();
 void ResetLastPictureStatus();
+// Recorded by the service's own calls.
 void SetLastPictureStatus(const PictureStatus& status);
 
 // Whether the file can be opened and read as a candidate picture, without
