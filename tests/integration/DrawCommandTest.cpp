@@ -201,7 +201,7 @@ TEST(DrawCommand, SaysWhyAPictureCannotBeDrawn) {
     RunResult r = Draw(dir, {"--picture", dir.File(c.file), "-o", out});
     EXPECT_EQ(r.code, 1) << c.label << ": " << r.err;
     EXPECT_FALSE(PathExists(out)) << c.label;
-    EXPECT_EQ(r.err.rfind("vokflag draw: " + dir.File(c.file) + ": " + c.reason, 0), 0u) << c.label << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("vokflag: draw: " + dir.File(c.file) + ": " + c.reason, 0), 0u) << c.label << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.label << ": " << r.err;
   }
 }
