@@ -28,6 +28,11 @@ endfunction()
 # Tests and benchmarks keep the common set: they convert freely between
 # sizes and pixel values to state expectations.
 set(VOK_PRODUCT_WARNINGS -Wall -Wextra -Wshadow -Wconversion)
+# clang's -Wconversion also takes in sign conversions, which GCC's leaves
+# out for C++; both compilers check the same set.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND VOK_PRODUCT_WARNINGS -Wno-sign-conversion)
+endif()
 set(VOK_TEST_WARNINGS -Wall -Wextra)
 if(VOK_WERROR)
   list(APPEND VOK_PRODUCT_WARNINGS -Werror)
