@@ -12,6 +12,13 @@
 # vok_sees(<target> <PUBLIC|PRIVATE|INTERFACE> <folder or header>...)
 function(vok_sees target scope)
   set(root ${CMAKE_BINARY_DIR}/include/${target}.${scope})
+  # The folder is made afresh at each configure, so that what a target no
+  # longer names stops being visible to it.
+  get_property(made GLOBAL PROPERTY VOK_SEES_FOLDERS)
+  if(NOT root IN_LIST made)
+    file(REMOVE_RECURSE ${root})
+    set_property(GLOBAL APPEND PROPERTY VOK_SEES_FOLDERS ${root})
+  endif()
   foreach(item ${ARGN})
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${item})
       message(FATAL_ERROR "vok_sees(${target}): no ${item} in the source tree")
