@@ -156,7 +156,7 @@ TEST(DrawCommand, SaysWhyAPictureCannotBeDrawn) {
   };
   for (const Case& c : cases) {
     const std::string out = dir.File("x.png");
-    RunResult r = Draw(dir, {"--picture", dir.File(c.file), "-o", out});
+    ProgramRun r = Draw({"--picture", dir.File(c.file), "-o", out});
     EXPECT_EQ(r.code, 1) << c.label << ": " << r.err;
     EXPECT_FALSE(PathExists(out)) << c.label;
     EXPECT_EQ(r.err.rfind("vokflag draw: " + dir.File(c.file) + ": " + c.reason, 0), 0u) << c.label << ": " << r.err;
