@@ -1,15 +1,20 @@
-// The XML forms of a library entry and of the library. Reading the library
-// only fills its lists from the document; it does not prune, categorise or
-// open anything, which is the index file's business.
+// The library's records: its archive form (the content of INDEX.FLG) and its
+// XML form (docs/formats.md), each starting from the same magic. Reading
+// either only fills the lists; it does not prune, categorise or open
+// anything, which is the index file's business (FlagIndexFile.cpp).
 #include <string>
 
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
+#include "module/host/VokModuleRC.h"
+#include "module/host/VokPublicApi.h"
 #include "module/host/VokXMLDOMDocObj.h"
+#include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
 namespace {
-// The index file's magic, which the library's XML form carries as "Desc".
+// The magic that opens the index file and that the library's XML form
+// carries as "Desc".
 const WCHAR kLibraryMagic[] = u"TARVELO_FLAG_LIBRARY_INDEX_FILE";
 
 // A list reads whatever host objects its XML names, but every reader of the
@@ -31,46 +36,24 @@ BOOL DropForeignElements(CVokObList& list) {
 CString ListElementName(int i) { return CString(u"LstFlag") + CString::FromUtf8(std::to_string(i)); }
 }  // namespace
 
-void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
-  struct Field {
-    LPCWSTR name;
-    CString* value;
-  } fields[] = {{u"FlagID", &FlagID},   {u"PicFile", &PicFile}, {u"ChnName", &ChnName},
-                {u"ChnAbbr", &ChnAbbr}, {u"EngName", &EngName}, {u"EngAbbr", &EngAbbr}};
-
-  if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr entry = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagIndexObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
-    if (entry == nullptr) return;
-    IXMLDOMNodePtr data = pDoc->CreateDOMNode(entry, u"DataMember", 1);
-    if (data == nullptr) return;
-    for (const Field& f : fields) pDoc->SetNodeAttribute(data, f.name, VokXMLTextRecord(*f.value));
-    data.Release();
-    IXMLDOMNodePtr icon = pDoc->CreateDOMNode(entry, u"Icon", 1);
-    if (icon == nullptr) return;
-    Icon.SerializeXML(pDoc, icon);
-    icon.Release();
-    IXMLDOMNodePtr base = pDoc->CreateDOMNode(entry, u"BaseObject", 1);
-    if (base == nullptr) return;
-    CVokObject::SerializeXML(pDoc, base);
+void CVokFlagLibrary::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << CString(kLibraryMagic);
+    CVokObject::Serialize(ar);
+    ar << WORD(0);
+    for (CVokObList& list : m_FlagList) list.Serialize(ar);
     return;
   }
-
-  IXMLDOMNodePtr entry = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokFlagIndexObj");
-  if (entry == nullptr) return;
-  SVokXMLDataType record(VOKXML_TYPE_WORD);
-  pDoc->GetNodeAttribute(entry, u"Version", record);  // every version reads alike
-  if (IXMLDOMNodePtr data = pDoc->GetFirstNameMatchChildNode(entry, u"DataMember")) {
-    for (const Field& f : fields) {
-      record.Clear();
-      record.nDataType = VOKXML_TYPE_TEXT;
-      pDoc->GetNodeAttribute(data, f.name, record);
-      *f.value = CString(record.value.pszText);
-      record.Clear();
-    }
-  }
-  if (IXMLDOMNodePtr icon = pDoc->GetFirstNameMatchChildNode(entry, u"Icon")) Icon.SerializeXML(pDoc, icon);
-  if (IXMLDOMNodePtr base = pDoc->GetFirstNameMatchChildNode(entry, u"BaseObject")) CVokObject::SerializeXML(pDoc, base);
-  record.Clear();
+  CString magic;
+  ar >> magic;
+  if (magic != kLibraryMagic) AfxThrowFileException(CFileException::invalidFile, -1, nullptr);
+  CVokObject::Serialize(ar);
+  WORD version;
+  ar >> version;
+  int converted = 0;
+  VokVersionConvert(version, 0, converted, VokPublicToUnicode("CVokFlagLibrary"));
+  // The lists take only entries (see the constructor), each stored once.
+  for (CVokObList& list : m_FlagList) list.Serialize(ar);
 }
 
 // The library element bears the entry class's name: documents written by
@@ -97,15 +80,10 @@ void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
 
   IXMLDOMNodePtr library = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokFlagIndexObj");
   if (library == nullptr) return;
-  SVokXMLDataType record(VOKXML_TYPE_WORD);
-  pDoc->GetNodeAttribute(library, u"Version", record);  // every version reads alike
-  record.Clear();
+  VokXMLReadVersion(pDoc, library);  // every version reads alike
   if (IXMLDOMNodePtr data = pDoc->GetFirstNameMatchChildNode(library, u"DataMember")) {
-    record.nDataType = VOKXML_TYPE_TEXT;
-    pDoc->GetNodeAttribute(data, u"Desc", record);
-    bool valid = CString(record.value.pszText) == kLibraryMagic;
-    record.Clear();
-    if (!valid) AfxThrowFileException(CFileException::invalidFile, -1, nullptr);
+    if (VokXMLReadText(pDoc, data, u"Desc") != kLibraryMagic)
+      AfxThrowFileException(CFileException::invalidFile, -1, nullptr);
   }
   for (int i = 0; i < FLAG_CATEGORY_COUNT; ++i) {
     IXMLDOMNodePtr list = pDoc->GetFirstNameMatchChildNode(library, ListElementName(i));
