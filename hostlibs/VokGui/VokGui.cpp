@@ -22,7 +22,6 @@ END_MESSAGE_MAP()
 CVokAquaAutoMaker::~CVokAquaAutoMaker() = default;
 
 void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
-  m_nSkinned = 0;
   if (!pDialog || !pDialog->m_hWnd) return;
   for (HWND c : pDialog->m_hWnd->children) {
     const CString& t = c->text;
@@ -30,7 +29,6 @@ void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
     if (n >= 2 && t[n - 2] == u'@' && (t[n - 1] == u'p' || t[n - 1] == u'r')) {
       CString shown = t.Left(n - 2);
       SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.GetString()));
-      ++m_nSkinned;
     }
   }
 }

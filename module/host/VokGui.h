@@ -29,11 +29,6 @@ public:
   // virtual operation, ahead of the destructor, and so does ours.
   virtual void AutoMake(CWnd* pDialog);
   virtual ~CVokAquaAutoMaker();
-  // How many controls the last AutoMake skinned.
-  int SkinnedCount() const { return m_nSkinned; }
-
-private:
-  int m_nSkinned = 0;
 };
 
 class CVokAquaBaseWnd : public CZvWnd {

@@ -38,7 +38,6 @@ public:
 
   // Nonzero while writing, 0 while reading.
   int IsStoring() const { return m_bStoring; }
-  void SetStoring(BOOL bStoring) { m_bStoring = bStoring ? TRUE : FALSE; }
 
   // The document itself: the parent of its root element.
   IXMLDOMNodePtr GetDocumentNode();
