@@ -41,7 +41,7 @@ SVokXMLDataType ShortRecord(int field) { return VokXMLShortRecord(static_cast<SH
 
 void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr flag = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    IXMLDOMNodePtr flag = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagObj", u"Version", VokXMLVersionRecord(), 1);
     if (flag == nullptr) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(flag, u"DataMember", 1);
     if (data == nullptr) return;

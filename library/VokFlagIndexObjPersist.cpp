@@ -29,7 +29,7 @@ void CVokFlagIndexObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) 
                 {u"ChnAbbr", &ChnAbbr}, {u"EngName", &EngName}, {u"EngAbbr", &EngAbbr}};
 
   if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr entry = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagIndexObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    IXMLDOMNodePtr entry = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagIndexObj", u"Version", VokXMLVersionRecord(), 1);
     if (entry == nullptr) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(entry, u"DataMember", 1);
     if (data == nullptr) return;

@@ -60,7 +60,7 @@ void CVokFlagLibrary::Serialize(CArchive& ar) {
 // earlier hosts name it so, and readers find it by that name.
 void CVokFlagLibrary::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr library = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagIndexObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    IXMLDOMNodePtr library = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagIndexObj", u"Version", VokXMLVersionRecord(), 1);
     if (library == nullptr) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(library, u"DataMember", 1);
     if (data == nullptr) return;
