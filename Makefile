@@ -11,7 +11,9 @@ DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 CONFIGURE := tools/configure
-PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Our builds stop on any warning (VOK_WERROR in CMakeLists.txt).
+WERROR ?= ON
+PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 
 .PHONY: all build configure deps test test-plain test-asan test-fuzz demo bench install deb clean
 
@@ -41,7 +43,7 @@ test-plain: build
 # Huge allocations must fail as null (the product checks for that) instead of
 # stopping the sanitizer.
 test-asan:
-	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF
+	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF -DVOK_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
@@ -49,7 +51,7 @@ test-asan:
 # The fuzz targets, each run for a short fixed time (tools/fuzz).
 test-fuzz:
 	@CC=clang CXX=clang++ $(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVOK_FUZZ=ON -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF
+	  -DVOK_FUZZ=ON -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF -DVOK_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=allocator_may_return_null=1 tools/fuzz $(FUZZ_BUILD)
 

@@ -12,16 +12,16 @@
 namespace {
 namespace fs = std::filesystem;
 
-ShellResult MakeConfigure(const std::string& build) {
+ProgramRun MakeConfigure(const std::string& build) {
   // Run as a user runs it, not as a part of the make that may be running
   // the tests.
-  return RunShell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C " + ShellQuote(VOK_SOURCE_DIR) + " BUILD=" + ShellQuote(build) +
+  return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C " + ShellQuote(VOK_SOURCE_DIR) + " BUILD=" + ShellQuote(build) +
                   " configure");
 }
 
 std::string CachedGenerator(const std::string& build) {
-  ShellResult r = RunShell("sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' " + ShellQuote(build + "/CMakeCache.txt"));
-  return r.output;
+  ProgramRun r = Shell("sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' " + ShellQuote(build + "/CMakeCache.txt"));
+  return r.out;
 }
 
 TEST(ConfigureRecovery, HalfConfiguredAndOtherGeneratorFoldersAreConfiguredAgain) {
@@ -42,11 +42,11 @@ TEST(ConfigureRecovery, HalfConfiguredAndOtherGeneratorFoldersAreConfiguredAgain
   for (const Case& c : cases) {
     TempDir dir;
     const std::string build = dir.File("B");
-    ShellResult setup = RunShell("cd " + ShellQuote(dir.Path()) + " && " + c.setup);
-    ASSERT_EQ(setup.exit, 0) << c.label << ": " << setup.output;
-    ShellResult r = MakeConfigure(build);
-    EXPECT_EQ(r.exit, 0) << c.label << ":\n" << r.output;
-    EXPECT_NE(r.output.find("configuring it again"), std::string::npos) << c.label << ":\n" << r.output;
+    ProgramRun setup = Shell("cd " + ShellQuote(dir.Path()) + " && " + c.setup);
+    ASSERT_EQ(setup.code, 0) << c.label << ": " << setup.out;
+    ProgramRun r = MakeConfigure(build);
+    EXPECT_EQ(r.code, 0) << c.label << ":\n" << r.out;
+    EXPECT_NE(r.out.find("configuring it again"), std::string::npos) << c.label << ":\n" << r.out;
     EXPECT_TRUE(fs::exists(build + "/build.ninja")) << c.label;
     EXPECT_EQ(CachedGenerator(build), "Ninja\n") << c.label;
   }
@@ -55,11 +55,11 @@ TEST(ConfigureRecovery, HalfConfiguredAndOtherGeneratorFoldersAreConfiguredAgain
 TEST(ConfigureRecovery, AConfiguredFolderIsLeftAlone) {
   TempDir dir;
   const std::string build = dir.File("B");
-  ASSERT_EQ(MakeConfigure(build).exit, 0);
+  ASSERT_EQ(MakeConfigure(build).code, 0);
   const auto before = fs::last_write_time(build + "/CMakeCache.txt");
-  ShellResult again = MakeConfigure(build);
-  EXPECT_EQ(again.exit, 0) << again.output;
-  EXPECT_EQ(again.output, "") << "a configured folder was configured again";
+  ProgramRun again = MakeConfigure(build);
+  EXPECT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(again.out, "") << "a configured folder was configured again";
   EXPECT_EQ(fs::last_write_time(build + "/CMakeCache.txt"), before);
 }
 }  // namespace

@@ -4,13 +4,13 @@
 // from an empty environment. It must find every library it needs and the
 // sample library beside it, without the build tree.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/install/StagedInstall.h"
+#include "tests/support/PngFile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,36 +47,29 @@ TEST(InstalledProgram, RunsFromAnEmptyEnvironmentInBothLayouts) {
     EXPECT_GE(elves.size(), 10u) << layout.label;
     for (const std::string& file : elves) {
       if (file.find("/frei0r-1/") != std::string::npos) continue;  // they name the configured prefix (tests/frei0r)
-      ShellResult deps = RunShell("env -i ldd " + ShellQuote(file));
-      EXPECT_EQ(deps.output.find("not found"), std::string::npos) << layout.label << ": " << file << "\n" << deps.output;
-      EXPECT_EQ(deps.output.find(VOK_BINARY_DIR), std::string::npos)
-          << layout.label << ": " << file << " still reaches into the build tree\n" << deps.output;
+      ProgramRun deps = Shell("env -i ldd " + ShellQuote(file));
+      EXPECT_EQ(deps.out.find("not found"), std::string::npos) << layout.label << ": " << file << "\n" << deps.out;
+      EXPECT_EQ(deps.out.find(VOK_BINARY_DIR), std::string::npos)
+          << layout.label << ": " << file << " still reaches into the build tree\n" << deps.out;
     }
 
-    ShellResult version = RunShell("env -i " + ShellQuote(program) + " --version");
-    EXPECT_EQ(version.exit, 0) << layout.label << ": " << version.output;
-    EXPECT_EQ(version.output, std::string("vokflag ") + VOK_VERSION + "\n") << layout.label;
+    ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
+    EXPECT_EQ(version.code, 0) << layout.label << ": " << version.out;
+    EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n") << layout.label;
 
     // No configured library: the installed sample library is used, found
     // beside the program's bin/ folder.
     TempDir home;
     const std::string out = home.File("chn.png");
-    ShellResult draw = RunShell("cd " + ShellQuote(home.Path()) + " && env -i HOME=" + ShellQuote(home.Path()) + " " +
+    ProgramRun draw = Shell("cd " + ShellQuote(home.Path()) + " && env -i HOME=" + ShellQuote(home.Path()) + " " +
                                 ShellQuote(program) + " draw --flag CHN --frame 64x48 -o " + ShellQuote(out));
-    ASSERT_EQ(draw.exit, 0) << layout.label << ": " << draw.output;
-    EXPECT_NE(draw.output.find(prefix + "/share/vokflag/flags"), std::string::npos) << layout.label << ": " << draw.output;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str())) << layout.label;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    ASSERT_EQ(image.width, 64u);
+    ASSERT_EQ(draw.code, 0) << layout.label << ": " << draw.out;
+    EXPECT_NE(draw.out.find(prefix + "/share/vokflag/flags"), std::string::npos) << layout.label << ": " << draw.out;
+    BgraImage image;
+    ASSERT_TRUE(ReadPng(out, image)) << layout.label;
+    ASSERT_EQ(image.width, 64);
     // The flag's red field, far from its stars, bottom right.
-    const unsigned char* px = &rgba[(size_t(45) * 64 + 60) * 4];
-    EXPECT_GT(px[0], 200) << layout.label;
-    EXPECT_LT(px[1], 60) << layout.label;
-    EXPECT_EQ(px[3], 255) << layout.label;
+    EXPECT_EQ(image.At(60, 45), 0xFFEE1C25u) << layout.label << std::hex << " " << image.At(60, 45);
   }
 }
 }  // namespace

@@ -18,16 +18,16 @@ TEST(Manual, ShowsCleanlyAndHoldsEveryCommand) {
   const std::string page = install.Prefix() + "/share/man/man1/vokflag.1";
   ASSERT_TRUE(PathExists(page));
   // man's own warnings (troff's complaints) go to stderr.
-  ShellResult warnings = RunShell("MANWIDTH=80 man --warnings -l " + ShellQuote(page) + " 2>&1 >/dev/null");
-  EXPECT_EQ(warnings.output, "") << warnings.output;
-  ShellResult shown = RunShell("MANWIDTH=200 MAN_KEEP_FORMATTING=0 man -l " + ShellQuote(page) + " | col -b");
-  ASSERT_EQ(shown.exit, 0) << shown.output;
+  ProgramRun warnings = Shell("MANWIDTH=80 man --warnings -l " + ShellQuote(page) + " 2>&1 >/dev/null");
+  EXPECT_EQ(warnings.out, "") << warnings.out;
+  ProgramRun shown = Shell("MANWIDTH=200 MAN_KEEP_FORMATTING=0 man -l " + ShellQuote(page) + " | col -b");
+  ASSERT_EQ(shown.code, 0) << shown.out;
   for (const char* text : {"SYNOPSIS", "vokflag COMMAND [OPTIONS]", "vokflag --version", "ENVIRONMENT", "VOK_LANGUAGE",
                            "vokflag draw", "-o, --output OUT.png", "vokflag doc pack", "vokflag library list",
                            "--match TEXT", "vokflag library search", "vokflag library init"})
-    EXPECT_NE(shown.output.find(text), std::string::npos) << text << " is not in the manual page";
+    EXPECT_NE(shown.out.find(text), std::string::npos) << text << " is not in the manual page";
   // Backslashes of the help text survive troff.
-  EXPECT_EQ(shown.output.find("\\e"), std::string::npos);
+  EXPECT_EQ(shown.out.find("\\e"), std::string::npos);
 }
 
 // Runs the installed completion for a command line whose last word is being
@@ -38,9 +38,9 @@ std::set<std::string> Complete(const std::string& script, const std::vector<std:
   const std::string program =
       "source " + ShellQuote(script) + "; COMP_WORDS=(" + array + "); COMP_CWORD=" + std::to_string(words.size() - 1) +
       "; _vokflag; printf '%s\\n' \"${COMPREPLY[@]}\"";
-  ShellResult r = RunShell("env -i WINDIR=/nonexistent bash -c " + ShellQuote(program));
+  ProgramRun r = Shell("env -i WINDIR=/nonexistent bash -c " + ShellQuote(program));
   std::set<std::string> offered;
-  std::istringstream in(r.output);
+  std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) offered.insert(line);
   return offered;

@@ -28,9 +28,9 @@ fs::path ModuleLoadedFrom(const std::string& ldd) {
 
 // Runs the built host on flag CHN with a configuration naming the installed
 // sample library.
-ShellResult RunHost(const std::string& host, const std::string& prefix, const TempDir& work, const std::string& args) {
+ProgramRun RunHost(const std::string& host, const std::string& prefix, const TempDir& work, const std::string& args) {
   WriteFileText(work.File("win/VokClient.ini"), "[DATA_PATH]\nFlag=" + prefix + "/share/vokflag/flags\n");
-  return RunShell("env -i WINDIR=" + ShellQuote(work.File("win")) + " " + ShellQuote(host) + " " + args);
+  return Shell("env -i WINDIR=" + ShellQuote(work.File("win")) + " " + ShellQuote(host) + " " + args);
 }
 
 TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
@@ -62,20 +62,20 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
   for (const Way& way : ways) {
     fs::remove_all(work.File("build"));
     fs::remove(work.File("host"));
-    ShellResult built = RunShell("cd " + ShellQuote(work.Path()) + " && " + way.build);
-    ASSERT_EQ(built.exit, 0) << way.label << ":\n" << built.output;
+    ProgramRun built = Shell("cd " + ShellQuote(work.Path()) + " && " + way.build);
+    ASSERT_EQ(built.code, 0) << way.label << ":\n" << built.out;
     // Nothing of the build tree is reached: only the staged prefix.
-    ShellResult deps = RunShell("ldd " + ShellQuote(work.File("host")));
-    EXPECT_EQ(ModuleLoadedFrom(deps.output), fs::canonical(prefix + "/lib/VokFlag.so")) << way.label << ":\n" << deps.output;
-    EXPECT_EQ(deps.output.find(VOK_BINARY_DIR), std::string::npos) << way.label << ":\n" << deps.output;
+    ProgramRun deps = Shell("ldd " + ShellQuote(work.File("host")));
+    EXPECT_EQ(ModuleLoadedFrom(deps.out), fs::canonical(prefix + "/lib/VokFlag.so")) << way.label << ":\n" << deps.out;
+    EXPECT_EQ(deps.out.find(VOK_BINARY_DIR), std::string::npos) << way.label << ":\n" << deps.out;
 
     // CHN's red field at the bottom right, and a flag the library lacks.
-    ShellResult red = RunHost(work.File("host"), prefix, work, "CHN 60 45");
-    EXPECT_EQ(red.exit, 0) << way.label << ": " << red.output;
-    EXPECT_EQ(red.output, "FFEE1C25\n") << way.label;
-    ShellResult missing = RunHost(work.File("host"), prefix, work, "XYZ 60 45");
-    EXPECT_EQ(missing.exit, 1) << way.label << ": " << missing.output;
-    EXPECT_NE(missing.output.find("flag XYZ could not be painted"), std::string::npos) << way.label << ": " << missing.output;
+    ProgramRun red = RunHost(work.File("host"), prefix, work, "CHN 60 45");
+    EXPECT_EQ(red.code, 0) << way.label << ": " << red.out;
+    EXPECT_EQ(red.out, "FFEE1C25\n") << way.label;
+    ProgramRun missing = RunHost(work.File("host"), prefix, work, "XYZ 60 45");
+    EXPECT_EQ(missing.code, 1) << way.label << ": " << missing.out;
+    EXPECT_NE(missing.out.find("flag XYZ could not be painted"), std::string::npos) << way.label << ": " << missing.out;
   }
 }
 }  // namespace

@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
-struct ShellResult {
-  int exit = -1;
-  std::string output;  // stdout and stderr together
-};
-
-// Runs a command with sh -c; its exit status and everything it printed.
-ShellResult RunShell(const std::string& command);
-// The text in single quotes for sh.
-std::string ShellQuote(const std::string& text);
+// Runs a command line through /bin/sh; its exit code, and stdout and stderr
+// together in out.
+ProgramRun Shell(const std::string& command);
 
 class StagedInstall {
 public:

@@ -2,8 +2,6 @@
 // on every command and action, the version, usage errors, the output file's
 // spellings, and how errors and paths are printed.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,31 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Text(const std::vector<unsigned char>& b) { return std::string(b.begin(), b.end()); }
-
 // Runs vokflag in the folder with no configured library; stdout and stderr
 // are kept apart, stdout byte for byte.
-Outcome Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(dir.Path()) + " && WINDIR=" + Quote(dir.File("nowin")) + " " + Quote(VOK_PROGRAM_FILE);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " </dev/null >" + Quote(dir.File(".out")) + " 2>" + Quote(dir.File(".err"));
-  const int status = std::system(cmd.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(ReadFileBytes(dir.File(".out"))),
-          Text(ReadFileBytes(dir.File(".err")))};
+ProgramRun Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {VOK_PROGRAM_FILE};
+  command.insert(command.end(), args.begin(), args.end());
+  ProgramOptions options;
+  options.folder = dir.Path();
+  options.set = {{"WINDIR", dir.File("nowin")}};
+  return RunProgram(command, options);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -87,8 +74,8 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
         std::string label;
         for (const auto& w : a) label += " " + w;
         if (c.command.empty() && a.size() > 1) continue;  // the program's own help takes no other option
-        Outcome r = Vokflag(dir, a);
-        EXPECT_EQ(r.exit, 0) << label << "\n" << r.err;
+        ProgramRun r = Vokflag(dir, a);
+        EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
         EXPECT_TRUE(StartsWithUsage(r.out)) << label << ":\n" << r.out;
         EXPECT_NE(r.out.find(c.synopsis), std::string::npos) << label << ":\n" << r.out;
         EXPECT_EQ(r.err, "") << label;
@@ -101,7 +88,7 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
 // with its meaning; the ones with a default say so.
 TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
   TempDir dir;
-  const Outcome draw = Vokflag(dir, {"draw", "--help"});
+  const ProgramRun draw = Vokflag(dir, {"draw", "--help"});
   for (const char* option : {"--picture FILE", "--flag ID", "--none", "--document FILE", "--index N", "--map MODE",
                              "--source-mode N", "--frame WxH", "--background AARRGGBB", "--rect L,T,R,B",
                              "--clip L,T,R,B", "--mix N", "--library DIR", "-o, --output"}) {
@@ -116,8 +103,8 @@ TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
 
 TEST(CommandLine, VersionComesFromTheProject) {
   TempDir dir;
-  const Outcome r = Vokflag(dir, {"--version"});
-  EXPECT_EQ(r.exit, 0);
+  const ProgramRun r = Vokflag(dir, {"--version"});
+  EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, std::string("vokflag ") + VOK_VERSION + "\n");
 }
 
@@ -148,8 +135,8 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
       {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags"},
   };
   for (const Case& c : cases) {
-    const Outcome r = Vokflag(dir, c.args);
-    EXPECT_EQ(r.exit, 2) << c.label << "\n" << r.err;
+    const ProgramRun r = Vokflag(dir, c.args);
+    EXPECT_EQ(r.code, 2) << c.label << "\n" << r.err;
     EXPECT_EQ(r.out, "") << c.label;
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_GE(lines.size(), 2u) << c.label << ": " << r.err;
@@ -159,22 +146,6 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
   }
   for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd"})
     EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";
-}
-
-struct Picture {
-  png_uint_32 width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool DecodePng(const std::string& bytes, Picture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
 }
 
 // The same drawing through "-o FILE", "-o=FILE", "--output FILE" and "-o -"
@@ -197,19 +168,21 @@ TEST(CommandLine, OutputSpellingsAndStandardOutput) {
   for (const Case& c : cases) {
     std::vector<std::string> args = draw;
     args.insert(args.end(), c.output.begin(), c.output.end());
-    const Outcome r = Vokflag(dir, args);
-    ASSERT_EQ(r.exit, 0) << c.label << ": " << r.err;
-    const std::string bytes = c.file.empty() ? r.out : Text(ReadFileBytes(dir.File(c.file)));
-    if (!c.file.empty()) {
+    const ProgramRun r = Vokflag(dir, args);
+    ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
+    std::string file = dir.File(c.file);
+    if (c.file.empty()) {
+      // What came through the pipe, read as the PNG reader reads a file.
+      file = dir.File("piped.png");
+      WriteFileText(file, r.out);
+    } else {
       EXPECT_EQ(r.out, "") << c.label;
     }
-    Picture p;
-    ASSERT_TRUE(DecodePng(bytes, p)) << c.label;
-    EXPECT_EQ(p.width, 5u);
-    EXPECT_EQ(p.height, 3u);
-    EXPECT_EQ(p.rgba[0], 0x10) << c.label;
-    EXPECT_EQ(p.rgba[2], 0x30) << c.label;
-    EXPECT_EQ(p.rgba[3], 0xFF) << c.label;
+    BgraImage p;
+    ASSERT_TRUE(ReadPng(file, p)) << c.label;
+    EXPECT_EQ(p.width, 5);
+    EXPECT_EQ(p.height, 3);
+    EXPECT_EQ(p.At(4, 2), 0xFF102030u) << c.label << std::hex << " " << p.At(4, 2);
   }
   EXPECT_FALSE(PathExists(dir.File("-"))) << "-o - wrote a file called '-'";
 }
@@ -229,8 +202,8 @@ TEST(CommandLine, MatchListsEveryFlagOfEveryCategoryContainingTheText) {
       {"nothing", "zzz", {}},
   };
   for (const Case& c : cases) {
-    const Outcome r = Vokflag(dir, {"library", "list", "--library", kSample, "--match", c.text});
-    ASSERT_EQ(r.exit, 0) << c.label << ": " << r.err;
+    const ProgramRun r = Vokflag(dir, {"library", "list", "--library", kSample, "--match", c.text});
+    ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_FALSE(lines.empty());
     std::set<std::string> ids;
@@ -248,9 +221,9 @@ TEST(CommandLine, MatchListsEveryFlagOfEveryCategoryContainingTheText) {
 // shell; the JSON form keeps the stored text.
 TEST(CommandLine, DocShowPrintsPicturePathsAsTheOsWritesThem) {
   TempDir dir;
-  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.vfd", "--flag", "CHN", "--library", kSample}).exit, 0);
-  const Outcome r = Vokflag(dir, {"doc", "show", "d.vfd", "--library", kSample});
-  ASSERT_EQ(r.exit, 0) << r.err;
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.vfd", "--flag", "CHN", "--library", kSample}).code, 0);
+  const ProgramRun r = Vokflag(dir, {"doc", "show", "d.vfd", "--library", kSample});
+  ASSERT_EQ(r.code, 0) << r.err;
   const std::string picture = kSample + "/Sub1/CHN.png";
   EXPECT_NE(r.out.find("PicFile     " + picture + "\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\\'), std::string::npos) << r.out;
@@ -273,8 +246,8 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"doc", "new", "-o", "w.vfd"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome r = Vokflag(dir, args);
-    EXPECT_EQ(r.exit, 0) << c.label << ": " << r.err;
+    const ProgramRun r = Vokflag(dir, args);
+    EXPECT_EQ(r.code, 0) << c.label << ": " << r.err;
     EXPECT_TRUE(PathExists(dir.File("w.vfd"))) << c.label;
     if (c.warning) {
       EXPECT_EQ(r.err.rfind("vokflag: warning: ", 0), 0u) << c.label << ": " << r.err;
@@ -288,9 +261,9 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
 
 TEST(CommandLine, DocPackNamesTheLibraryFlagsItLeavesInTheLibrary) {
   TempDir dir;
-  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.xml", "--flag", "FRA", "--library", kSample}).exit, 0);
-  const Outcome r = Vokflag(dir, {"doc", "pack", "d.xml", "packed"});
-  EXPECT_EQ(r.exit, 0) << r.err;
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.xml", "--flag", "FRA", "--library", kSample}).code, 0);
+  const ProgramRun r = Vokflag(dir, {"doc", "pack", "d.xml", "packed"});
+  EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("vokflag: doc pack: the pictures of the library flags FRA stay in the flag library"),
             std::string::npos)
       << r.err;
@@ -301,8 +274,8 @@ TEST(CommandLine, DocPackNamesTheLibraryFlagsItLeavesInTheLibrary) {
 TEST(CommandLine, ModuleMessagesCarryTheProgramName) {
   TempDir dir;
   std::filesystem::copy(kSample, dir.File("lib"), std::filesystem::copy_options::recursive);
-  const Outcome r = Vokflag(dir, {"library", "add", kSample + "/Sub1/CHN.png", "--id", "chn", "--library", dir.File("lib")});
-  EXPECT_EQ(r.exit, 1);
+  const ProgramRun r = Vokflag(dir, {"library", "add", kSample + "/Sub1/CHN.png", "--id", "chn", "--library", dir.File("lib")});
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("vokflag: Flag ID Has Already Existed!\n"), std::string::npos) << r.err;
   for (const std::string& line : Lines(r.err)) EXPECT_EQ(line.rfind("vokflag: ", 0), 0u) << line;
 }

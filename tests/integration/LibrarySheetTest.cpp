@@ -2,58 +2,27 @@
 // the layout says, each picture keeps its shape, a flag whose picture is
 // missing gets its marked cell and the sheet is still made.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
 namespace {
-struct Outcome {
-  int exit = -1;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+ProgramRun Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {VOK_PROGRAM_FILE};
+  command.insert(command.end(), args.begin(), args.end());
+  ProgramOptions options;
+  options.folder = dir.Path();
+  options.set = {{"WINDIR", dir.File("nowin")}};
+  return RunProgram(command, options);
 }
 
-Outcome Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(dir.Path()) + " && WINDIR=" + Quote(dir.File("nowin")) + " " + Quote(VOK_PROGRAM_FILE);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " </dev/null >/dev/null 2>" + Quote(dir.File(".err"));
-  const int status = std::system(cmd.c_str());
-  auto err = ReadFileBytes(dir.File(".err"));
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(err.begin(), err.end())};
-}
-
-struct Sheet {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  // 0xRRGGBB of a pixel.
-  uint32_t At(int x, int y) const {
-    const unsigned char* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-  }
-};
-
-bool ReadSheet(const std::string& path, Sheet& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.width = int(image.width);
-  out.height = int(image.height);
-  out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-  return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
+// 0xRRGGBB of a pixel.
+uint32_t Rgb(const BgraImage& image, int x, int y) { return image.At(x, y) & 0xFFFFFF; }
 
 // The sheet's layout, as the help states it: cells of 200 x 200 from
 // (10, 50), the picture box 180 x 120 at 10 from the cell's corner.
@@ -64,22 +33,22 @@ int BoxY(int row) { return kTop + row * kCell + kInset; }
 TEST(LibrarySheet, CellsInTheGridKeepTheirPicturesShapeAndMarkAMissingPicture) {
   TempDir dir;
   const std::string lib = dir.File("lib");
-  ASSERT_EQ(Vokflag(dir, {"library", "init", lib}).exit, 0);
+  ASSERT_EQ(Vokflag(dir, {"library", "init", lib}).code, 0);
   WriteFileBytes(dir.File("wide.bmp"), MakeTinyBmp(40, 20, 0xFF0000));
   WriteFileBytes(dir.File("tall.bmp"), MakeTinyBmp(20, 40, 0x00FF00));
   WriteFileBytes(dir.File("gone.bmp"), MakeTinyBmp(30, 30, 0x0000FF));
   for (const auto& [picture, id] : {std::pair{"wide.bmp", "WIDE"}, {"tall.bmp", "TALL"}, {"gone.bmp", "GONE"}}) {
-    Outcome added = Vokflag(dir, {"library", "add", dir.File(picture), "--id", id, "--english", id,
+    ProgramRun added = Vokflag(dir, {"library", "add", dir.File(picture), "--id", id, "--english", id,
                                   "--chinese", "\xe6\x97\x97", "--library", lib});
-    ASSERT_EQ(added.exit, 0) << id << ": " << added.err;
+    ASSERT_EQ(added.code, 0) << id << ": " << added.err;
   }
   std::filesystem::remove(lib + "/Sub1/gone.bmp");
 
-  const Outcome made = Vokflag(dir, {"library", "sheet", "--library", lib, "--columns", "2", "-o", "sheet.png"});
-  ASSERT_EQ(made.exit, 0) << made.err;
+  const ProgramRun made = Vokflag(dir, {"library", "sheet", "--library", lib, "--columns", "2", "-o", "sheet.png"});
+  ASSERT_EQ(made.code, 0) << made.err;
   EXPECT_NE(made.err.find("flags without a picture, marked on the sheet: GONE"), std::string::npos) << made.err;
-  Sheet s;
-  ASSERT_TRUE(ReadSheet(dir.File("sheet.png"), s));
+  BgraImage s;
+  ASSERT_TRUE(ReadPng(dir.File("sheet.png"), s));
   EXPECT_EQ(s.width, 2 * kLeft + 2 * kCell);
   EXPECT_EQ(s.height, kTop + kLeft + 2 * kCell);
 
@@ -103,14 +72,14 @@ TEST(LibrarySheet, CellsInTheGridKeepTheirPicturesShapeAndMarkAMissingPicture) {
       {"missing picture's cross", BoxX(0) + 90, BoxY(1) + 60, crossRed},
       {"no fourth cell", BoxX(1) + 90, BoxY(1) + 60, background},
   };
-  for (const Point& p : points) EXPECT_EQ(s.At(p.x, p.y), p.rgb) << p.label << std::hex << " " << s.At(p.x, p.y);
+  for (const Point& p : points) EXPECT_EQ(Rgb(s, p.x, p.y), p.rgb) << p.label << std::hex << " " << Rgb(s, p.x, p.y);
 
   // Text under each picture: the identifier's row holds dark pixels.
   for (int cell = 0; cell < 3; ++cell) {
     const int x0 = BoxX(cell % 2), y0 = BoxY(cell / 2) + 124;
     int dark = 0;
     for (int y = y0; y < y0 + 18; ++y)
-      for (int x = x0; x < x0 + 180; ++x) dark += s.At(x, y) < 0x404040;
+      for (int x = x0; x < x0 + 180; ++x) dark += Rgb(s, x, y) < 0x404040;
     EXPECT_GT(dark, 20) << "cell " << cell << " shows no identifier";
   }
 }
@@ -133,14 +102,14 @@ TEST(LibrarySheet, CategoriesChooseTheFlagsAndBadOptionsAreUsage) {
     std::vector<std::string> args = {"library", "sheet", "--library", VOK_SAMPLE_LIBRARY, "-o", "s.png"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::filesystem::remove(dir.File("s.png"));
-    const Outcome r = Vokflag(dir, args);
-    EXPECT_EQ(r.exit, c.exit) << c.label << ": " << r.err;
-    Sheet s;
+    const ProgramRun r = Vokflag(dir, args);
+    EXPECT_EQ(r.code, c.exit) << c.label << ": " << r.err;
+    BgraImage s;
     if (c.exit != 0) {
       EXPECT_FALSE(PathExists(dir.File("s.png"))) << c.label;
       continue;
     }
-    ASSERT_TRUE(ReadSheet(dir.File("s.png"), s)) << c.label;
+    ASSERT_TRUE(ReadPng(dir.File("s.png"), s)) << c.label;
     EXPECT_EQ(s.width, c.width) << c.label;
     EXPECT_EQ(s.height, c.height) << c.label;
   }
