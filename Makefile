@@ -41,11 +41,14 @@ test-plain: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 # Huge allocations must fail as null (the product checks for that) instead of
-# stopping the sanitizer.
+# stopping the sanitizer. fontconfig keeps the fonts it loaded for the life of
+# the process, which the leak checker would count against library sheet
+# (tools/lsan-suppressions).
 test-asan:
 	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF -DVOK_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
 
 # The fuzz targets, each run for a short fixed time (tools/fuzz).

@@ -1,7 +1,6 @@
 #include "app/ContactSheet.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -96,17 +95,6 @@ void DrawCell(cairo_t* cr, const VokSheetCell& cell, double left, double top) {
   Text(cr, cell.chinese, boxLeft, textTop + 38, kPictureWidth, 9, false, 0.2, 0.2, 0.2);
 }
 
-// Pango, cairo and fontconfig keep the fonts they loaded for the life of the
-// process; a sheet is drawn once, so they are let go afterwards, and a leak
-// checker sees only what is really lost.
-struct FontCaches {
-  ~FontCaches() {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-
 cairo_status_t WriteToStdout(void*, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, stdout) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
@@ -137,7 +125,6 @@ bool VokSheetSize(size_t cells, int columns, int& width, int& height) {
 bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& cells, int columns,
                    const std::string& path, std::string& error) {
   int width = 0, height = 0;
-  FontCaches releasedAtTheEnd;  // made first, so it goes after every surface
   if (!VokSheetSize(cells.size(), columns, width, height)) {
     error = "a sheet of " + std::to_string(cells.size()) + " flags in " + std::to_string(columns) +
             " columns is larger than " + std::to_string(kMaxSide) + " pixels; choose other --columns or --category";

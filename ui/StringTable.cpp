@@ -26,12 +26,16 @@ const AFX_STRING_RESOURCE kStrings[] = {
     {LANG_ID_CHINESE_TRADITIONAL, IDS_INVALID_FLAG, u"旗幟無效！"},
 };
 
+// The file version: major.minor in the high word, patch.0 in the low one.
+constexpr DWORD kVersionMS = (DWORD(VOK_VERSION_MAJOR) << 16) | DWORD(VOK_VERSION_MINOR);
+constexpr DWORD kVersionLS = DWORD(VOK_VERSION_PATCH) << 16;
+
 const AFX_VERSION_RESOURCE kVersions[] = {
-    {LANG_ID_ENGLISH_US, 0x00010000, 0x00000000, VFT_DLL, u"Flag caption module", u"VokFlag", u"VokFlag developers",
+    {LANG_ID_ENGLISH_US, kVersionMS, kVersionLS, VFT_DLL, u"Flag caption module", u"VokFlag", u"VokFlag developers",
      u"Copyright the VokFlag developers"},
-    {LANG_ID_CHINESE_SIMPLIFIED, 0x00010000, 0x00000000, VFT_DLL, u"旗帜字幕模块", u"VokFlag", u"VokFlag developers",
+    {LANG_ID_CHINESE_SIMPLIFIED, kVersionMS, kVersionLS, VFT_DLL, u"旗帜字幕模块", u"VokFlag", u"VokFlag developers",
      u"Copyright the VokFlag developers"},
-    {LANG_ID_CHINESE_TRADITIONAL, 0x00010000, 0x00000000, VFT_DLL, u"旗幟字幕模組", u"VokFlag", u"VokFlag developers",
+    {LANG_ID_CHINESE_TRADITIONAL, kVersionMS, kVersionLS, VFT_DLL, u"旗幟字幕模組", u"VokFlag", u"VokFlag developers",
      u"Copyright the VokFlag developers"},
 };
 

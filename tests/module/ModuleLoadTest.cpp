@@ -75,6 +75,9 @@ TEST(ModuleLoad, InstanceCarriesTheStringTable) {
   std::vector<WORD> languages;
   for (size_t i = 0; i < t->nVersions; ++i) {
     EXPECT_EQ(t->pVersions[i].dwFileType, VFT_DLL);
+    // The project's version, as vokflag --version gives it.
+    EXPECT_EQ(t->pVersions[i].dwFileVersionMS, (DWORD(VOK_VERSION_MAJOR) << 16) | DWORD(VOK_VERSION_MINOR));
+    EXPECT_EQ(t->pVersions[i].dwFileVersionLS, DWORD(VOK_VERSION_PATCH) << 16);
     languages.push_back(t->pVersions[i].wLanguage);
   }
   std::sort(languages.begin(), languages.end());
