@@ -11,22 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/integration/VokflagRun.h"
 #include "tests/support/PngFile.h"
-#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-// Runs vokflag in the folder with no configured library; stdout and stderr
-// are kept apart, stdout byte for byte.
-ProgramRun Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> command = {VOK_PROGRAM_FILE};
-  command.insert(command.end(), args.begin(), args.end());
-  ProgramOptions options;
-  options.folder = dir.Path();
-  options.set = {{"WINDIR", dir.File("nowin")}};
-  return RunProgram(command, options);
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -74,7 +63,7 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
         std::string label;
         for (const auto& w : a) label += " " + w;
         if (c.command.empty() && a.size() > 1) continue;  // the program's own help takes no other option
-        ProgramRun r = Vokflag(dir, a);
+        ProgramRun r = VokflagIn(dir, a);
         EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
         EXPECT_TRUE(StartsWithUsage(r.out)) << label << ":\n" << r.out;
         EXPECT_NE(r.out.find(c.synopsis), std::string::npos) << label << ":\n" << r.out;
@@ -88,7 +77,7 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
 // with its meaning; the ones with a default say so.
 TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
   TempDir dir;
-  const ProgramRun draw = Vokflag(dir, {"draw", "--help"});
+  const ProgramRun draw = VokflagIn(dir, {"draw", "--help"});
   for (const char* option : {"--picture FILE", "--flag ID", "--none", "--document FILE", "--index N", "--map MODE",
                              "--source-mode N", "--frame WxH", "--background AARRGGBB", "--rect L,T,R,B",
                              "--clip L,T,R,B", "--mix N", "--library DIR", "-o, --output"}) {
@@ -103,7 +92,7 @@ TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
 
 TEST(CommandLine, VersionComesFromTheProject) {
   TempDir dir;
-  const ProgramRun r = Vokflag(dir, {"--version"});
+  const ProgramRun r = VokflagIn(dir, {"--version"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, std::string("vokflag ") + VOK_VERSION + "\n");
 }
@@ -135,7 +124,7 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
       {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = Vokflag(dir, c.args);
+    const ProgramRun r = VokflagIn(dir, c.args);
     EXPECT_EQ(r.code, 2) << c.label << "\n" << r.err;
     EXPECT_EQ(r.out, "") << c.label;
     const std::vector<std::string> lines = Lines(r.err);
@@ -168,7 +157,7 @@ TEST(CommandLine, OutputSpellingsAndStandardOutput) {
   for (const Case& c : cases) {
     std::vector<std::string> args = draw;
     args.insert(args.end(), c.output.begin(), c.output.end());
-    const ProgramRun r = Vokflag(dir, args);
+    const ProgramRun r = VokflagIn(dir, args);
     ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
     std::string file = dir.File(c.file);
     if (c.file.empty()) {
@@ -202,7 +191,7 @@ TEST(CommandLine, MatchListsEveryFlagOfEveryCategoryContainingTheText) {
       {"nothing", "zzz", {}},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = Vokflag(dir, {"library", "list", "--library", kSample, "--match", c.text});
+    const ProgramRun r = VokflagIn(dir, {"library", "list", "--library", kSample, "--match", c.text});
     ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_FALSE(lines.empty());
@@ -221,8 +210,8 @@ TEST(CommandLine, MatchListsEveryFlagOfEveryCategoryContainingTheText) {
 // shell; the JSON form keeps the stored text.
 TEST(CommandLine, DocShowPrintsPicturePathsAsTheOsWritesThem) {
   TempDir dir;
-  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.vfd", "--flag", "CHN", "--library", kSample}).code, 0);
-  const ProgramRun r = Vokflag(dir, {"doc", "show", "d.vfd", "--library", kSample});
+  ASSERT_EQ(VokflagIn(dir, {"doc", "new", "-o", "d.vfd", "--flag", "CHN", "--library", kSample}).code, 0);
+  const ProgramRun r = VokflagIn(dir, {"doc", "show", "d.vfd", "--library", kSample});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string picture = kSample + "/Sub1/CHN.png";
   EXPECT_NE(r.out.find("PicFile     " + picture + "\n"), std::string::npos) << r.out;
@@ -246,7 +235,7 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"doc", "new", "-o", "w.vfd"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ProgramRun r = Vokflag(dir, args);
+    const ProgramRun r = VokflagIn(dir, args);
     EXPECT_EQ(r.code, 0) << c.label << ": " << r.err;
     EXPECT_TRUE(PathExists(dir.File("w.vfd"))) << c.label;
     if (c.warning) {
@@ -261,8 +250,8 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
 
 TEST(CommandLine, DocPackNamesTheLibraryFlagsItLeavesInTheLibrary) {
   TempDir dir;
-  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "d.xml", "--flag", "FRA", "--library", kSample}).code, 0);
-  const ProgramRun r = Vokflag(dir, {"doc", "pack", "d.xml", "packed"});
+  ASSERT_EQ(VokflagIn(dir, {"doc", "new", "-o", "d.xml", "--flag", "FRA", "--library", kSample}).code, 0);
+  const ProgramRun r = VokflagIn(dir, {"doc", "pack", "d.xml", "packed"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("vokflag: doc pack: the pictures of the library flags FRA stay in the flag library"),
             std::string::npos)
@@ -274,7 +263,7 @@ TEST(CommandLine, DocPackNamesTheLibraryFlagsItLeavesInTheLibrary) {
 TEST(CommandLine, ModuleMessagesCarryTheProgramName) {
   TempDir dir;
   std::filesystem::copy(kSample, dir.File("lib"), std::filesystem::copy_options::recursive);
-  const ProgramRun r = Vokflag(dir, {"library", "add", kSample + "/Sub1/CHN.png", "--id", "chn", "--library", dir.File("lib")});
+  const ProgramRun r = VokflagIn(dir, {"library", "add", kSample + "/Sub1/CHN.png", "--id", "chn", "--library", dir.File("lib")});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("vokflag: Flag ID Has Already Existed!\n"), std::string::npos) << r.err;
   for (const std::string& line : Lines(r.err)) EXPECT_EQ(line.rfind("vokflag: ", 0), 0u) << line;

@@ -2,25 +2,17 @@
 // the layout says, each picture keeps its shape, a flag whose picture is
 // missing gets its marked cell and the sheet is still made.
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/integration/VokflagRun.h"
 #include "tests/support/PngFile.h"
-#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
 namespace {
-ProgramRun Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> command = {VOK_PROGRAM_FILE};
-  command.insert(command.end(), args.begin(), args.end());
-  ProgramOptions options;
-  options.folder = dir.Path();
-  options.set = {{"WINDIR", dir.File("nowin")}};
-  return RunProgram(command, options);
-}
-
 // 0xRRGGBB of a pixel.
 uint32_t Rgb(const BgraImage& image, int x, int y) { return image.At(x, y) & 0xFFFFFF; }
 
@@ -33,18 +25,18 @@ int BoxY(int row) { return kTop + row * kCell + kInset; }
 TEST(LibrarySheet, CellsInTheGridKeepTheirPicturesShapeAndMarkAMissingPicture) {
   TempDir dir;
   const std::string lib = dir.File("lib");
-  ASSERT_EQ(Vokflag(dir, {"library", "init", lib}).code, 0);
+  ASSERT_EQ(VokflagIn(dir, {"library", "init", lib}).code, 0);
   WriteFileBytes(dir.File("wide.bmp"), MakeTinyBmp(40, 20, 0xFF0000));
   WriteFileBytes(dir.File("tall.bmp"), MakeTinyBmp(20, 40, 0x00FF00));
   WriteFileBytes(dir.File("gone.bmp"), MakeTinyBmp(30, 30, 0x0000FF));
   for (const auto& [picture, id] : {std::pair{"wide.bmp", "WIDE"}, {"tall.bmp", "TALL"}, {"gone.bmp", "GONE"}}) {
-    ProgramRun added = Vokflag(dir, {"library", "add", dir.File(picture), "--id", id, "--english", id,
+    ProgramRun added = VokflagIn(dir, {"library", "add", dir.File(picture), "--id", id, "--english", id,
                                   "--chinese", "\xe6\x97\x97", "--library", lib});
     ASSERT_EQ(added.code, 0) << id << ": " << added.err;
   }
   std::filesystem::remove(lib + "/Sub1/gone.bmp");
 
-  const ProgramRun made = Vokflag(dir, {"library", "sheet", "--library", lib, "--columns", "2", "-o", "sheet.png"});
+  const ProgramRun made = VokflagIn(dir, {"library", "sheet", "--library", lib, "--columns", "2", "-o", "sheet.png"});
   ASSERT_EQ(made.code, 0) << made.err;
   EXPECT_NE(made.err.find("flags without a picture, marked on the sheet: GONE"), std::string::npos) << made.err;
   BgraImage s;
@@ -102,7 +94,7 @@ TEST(LibrarySheet, CategoriesChooseTheFlagsAndBadOptionsAreUsage) {
     std::vector<std::string> args = {"library", "sheet", "--library", VOK_SAMPLE_LIBRARY, "-o", "s.png"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::filesystem::remove(dir.File("s.png"));
-    const ProgramRun r = Vokflag(dir, args);
+    const ProgramRun r = VokflagIn(dir, args);
     EXPECT_EQ(r.code, c.exit) << c.label << ": " << r.err;
     BgraImage s;
     if (c.exit != 0) {
