@@ -27,7 +27,7 @@ std::vector<uint32_t> PatternFrame(int w, int h) {
   return f;
 }
 
-enum { kFlag, kWave, kLeft, kTop, kWidth, kHeight, kMix, kPicture, kLibrary };
+enum { kFlag, kWave, kLeft, kTop, kWidth, kHeight, kMix, kPicture, kLibrary, kSpeed, kFit };
 
 class PluginFrames : public testing::Test {
 protected:
@@ -174,6 +174,8 @@ std::vector<uint32_t> RunPlugin(const Frei0rPlugin& p, const DrawCase& c, const 
   p.SetDouble(inst, kWidth, double(c.width) / kW);
   p.SetDouble(inst, kHeight, double(c.height) / kH);
   p.SetString(inst, kMix, c.mix);
+  // The module's Draw stretches the picture to its rectangle.
+  p.SetString(inst, kFit, "stretch");
   std::vector<uint32_t> out(size_t(kW) * kH, 0xDEADBEEF);
   p.update(inst, 0.0, in ? in->data() : nullptr, out.data());
   p.destruct(inst);
