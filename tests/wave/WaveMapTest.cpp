@@ -51,6 +51,19 @@ std::vector<tagCOLOR32> Bands(int W, int H) {
   return v;
 }
 
+// Both fast walks (the vector one where the processor has it) against the
+// plain reference on one picture at one phase, bit for bit.
+void ExpectWalksMatchTheReference(const char* label, int W, int H, const std::vector<tagCOLOR32>& src, double phase) {
+  Picture ref(ReferenceWaveMap(W, H, src.data(), phase));
+  ASSERT_TRUE(ref) << label;
+  for (bool vector : {false, true}) {
+    if (vector && !wave::VectorPathAvailable()) continue;
+    Picture fast(wave::WaveMapWith(W, H, src.data(), phase, vector));
+    ASSERT_TRUE(fast) << label;
+    EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(W) * H)) << label << " phase " << phase << " vector " << vector;
+  }
+}
+
 // What the vector walk meets on a W x H picture, worked out from the column
 // figures alone, group by group of four neighbouring columns as the walk
 // forms them: groups whose columns shade both ways, and rows where the boxes
@@ -152,34 +165,14 @@ TEST(WaveMap, FastWalkMatchesThePlainOneBitForBit) {
       {"odd", 33, 17},     {"strip plus one", 17, 45}, {"640x400", 640, 400}, {"1920x1080", 1920, 1080},
       {"tall", 3, 1001},   {"steep and narrow", 8, 400},
   };
-  for (auto& s : sizes) {
-    auto src = Noise(s.W, s.H, unsigned(s.W * 7919 + s.H));
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
-    ASSERT_TRUE(ref) << s.label;
-    for (bool vector : {false, true}) {
-      if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
-      ASSERT_TRUE(fast) << s.label;
-      EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
-    }
-  }
+  for (auto& s : sizes) ExpectWalksMatchTheReference(s.label, s.W, s.H, Noise(s.W, s.H, unsigned(s.W * 7919 + s.H)), 0.0);
 }
 
 // Flat bands put the channel means right at the steps of truncation, where
 // a rounding error decides between two values.
 TEST(WaveMap, FastWalkMatchesThePlainOneOnFlatBands) {
   struct { const char* label; int W, H; } sizes[] = {{"wide", 640, 400}, {"odd", 257, 129}, {"narrow", 12, 300}};
-  for (auto& s : sizes) {
-    auto src = Bands(s.W, s.H);
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
-    ASSERT_TRUE(ref) << s.label;
-    for (bool vector : {false, true}) {
-      if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
-      ASSERT_TRUE(fast) << s.label;
-      EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
-    }
-  }
+  for (auto& s : sizes) ExpectWalksMatchTheReference(s.label, s.W, s.H, Bands(s.W, s.H), 0.0);
 }
 
 // The moving wave: the same walks, at phases inside the first cycle, before
@@ -190,17 +183,7 @@ TEST(WaveMap, FastWalkMatchesThePlainOneAtOtherPhases) {
   const double phases[] = {0.125, 0.5, 0.9, -0.3, 1234.75};
   for (auto& s : sizes) {
     auto src = Noise(s.W, s.H, unsigned(s.W * 31 + s.H));
-    for (double phase : phases) {
-      Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), phase));
-      ASSERT_TRUE(ref) << s.label;
-      for (bool vector : {false, true}) {
-        if (vector && !wave::VectorPathAvailable()) continue;
-        Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), phase, vector));
-        ASSERT_TRUE(fast) << s.label;
-        EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H))
-            << s.label << " phase " << phase << " vector " << vector;
-      }
-    }
+    for (double phase : phases) ExpectWalksMatchTheReference(s.label, s.W, s.H, src, phase);
   }
 }
 
