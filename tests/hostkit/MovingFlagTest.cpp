@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
-#include "bench/WaveMapReference.h"
 #include "flag/VokFlagObj.h"
 #include "module/host/VokMemBlock.h"
 #include "module/host/VokPublicApi.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
+#include "tests/support/WaveMapReference.h"
 
 namespace {
 
