@@ -42,7 +42,7 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   info->color_model = F0R_COLOR_MODEL_BGRA8888;
   info->frei0r_version = FREI0R_MAJOR_VERSION;
   info->major_version = 1;
-  info->minor_version = 0;
+  info->minor_version = 1;  // speed and fit added after the first nine
   info->num_params = vokfrei0r::kParamCount;
 }
 
