@@ -1,5 +1,8 @@
 // vokflag draw: paints a flag into a frame through the module's exported
-// CVokFlagObj::Draw and writes the frame as a PNG file.
+// CVokFlagObj::Draw and writes the frame as a PNG file. With --time and
+// --speed a waving flag is painted at that instant of the moving wave, as
+// the video plug-ins paint it; --fit contain keeps the picture's shape
+// inside --rect.
 //
 // The frame block's rows are bottom-up (memory row 0 is the bottom of the
 // picture), while --rect and --clip are given as the PNG shows them, y down
@@ -10,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +23,8 @@
 #include "app/Command.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "hostkit/FitPicture.h"
+#include "hostkit/MovingFlag.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
@@ -49,6 +55,12 @@ const char* const kUsage =
     "  --clip L,T,R,B               only pixels inside it change (default no clip)\n"
     "  --mix N                      0 picture over frame, 1 frame over picture, other values replace\n"
     "                               (default 0)\n"
+    "  --time SECONDS               the instant of a moving wave to paint, with --map wave, as the\n"
+    "                               video plug-ins paint that frame (default 0)\n"
+    "  --speed HZ                   wave cycles a second; 0 keeps the cloth still, as the module\n"
+    "                               paints it (default 0)\n"
+    "  --fit stretch|contain        stretch: the picture fills --rect; contain: it keeps its shape,\n"
+    "                               as large as fits in --rect and centred (default stretch)\n"
     "  --library DIR                the flag library for --flag, this run only (default the\n"
     "                               configured one, else the built-in sample library)\n"
     "  -o, --output OUT.png         the PNG to write, \"-\" for standard output; required.\n"
@@ -68,6 +80,16 @@ std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, 
   char* end = nullptr;
   const long long v = std::strtoll(s.c_str(), &end, 10);
   if (errno || *end || end == s.c_str() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+// A finite decimal number, nothing else around it.
+std::optional<double> ParseNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || end == s.c_str() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -142,7 +164,7 @@ int RunDraw(const std::vector<std::string>& args) {
   opts.Value("--output").Short("-o", "--output");
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
-  opts.Value("--document").Value("--index");
+  opts.Value("--document").Value("--index").Value("--time").Value("--speed").Value("--fit");
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   const std::optional<std::string> output = opts.Get("--output");
@@ -174,12 +196,30 @@ int RunDraw(const std::vector<std::string>& args) {
     if (!v) return Usage("--background needs eight hexadecimal digits AARRGGBB");
     background = *v;
   }
-  RECT rect{0, 0, frame.cx, frame.cy};
+  // The rectangle stays in the PNG's coordinates until the picture is known,
+  // since --fit contain centres the picture in it as the PNG shows it.
+  std::vector<long long> box{0, 0, frame.cx, frame.cy};
   if (auto r = opts.Get("--rect")) {
     auto v = ParseList(*r, ',', 4);
-    std::optional<RECT> block = v ? ToBlockRows(*v, frame.cy) : std::nullopt;
-    if (!block) return Usage("--rect needs L,T,R,B as 32-bit integers");
-    rect = *block;
+    if (!v || !ToBlockRows(*v, frame.cy)) return Usage("--rect needs L,T,R,B as 32-bit integers");
+    box = *v;
+  }
+  double seconds = 0, speed = 0;
+  if (auto t = opts.Get("--time")) {
+    auto v = ParseNumber(*t);
+    if (!v) return Usage("--time needs a number of seconds");
+    seconds = *v;
+  }
+  if (auto f = opts.Get("--speed")) {
+    auto v = ParseNumber(*f);
+    if (!v) return Usage("--speed needs a number of wave cycles per second");
+    speed = *v;
+  }
+  PictureFit fit = PictureFit::Stretch;
+  if (auto f = opts.Get("--fit")) {
+    auto v = PictureFitFromName(f->c_str());
+    if (!v) return Usage("--fit needs stretch or contain");
+    fit = *v;
   }
   std::optional<RECT> clip;
   if (auto c = opts.Get("--clip")) {
@@ -245,6 +285,16 @@ int RunDraw(const std::vector<std::string>& args) {
     if (!VokOpenLibraryForRun(opts.Get("--library"), error)) return Failed(error);
   }
 
+  if (fit == PictureFit::Contain && flag.SrcMode != FLAG_SRC_NONE) {
+    // A picture that cannot be read keeps the box; painting then fails and
+    // says so.
+    if (auto size = PictureSizeOf(flag.GetPicFile())) {
+      const CRect fitted = ContainRect(CRect(LONG(box[0]), LONG(box[1]), LONG(box[2]), LONG(box[3])), *size);
+      box = {fitted.left, fitted.top, fitted.right, fitted.bottom};
+    }
+  }
+  const RECT rect = *ToBlockRows(box, frame.cy);
+
   CVokMemBlock block;
   int result = kExitOk;
   std::string error;
@@ -255,7 +305,7 @@ int RunDraw(const std::vector<std::string>& args) {
     const tagCOLOR32 fill = VokColorFromDword(background);
     for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
     vokpic::ResetLastPictureStatus();
-    if (!flag.Draw(CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr)) {
+    if (!DrawFlagAt(flag, CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr, WavePhaseAt(seconds, speed))) {
       const CString picFile = flag.GetPicFile();
       const std::string path = picFile.ToUtf8();
       const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;

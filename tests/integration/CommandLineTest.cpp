@@ -80,7 +80,8 @@ TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
   const ProgramRun draw = VokflagIn(dir, {"draw", "--help"});
   for (const char* option : {"--picture FILE", "--flag ID", "--none", "--document FILE", "--index N", "--map MODE",
                              "--source-mode N", "--frame WxH", "--background AARRGGBB", "--rect L,T,R,B",
-                             "--clip L,T,R,B", "--mix N", "--library DIR", "-o, --output"}) {
+                             "--clip L,T,R,B", "--mix N", "--time SECONDS", "--speed HZ", "--fit stretch|contain",
+                             "--library DIR", "-o, --output"}) {
     bool found = false;
     for (const std::string& line : Lines(draw.out))
       if (line.rfind(std::string("  ") + option, 0) == 0 && line.size() > 31) found = true;
