@@ -71,6 +71,7 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
       {"an action's options", {"library", "list", "--"}, {"--json", "--match", "--library"}, {"--frame"}},
       {"doc new options", {"doc", "new", "--m"}, {"--map"}, {}},
       {"map names", {"draw", "--map", "f"}, {"flare1", "flare2"}, {"wave"}},
+      {"fit names", {"draw", "--fit", "c"}, {"contain"}, {"stretch"}},
       {"flag identifiers of the named library", {"draw", "--library", sample, "--flag", "C"}, {"CHN", "CHE"}, {"JPN"}},
       // bash hands "--library=DIR" over as three words.
       {"flag identifiers with --library=", {"library", "delete", "--library", "=", sample, "E"}, {"EU"}, {"CHN"}},

@@ -84,6 +84,9 @@ _vokflag() {
     --field)
       COMPREPLY=($(compgen -W "id chinese english" -- "$cur"))
       return ;;
+    --fit)
+      COMPREPLY=($(compgen -W "stretch contain" -- "$cur"))
+      return ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) --help" -- "$cur"))
