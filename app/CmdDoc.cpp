@@ -57,6 +57,11 @@ const char kPackUsage[] =
     "                               document pointing at copies of its picture files. Library\n"
     "                               flags keep their pictures in the library.";
 
+// "-" means standard output elsewhere on the command line; a document is
+// saved as a file (written aside and renamed into place), so it is refused
+// rather than saved under that name.
+const char kNoStandardOutput[] = "a document is written to a file; - (standard output) is not one";
+
 struct DocAction {
   const char* name;
   const char* usage;
@@ -115,6 +120,7 @@ int RunNew(const std::vector<std::string>& args) {
   if (!o.Parse(args)) return Usage(kNewUsage, o.Error());
   const std::optional<std::string> output = o.Get("--output");
   if (!output || output->empty()) return Usage(kNewUsage, "new needs -o FILE");
+  if (*output == "-") return Usage(kNewUsage, kNoStandardOutput);
   if (!o.Positionals().empty()) return Usage("unexpected argument " + o.Positionals()[0]);
   int sources = int(o.Has("--flag")) + int(o.Has("--picture")) + int(o.Has("--none"));
   if (sources > 1) return Usage("give one of --flag, --picture and --none");
@@ -202,6 +208,7 @@ int RunConvert(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(kConvertUsage, o.Error());
   if (o.Positionals().size() != 2) return Usage(kConvertUsage, "convert needs IN and OUT");
+  if (o.Positionals()[1] == "-") return Usage(kConvertUsage, kNoStandardOutput);
   CVokObList objects;
   CString in = W(o.Positionals()[0]), out = W(o.Positionals()[1]), error;
   if (!VokDocumentLoad(in, objects, nullptr, error)) return Fail(error);

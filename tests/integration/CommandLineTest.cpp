@@ -123,6 +123,8 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
       {"unknown add option", {"library", "add", "p.png", "--id", "X", "--colour", "red"}, "unknown option --colour"},
       {"init with an option", {"library", "init", "--force"}, "unknown option --force"},
       {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags"},
+      {"document to standard output", {"doc", "new", "-o", "-"}, "- (standard output) is not one"},
+      {"converted to standard output", {"doc", "convert", "a.vfd", "-"}, "- (standard output) is not one"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = VokflagIn(dir, c.args);
@@ -134,7 +136,7 @@ TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.label << ": " << lines[0];
     EXPECT_TRUE(StartsWithUsage(lines[1])) << c.label << ": " << r.err;
   }
-  for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd"})
+  for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd", "-"})
     EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";
 }
 
