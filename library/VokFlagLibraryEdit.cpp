@@ -7,9 +7,11 @@
 #include "module/host/VokModuleRC.h"
 #include "module/host/VokPicture.h"
 #include "module/host/VokPublicApi.h"
+#include "platform/Dialog.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOps.h"
 #include "platform/GlobalMemory.h"
+#include "platform/Resources.h"
 #include "platform/StringArray.h"
 #include "ui/ModuleResources.h"
 #include "ui/VokFlagNameDlg.h"
@@ -43,15 +45,26 @@ int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
 
 int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
   if (!VokPublicDoesFileExist(sourcePath)) return 0;
-  WCHAR drive[3], dir[kSplitRoom], fname[kSplitRoom], ext[kSplitRoom];
-  if (_wsplitpath_s(sourcePath, drive, 3, dir, kSplitRoom, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
+  // Only the name and extension are used: a folder longer than the
+  // splitter's room must not fail the import after the names were typed.
+  WCHAR fname[kSplitRoom], ext[kSplitRoom];
+  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
   PicFile = CString(fname) + ext;
   CString destination = GetPicPath();
   if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
-  // The copy replaces a picture of the same name in one step, so a copy
-  // that fails leaves that picture in place. A picture imported onto itself
-  // is left untouched by the copy.
-  return CopyFileW(sourcePath, destination, FALSE);
+  CVokFlagLibrary& library = GetFlagLibrary();
+  // Replacing a picture that another flag shows would change that flag
+  // without a word; the user learns which flag it is and nothing is copied.
+  if (CVokFlagIndexObj* owner = library.FindPictureOwner(Category, PicFile, this)) {
+    CString text;
+    if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
+    text.Replace(u"%s", owner->FlagID);
+    AfxMessageBox(text, MB_OK);
+    return 0;
+  }
+  // A stray file of that name, which no entry names, is replaced; it comes
+  // back when the index cannot be written.
+  return library.PlacePicture(sourcePath, destination);
 }
 
 int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
@@ -130,14 +143,12 @@ int CVokFlagLibrary::DeleteFlag(int category, int index) {
     auto* other = static_cast<CVokFlagIndexObj*>(list->GetNext(p));
     shared = other && other != entry && other->PicFile.CompareNoCase(entry->PicFile) == 0;
   }
+  // The picture is only kept aside until the index without the entry is
+  // written; if it cannot be moved, the entry goes all the same.
   if (!shared && !entry->PicFile.IsEmpty()) {
-    try {
-      CString picture = entry->GetPicPath();
-      AFX_FILE_STATUS status;
-      if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) AfxRemoveFile(picture);
-    } catch (CException* e) {
-      e->Delete();   // the entry goes all the same
-    }
+    CString picture = entry->GetPicPath();
+    AFX_FILE_STATUS status;
+    if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) SetPictureAside(picture);
   }
   list->DeleteAt(pos);
   m_bModified = TRUE;

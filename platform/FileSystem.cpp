@@ -3,12 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string AfxOsPath(LPCWSTR path) {
-  CString p(path);
-  p.Replace(u'\\', u'/');
-  return p.ToUtf8();
-}
-
 CString AfxPathFromOs(const std::string& osPath) { return CString::FromUtf8(osPath); }
 
 DWORD GetFileAttributesW(LPCWSTR path) {

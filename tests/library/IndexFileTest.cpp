@@ -102,7 +102,7 @@ TEST_F(IndexFile, WrittenIndexIsExactlyTheDocumentedBytes) {
   lib.SetModified();
   EXPECT_EQ(lib.Close(), 1);
   EXPECT_EQ(ReadFileBytes(Index()), TwoEntryIndex());
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG"})) << "no temporary file is left";
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "INDEX.LCK"})) << "no temporary file is left";
 }
 
 TEST_F(IndexFile, SaveAndReopenKeepEntriesOrderAndIcons) {
@@ -317,7 +317,7 @@ TEST_F(IndexFile, FailedSaveLeavesThePreviousIndexByteForByte) {
     EXPECT_EQ(lib.Close(), 0);
     afxtest::ResetFileFaults();
     EXPECT_EQ(ReadFileBytes(Index()), old);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "Sub1", "Sub2"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "INDEX.LCK", "Sub1", "Sub2"}));
     // The change is dropped with the close, as it always is.
     EXPECT_FALSE(lib.IsModified());
   }

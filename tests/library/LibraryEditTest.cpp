@@ -28,11 +28,12 @@ protected:
     WriteFileBytes(root.File(std::string(category == 0 ? "Sub1/" : "Sub2/") + file), MakeTinyBmp(2, 2, 0x112233));
     return VokFlagLibraryTestAccess::Add(category, id, CString::FromUtf8(file));
   }
-  // Every file under the root, with its bytes, to compare before and after.
+  // Every file under the root, with its bytes, to compare before and after;
+  // the library's lock file, which editing leaves in place, aside.
   std::set<std::pair<std::string, std::vector<unsigned char>>> Folder() const {
     std::set<std::pair<std::string, std::vector<unsigned char>>> files;
     for (auto& e : std::filesystem::recursive_directory_iterator(root.Path()))
-      if (e.is_regular_file()) files.emplace(e.path().string(), ReadFileBytes(e.path().string()));
+      if (e.is_regular_file() && e.path().filename() != "INDEX.LCK") files.emplace(e.path().string(), ReadFileBytes(e.path().string()));
     return files;
   }
   std::vector<CString> Ids(int category) {
@@ -96,13 +97,31 @@ TEST_F(LibraryEditTest, AddMakesTheEntryCopiesThePictureAndMarksTheLibrary) {
   EXPECT_TRUE(person.Choosers()[0].path.IsEmpty());
 }
 
-TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameInTheFolder) {
-  AddWithPicture(0, u"OLD", "same.bmp");
-  WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
-  person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
-  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
-  EXPECT_EQ(ReadFileBytes(root.File("Sub1/same.bmp")), MakeTinyBmp(3, 3, 0x00FF00));
-  EXPECT_EQ(Ids(0), (std::vector<CString>{u"OLD", u"NEW"}));
+TEST_F(LibraryEditTest, AddReplacesAStrayPictureButNeverAnotherFlags) {
+  struct Case { const char* label; const char* onDisk; bool owned; };
+  const Case cases[] = {
+      {"a stray file of the name, which no entry names, is replaced", "same.bmp", false},
+      {"another flag's picture is refused", "same.bmp", true},
+      {"another flag's picture in other letter case is refused", "SAME.BMP", true},
+  };
+  for (const Case& c : cases) {
+    VokFlagLibraryTestAccess::Clear();
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    std::filesystem::remove_all(root.File("Sub1"));
+    WriteFileBytes(root.File(std::string("Sub1/") + c.onDisk), MakeTinyBmp(2, 2, 0x112233));
+    if (c.owned) VokFlagLibraryTestAccess::Add(0, u"OLD", CString::FromUtf8(c.onDisk));
+    WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+    person.Reset();
+    person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
+    EXPECT_EQ(Lib().AddFlag(0, nullptr), c.owned ? 0 : 1) << c.label;
+    auto onDisk = ReadFileBytes(root.File(c.owned ? std::string("Sub1/") + c.onDisk : "Sub1/same.bmp"));
+    EXPECT_EQ(onDisk, c.owned ? MakeTinyBmp(2, 2, 0x112233) : MakeTinyBmp(3, 3, 0x00FF00)) << c.label;
+    EXPECT_EQ(Ids(0), c.owned ? std::vector<CString>{u"OLD"} : std::vector<CString>{u"NEW"}) << c.label;
+    if (c.owned) {
+      ASSERT_EQ(person.Messages().size(), 1u) << c.label;
+      EXPECT_NE(person.Messages()[0].text.Find(u"OLD"), -1) << "the user learns which flag owns the picture";
+    }
+  }
 }
 
 TEST_F(LibraryEditTest, AddOfAPictureAlreadyInTheCategoryFolderLeavesItWhole) {
