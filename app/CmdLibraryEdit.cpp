@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/Command.h"
+#include "app/EditSession.h"
 #include "app/FlagDialogDriver.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
@@ -50,7 +51,7 @@ bool IdentifierFits(const std::string& id, const char* action) {
 
 // The flag the dialog shows under that identifier; tells the user why not
 // when there is none.
-std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action) {
+std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action, const std::string& folder) {
   CString wid = CString::FromUtf8(id);
   std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(), wid);
   if (found) return found;
@@ -60,7 +61,8 @@ std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action
                  "5); it cannot be changed here\n",
                  action, id.c_str());
   else
-    std::fprintf(stderr, "vokflag library %s: no flag %s among countries and organizations\n", action, id.c_str());
+    std::fprintf(stderr, "vokflag library %s: no flag %s among the countries and organizations of %s\n", action,
+                 id.c_str(), folder.c_str());
   return std::nullopt;
 }
 
@@ -82,13 +84,15 @@ int RunAdd(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vokflag library add: no picture file %s\n", o.Positionals()[0].c_str());
     return kExitFailed;
   }
-  if (!Open(o, "add")) return kExitFailed;
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "add")) return status;
 
   CScriptedPerson person;
   CTerminalPerson terminal;
   person.SetMessageFallback(&terminal);
   int before = -1, after = -1;
   bool refused = false;
+  bool told = false;  // the module said why itself
   person.Click(vokdlg::CategoryRadio(*category));
   person.Look([&](CDialog& d) { before = VokReadList(d, *category).count; });
   person.Click(vokdlg::kAdd).ChooseFile(CString::FromUtf8(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
@@ -106,13 +110,16 @@ int RunAdd(const std::vector<std::string>& args) {
   // flags dialog after that.
   person.PressCancel().PressCancel();
   VokRunFlagsDialog(person);
+  told = !person.Messages().empty();
 
   bool added = !refused && before >= 0 && after == before + 1;
-  if (!added && !refused)
-    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into the library\n",
-                 o.Positionals()[0].c_str());
-  if (added) std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
-  return Close(added ? kExitOk : kExitFailed, "add");
+  if (!added && !refused && !told)
+    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into %s\n",
+                 o.Positionals()[0].c_str(), session.Folder().c_str());
+  // Only an index on disk that names the flag makes it added.
+  if (!session.Close("add") || !added) return kExitFailed;
+  std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
+  return kExitOk;
 }
 
 const char kDeleteUsage[] = "  vokflag library delete ID [--yes] [--library DIR]";
@@ -127,9 +134,13 @@ int RunDelete(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   const std::string id = o.Positionals()[0];
-  if (!Open(o, "delete")) return kExitFailed;
-  std::optional<VokShownFlag> flag = FindOrTell(id, "delete");
-  if (!flag) return Close(kExitFailed, "delete");
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "delete")) return status;
+  std::optional<VokShownFlag> flag = FindOrTell(id, "delete", session.Folder());
+  if (!flag) {
+    session.Close("delete");
+    return kExitFailed;
+  }
 
   CScriptedPerson person;
   CTerminalPerson terminal;
@@ -144,9 +155,10 @@ int RunDelete(const std::vector<std::string>& args) {
   VokRunFlagsDialog(person);
 
   bool deleted = before >= 0 && after == before - 1;
-  if (deleted) std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
-  else std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
-  return Close(deleted ? kExitOk : kExitFailed, "delete");
+  if (!deleted) std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  if (!session.Close("delete") || !deleted) return kExitFailed;
+  std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
+  return kExitOk;
 }
 
 const char kRenameUsage[] =
@@ -158,9 +170,13 @@ int RunRename(const std::vector<std::string>& args) {
   if (o.Positionals().size() != 1 || !o.Has("--id")) return Usage(kRenameUsage);
   const std::string newId = *o.Get("--id");
   if (!IdentifierFits(newId, "rename")) return kExitUsage;
-  if (!Open(o, "rename")) return kExitFailed;
-  std::optional<VokShownFlag> flag = FindOrTell(o.Positionals()[0], "rename");
-  if (!flag) return Close(kExitFailed, "rename");
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "rename")) return status;
+  std::optional<VokShownFlag> flag = FindOrTell(o.Positionals()[0], "rename", session.Folder());
+  if (!flag) {
+    session.Close("rename");
+    return kExitFailed;
+  }
 
   CScriptedPerson person;
   CTerminalPerson terminal;
@@ -175,8 +191,9 @@ int RunRename(const std::vector<std::string>& args) {
   person.PressCancel().PressCancel();
   VokRunFlagsDialog(person);
 
-  if (!refused) std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
-  return Close(refused ? kExitFailed : kExitOk, "rename");
+  if (!session.Close("rename") || refused) return kExitFailed;
+  std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
+  return kExitOk;
 }
 
 const char kSearchUsage[] =
