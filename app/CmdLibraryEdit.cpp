@@ -53,7 +53,7 @@ bool IdentifierFits(const std::string& id, const char* action) {
 // when there is none.
 std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action, const std::string& folder) {
   CString wid = CString::FromUtf8(id);
-  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(), wid);
+  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(folder), wid);
   if (found) return found;
   if (VokIdentifierTaken(wid))
     std::fprintf(stderr,
@@ -94,7 +94,7 @@ int RunAdd(const std::vector<std::string>& args) {
   bool refused = false;
   bool told = false;  // the module said why itself
   person.Click(vokdlg::CategoryRadio(*category));
-  person.Look([&](CDialog& d) { before = VokReadList(d, *category).count; });
+  person.Look([&](CDialog& d) { before = VokReadList(d).count; });
   person.Click(vokdlg::kAdd).ChooseFile(CString::FromUtf8(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
   if (auto v = o.Get("--chinese")) person.Type(vokdlg::kNameChinese, CString::FromUtf8(*v));
   if (auto v = o.Get("--english")) person.Type(vokdlg::kNameEnglish, CString::FromUtf8(*v));
@@ -103,7 +103,7 @@ int RunAdd(const std::vector<std::string>& args) {
     if (d.GetTemplateID() == vokdlg::kNameTemplate)
       refused = true;
     else
-      after = VokReadList(d, *category).count;
+      after = VokReadList(d).count;
   });
   // The first Cancel ends the flags dialog, or a name dialog that refused
   // the identifier (whose message has been shown); the second one the
@@ -147,10 +147,10 @@ int RunDelete(const std::vector<std::string>& args) {
   person.SetMessageFallback(&terminal);
   int before = -1, after = -1;
   person.Click(vokdlg::CategoryRadio(flag->category));
-  person.Look([&](CDialog& d) { before = VokReadList(d, flag->category).count; });
+  person.Look([&](CDialog& d) { before = VokReadList(d).count; });
   person.SelectCell(vokdlg::kList, flag->index).Click(vokdlg::kDelete);
   if (yes) person.Answer(IDYES);
-  person.Look([&](CDialog& d) { after = VokReadList(d, flag->category).count; });
+  person.Look([&](CDialog& d) { after = VokReadList(d).count; });
   person.PressCancel();
   VokRunFlagsDialog(person);
 
@@ -212,6 +212,8 @@ int RunSearch(const std::vector<std::string>& args) {
   else if (field == "english") radio = vokdlg::kSearchEnglish;
   else return Usage(kSearchUsage, "--field is id, chinese or english");
   if (!Open(o, "search")) return kExitFailed;
+  std::string why;
+  const std::string folder = VokLibraryFolderForRun(o.Get("--library"), why);
 
   const CString text = CString::FromUtf8(o.Positionals()[0]);
   CScriptedPerson person;
@@ -219,7 +221,7 @@ int RunSearch(const std::vector<std::string>& args) {
   person.SetMessageFallback(&terminal);
   VokListView view;
   person.Click(vokdlg::CategoryRadio(*category)).Click(radio).Type(vokdlg::kSearchText, text);
-  person.Look([&](CDialog& d) { view = VokReadList(d, *category); });
+  person.Look([&](CDialog& d) { view = VokReadList(d); });
   person.PressCancel();
   VokRunFlagsDialog(person);
 
@@ -227,8 +229,9 @@ int RunSearch(const std::vector<std::string>& args) {
   // the beginning of the text only; it counts when its field holds all of
   // it.
   std::optional<VokShownFlag> hit;
-  if (view.selected >= 0 && view.selected < static_cast<int>(view.cells.size())) {
-    const VokShownFlag& f = view.cells[view.selected];
+  std::vector<VokShownFlag> flags = view.selected >= 0 ? VokSurveyFlags(folder) : std::vector<VokShownFlag>();
+  for (const VokShownFlag& f : flags) {
+    if (f.category != *category || f.index != view.selected) continue;
     CString value = radio == vokdlg::kSearchId ? f.id : radio == vokdlg::kSearchChinese ? f.chinese : f.english;
     CString upper = text;
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
