@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "library/VokFlagLibrary.h"
 #include "module/host/VokIconObj.h"
 #include "platform/FileFaults.h"
+#include "platform/LastError.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 
@@ -329,4 +331,76 @@ TEST_F(IndexFile, SaveIntoAFolderThatIsGoneFails) {
   EXPECT_EQ(lib.Close(), 0);
   EXPECT_FALSE(lib.IsOpen());
   EXPECT_EQ(Ids(0), (std::vector<std::string>{"AAA"})) << "the lists keep their entries";
+}
+
+TEST_F(IndexFile, OnlyPicturesProvenAbsentArePruned) {
+  struct Case { const char* label; std::function<void()> make; std::vector<std::string> kept; };
+  const Case cases[] = {
+      {"folder in other letter case", [&] { Picture("SUB1/AAA.png"); Picture("SUB1/BBB.png"); }, {"AAA", "BBB"}},
+      {"pictures in other letter case", [&] { Picture("Sub1/aaa.PNG"); Picture("Sub1/BBB.PNG"); }, {"AAA", "BBB"}},
+      {"category folder gone (moved away, not mounted)", [] {}, {"AAA", "BBB"}},
+      {"one picture gone from a folder that is there", [&] { Picture("Sub1/AAA.png"); }, {"AAA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir.File("Sub1"));
+    std::filesystem::remove_all(dir.File("SUB1"));
+    std::filesystem::remove(Index());
+    OpenWith({{0, u"AAA"}, {0, u"BBB"}});
+    ASSERT_EQ(lib.Close(), 1);
+    std::filesystem::remove_all(dir.File("Sub1"));
+    c.make();
+    const Bytes written = ReadFileBytes(Index());
+    VokFlagLibraryTestAccess::Clear();
+    ASSERT_EQ(lib.Open(dir.WPath()), 1);
+    EXPECT_EQ(Ids(0), c.kept);
+    EXPECT_EQ(lib.IsModified(), c.kept.size() == 2 ? 0 : 1) << "nothing pruned is no change";
+    EXPECT_EQ(lib.Close(), 1);
+    if (c.kept.size() == 2) {
+      EXPECT_EQ(ReadFileBytes(Index()), written);
+    }
+    VokFlagLibraryTestAccess::Clear();
+  }
+}
+
+TEST_F(IndexFile, ASaveLeavesAnIndexThatAnotherProgramWroteMeanwhile) {
+  OpenWith({{0, u"AAA"}});
+  ASSERT_EQ(lib.Close(), 1);
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  lib.FindFlag(u"AAA")->EngName = u"mine";
+  lib.SetModified();
+  // Another program, one that does not take the lock, replaces the index.
+  Bytes theirs = TwoEntryIndex();
+  WriteFileBytes(dir.File("other"), theirs);
+  std::filesystem::rename(dir.File("other"), Index());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(lib.Close(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_CHANGED);
+  EXPECT_EQ(ReadFileBytes(Index()), theirs);
+}
+
+TEST_F(IndexFile, TheNextSaveRemovesWhatAnInterruptedOneLeft) {
+  WriteFileText(dir.File("FLG1A2B.TMP"), "half an index");
+  WriteFileText(dir.File("FLGnotes.TMP"), "the user's");
+  OpenWith({{0, u"AAA"}});
+  ASSERT_EQ(lib.Close(), 1);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"FLGnotes.TMP", "INDEX.FLG", "INDEX.LCK", "Sub1"}));
+}
+
+TEST_F(IndexFile, NamesReadInTheWrongCodePageAreNeverWrittenBack) {
+  ::setenv("VOK_CODEPAGE", "UTF-8", 1);
+  IndexBytes x;
+  x.Magic().Word(1).NewEntryClass().Word(0).Str(u"AAA").Str(u"AAA.png").NarrowStr("\xD6\xD0\xB9\xFA");
+  x.Str(u"").Str(u"").Str(u"").Word(0).Dword(0).Dword(0);
+  for (int i = 0; i < 5; ++i) x.Word(0);
+  WriteFileBytes(Index(), x.b);
+  Picture("Sub1/AAA.png");
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  lib.FindFlag(u"AAA")->EngName = u"changed";
+  lib.SetModified();
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(lib.Close(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(ReadFileBytes(Index()), x.b);
+  ::unsetenv("VOK_CODEPAGE");
 }

@@ -2,9 +2,12 @@
 // person where the user is asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "platform/FileFaults.h"
+#include "platform/LastError.h"
 #include "platform/MemoryFaults.h"
 #include "platform/Person.h"
 #include "tests/support/LibraryTestAccess.h"
@@ -239,3 +242,39 @@ TEST_F(LibraryEditTest, RenameMarksTheLibraryUnlessCancelled) {
 }
 
 }  // namespace
+
+TEST_F(LibraryEditTest, PicturesChangeOnlyWithTheIndexThatNamesThem) {
+  // A failed save puts back what a delete set aside and takes away what an
+  // add copied in, so that folder and index on disk agree; a good one
+  // settles both.
+  struct Case { const char* label; bool saved; };
+  for (const Case& c : {Case{"the save fails", false}, Case{"the save succeeds", true}}) {
+    SCOPED_TRACE(c.label);
+    VokFlagLibraryTestAccess::Clear();
+    std::filesystem::remove_all(root.File("Sub1"));
+    std::filesystem::remove(root.File("INDEX.FLG"));
+    AddWithPicture(0, u"OLD", "old.bmp");
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    const auto before = Folder();
+    WriteFileBytes(elsewhere.File("new.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+    person.Reset();
+    person.Answer(IDYES);
+    ASSERT_EQ(Lib().DeleteFlag(0, 0), 1);
+    EXPECT_FALSE(PathExists(root.File("Sub1/old.bmp")));
+    person.ChooseFile(elsewhere.WFile("new.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
+    ASSERT_EQ(Lib().AddFlag(0, nullptr), 1);
+    if (!c.saved) afxtest::FailFileWrite(1);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(Lib().Close(), c.saved ? 1 : 0) << GetLastError();
+    afxtest::ResetFileFaults();
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(root.File("Sub1"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.saved) {
+      EXPECT_EQ(names, std::vector<std::string>{"new.bmp"}) << "the deleted picture is gone for good";
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"old.bmp"});
+      EXPECT_EQ(Folder(), before);
+    }
+  }
+}
