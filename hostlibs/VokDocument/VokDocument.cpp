@@ -41,6 +41,7 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, CString& why) 
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    error.m_strFileName.Empty();  // the caller's message names the file
     why = error.GetErrorText();
     return false;
   }
