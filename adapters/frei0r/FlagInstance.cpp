@@ -135,7 +135,8 @@ void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
 }
 
 // The module paints into bottom-up frames (memory row 0 is the bottom of the
-// picture), while these hosts pass top-down ones. Only the rows and columns
+// picture; the frame contract is in module/host/VokMemBlock.h), while these
+// hosts pass top-down ones. Only the rows and columns
 // that the flag can touch are turned over into the scratch block and back,
 // with the target rectangle moved to match, so every pixel outside the
 // painted area stays exactly as it came in.
