@@ -278,3 +278,18 @@ TEST_F(LibraryEditTest, PicturesChangeOnlyWithTheIndexThatNamesThem) {
     }
   }
 }
+
+TEST_F(LibraryEditTest, TheChooserOffersWhatCanBeReadAndALongFolderStillImports) {
+  // A folder beyond the path splitter's 256 characters must not fail the
+  // add after the names were typed.
+  const std::string deep = elsewhere.File(std::string(120, 'd') + "/" + std::string(140, 'e') + "/deep.bmp");
+  WriteFileBytes(deep, MakeTinyBmp(2, 2, 0x010203));
+  person.ChooseFile(CString::FromUtf8(deep)).Type(IDC_NAME_ID, u"DEEP").PressOK();
+  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(root.File("Sub1/deep.bmp")), MakeTinyBmp(2, 2, 0x010203));
+  ASSERT_EQ(person.Choosers().size(), 1u);
+  const CString filter = person.Choosers()[0].filter;
+  for (const char16_t* offered : {u"*.bmp", u"*.jpg", u"*.jpeg", u"*.png", u"*.gif"})
+    EXPECT_GE(filter.Find(offered), 0) << CString(offered).ToUtf8();
+  for (const char16_t* unread : {u"*.*", u"*.tga"}) EXPECT_LT(filter.Find(unread), 0) << CString(unread).ToUtf8();
+}
