@@ -1,5 +1,6 @@
-// Editing the library: search, add, delete, rename, and an entry's import
-// of its picture.
+// The library's editing operations that ask the person at the screen: add
+// (file chooser and name dialog), delete (a question) and rename (name
+// dialog). The steps that ask no one are in library/FlagLibraryEditSteps.cpp.
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
@@ -20,52 +21,7 @@ namespace {
 const int kIconWidth = 48;
 const int kIconHeight = 36;
 const int kIconBits = 24;
-const size_t kSplitRoom = 256;
 }  // namespace
-
-int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
-  if (text.IsEmpty()) return -1;
-  text.MakeUpper();
-  CVokObList* list = GetFlagList(category);
-  int position = 0;
-  for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
-    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
-    if (!entry) continue;
-    CString value;
-    switch (field) {
-      case 0: value = entry->FlagID; break;
-      case 1: value = entry->ChnName; break;
-      case 2: value = entry->EngName; break;
-      default: return -1;
-    }
-    if (value.MakeUpper().Find(text) >= 0) return position;
-  }
-  return -1;
-}
-
-int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
-  if (!VokPublicDoesFileExist(sourcePath)) return 0;
-  // Only the name and extension are used: a folder longer than the
-  // splitter's room must not fail the import after the names were typed.
-  WCHAR fname[kSplitRoom], ext[kSplitRoom];
-  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
-  PicFile = CString(fname) + ext;
-  CString destination = GetPicPath();
-  if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
-  CVokFlagLibrary& library = GetFlagLibrary();
-  // Replacing a picture that another flag shows would change that flag
-  // without a word; the user learns which flag it is and nothing is copied.
-  if (CVokFlagIndexObj* owner = library.FindPictureOwner(Category, PicFile, this)) {
-    CString text;
-    if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
-    text.Replace(u"%s", owner->FlagID);
-    AfxMessageBox(text, MB_OK);
-    return 0;
-  }
-  // A stray file of that name, which no entry names, is replaced; it comes
-  // back when the index cannot be written.
-  return library.PlacePicture(sourcePath, destination);
-}
 
 int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
   if (!m_bOpen) return 0;
@@ -118,6 +74,14 @@ int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
     return 0;
   }
   if (!entry->ImportPicture(path)) {
+    // Refused because another flag shows a picture of that name: the user
+    // learns which one; nothing was copied.
+    if (CVokFlagIndexObj* owner = FindPictureOwner(category, entry->PicFile, entry)) {
+      CString text;
+      if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
+      text.Replace(u"%s", owner->FlagID);
+      AfxMessageBox(text, MB_OK);
+    }
     list->RemoveTail();
     delete entry;
     return 0;

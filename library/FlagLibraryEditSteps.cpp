@@ -1,0 +1,50 @@
+// The library's editing steps that ask no one: the search, and an entry's
+// import of its picture. The operations that run dialogs (add, delete,
+// rename) live with the dialogs in ui/VokFlagLibraryEdit.cpp.
+#include "library/FlagLibraryInstance.h"
+#include "library/VokFlagIndexObj.h"
+#include "library/VokFlagLibrary.h"
+#include "module/host/VokPublicApi.h"
+#include "platform/FileOps.h"
+
+namespace {
+const size_t kSplitRoom = 256;
+}  // namespace
+
+int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
+  if (text.IsEmpty()) return -1;
+  text.MakeUpper();
+  CVokObList* list = GetFlagList(category);
+  int position = 0;
+  for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
+    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
+    if (!entry) continue;
+    CString value;
+    switch (field) {
+      case 0: value = entry->FlagID; break;
+      case 1: value = entry->ChnName; break;
+      case 2: value = entry->EngName; break;
+      default: return -1;
+    }
+    if (value.MakeUpper().Find(text) >= 0) return position;
+  }
+  return -1;
+}
+
+int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
+  if (!VokPublicDoesFileExist(sourcePath)) return 0;
+  // Only the name and extension are used: a folder longer than the
+  // splitter's room must not fail the import after the names were typed.
+  WCHAR fname[kSplitRoom], ext[kSplitRoom];
+  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
+  PicFile = CString(fname) + ext;
+  CString destination = GetPicPath();
+  if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
+  CVokFlagLibrary& library = GetFlagLibrary();
+  // Replacing a picture that another flag shows would change that flag
+  // without a word: nothing is copied (AddFlag tells the user which flag).
+  if (library.FindPictureOwner(Category, PicFile, this)) return 0;
+  // A stray file of that name, which no entry names, is replaced; it comes
+  // back when the index cannot be written.
+  return library.PlacePicture(sourcePath, destination);
+}
