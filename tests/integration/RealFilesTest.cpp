@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
@@ -23,21 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-struct Outcome {
-  int exit;
-  std::string out, err;
-};
+using Outcome = ProgramRun;
+using Env = std::vector<std::pair<std::string, std::string>>;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// A run that takes longer than this has hung; `timeout` then ends it with
-// status 124.
+// A run that takes longer than this has hung; it is then killed (code -1).
 constexpr int kHangSeconds = 20;
-constexpr int kHung = 124;
+constexpr int kHung = -1;
 
 class RealFiles : public ::testing::Test {
 protected:
@@ -49,18 +41,20 @@ protected:
   }
   std::string Index() const { return lib + "/INDEX.FLG"; }
 
-  // Runs vokflag in the test's folder with no configured library; `prefix`
-  // goes before the program (settings, or a command to run it as another
-  // user).
-  Outcome Run(const std::vector<std::string>& args, const std::string& prefix = std::string()) {
-    std::string cmd = "cd " + Quote(dir.Path()) + " && WINDIR=" + Quote(dir.File("nowin")) + " " + prefix +
-                      " timeout " + std::to_string(kHangSeconds) + " " + Quote(VOK_PROGRAM_FILE);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote(dir.File(".out")) + " 2>" + Quote(dir.File(".err")) + " </dev/null";
-    int status = std::system(cmd.c_str());
-    Bytes out = ReadFileBytes(dir.File(".out")), err = ReadFileBytes(dir.File(".err"));
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+  // Runs vokflag in the test's folder with no configured library and the
+  // settings given; asNobody runs it as an unprivileged user when the test
+  // runs as root.
+  Outcome Run(const std::vector<std::string>& args, const Env& env = {}, bool asNobody = false) {
+    ProgramOptions options;
+    options.folder = dir.Path();
+    options.timeoutSeconds = kHangSeconds;
+    options.set = env;
+    options.set.emplace_back("WINDIR", dir.File("nowin"));
+    std::vector<std::string> command;
+    if (asNobody && ::geteuid() == 0) command = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    command.push_back(VOK_PROGRAM_FILE);
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command, options);
   }
   Outcome Library(std::vector<std::string> args) {
     args.insert(args.begin(), "library");
@@ -91,10 +85,10 @@ TEST_F(RealFiles, NamesInOtherLetterCaseAreFoundAndNothingIsPruned) {
     fs::rename(lib + "/" + c.from, lib + "/" + c.to);
     for (const char* id : {"CHN", "EU"}) {
       Outcome drawn = Run({"draw", "--flag", id, "--library", lib, "-o", "out.png"});
-      EXPECT_EQ(drawn.exit, 0) << id << ": " << drawn.err;
+      EXPECT_EQ(drawn.code, 0) << id << ": " << drawn.err;
     }
-    ASSERT_EQ(Run({"doc", "new", "-o", "d.vfd", "--flag", "CHN"}).exit, 0);
-    EXPECT_EQ(Run({"doc", "show", "d.vfd", "--library", lib}).exit, 0);
+    ASSERT_EQ(Run({"doc", "new", "-o", "d.vfd", "--flag", "CHN"}).code, 0);
+    EXPECT_EQ(Run({"doc", "show", "d.vfd", "--library", lib}).code, 0);
     std::string listed = Listed();
     EXPECT_TRUE(Lists(listed, "CHN") && Lists(listed, "EU")) << listed;
     EXPECT_EQ(ReadFileBytes(Index()), index) << "the index is left as it was";
@@ -104,8 +98,6 @@ TEST_F(RealFiles, NamesInOtherLetterCaseAreFoundAndNothingIsPruned) {
 TEST_F(RealFiles, AFolderThatCannotBeReadPrunesNothing) {
   // The fault shows only when the run may write the index: the library is
   // open to everyone, and an unprivileged user meets the unreadable folder.
-  const bool root = ::geteuid() == 0;
-  const std::string asUser = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups" : "";
   struct Case { const char* label; bool unreadable; };
   for (const Case& c : {Case{"moved away", false}, Case{"unreadable", true}}) {
     SCOPED_TRACE(c.label);
@@ -119,10 +111,10 @@ TEST_F(RealFiles, AFolderThatCannotBeReadPrunesNothing) {
       fs::permissions(lib + "/Sub1", fs::perms::none);
     else
       fs::rename(lib + "/Sub1", dir.File("away"));
-    Outcome drawn = Run({"draw", "--flag", "EU", "--library", lib, "-o", "/dev/null/out.png"}, asUser);
-    EXPECT_NE(drawn.exit, kHung);
-    Outcome shown = Run({"library", "list", "--library", lib}, asUser);
-    EXPECT_EQ(shown.exit, 0) << shown.err;
+    Outcome drawn = Run({"draw", "--flag", "EU", "--library", lib, "-o", "/dev/null/out.png"}, {}, true);
+    EXPECT_NE(drawn.code, kHung);
+    Outcome shown = Run({"library", "list", "--library", lib}, {}, true);
+    EXPECT_EQ(shown.code, 0) << shown.err;
     if (c.unreadable) fs::permissions(lib + "/Sub1", fs::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(Index()), index) << "no entry of the folder is dropped from the index";
     if (!c.unreadable) fs::rename(dir.File("away"), lib + "/Sub1");
@@ -170,13 +162,13 @@ TEST_F(RealFiles, IndexFilesStayWhatTheyWere) {
     EXPECT_EQ(after.st_mode, before.st_mode) << "permission bits kept";
     EXPECT_EQ(after.st_gid, before.st_gid) << "group kept";
     if (!c.renamed) {
-      EXPECT_EQ(renamed.exit, 1);
+      EXPECT_EQ(renamed.code, 1);
       EXPECT_NE(renamed.err.find("read-only"), std::string::npos) << renamed.err;
       EXPECT_EQ(renamed.out, "") << "nothing is reported done";
       EXPECT_EQ(ReadFileBytes(Index()), index);
       continue;
     }
-    EXPECT_EQ(renamed.exit, 0) << renamed.err;
+    EXPECT_EQ(renamed.code, 0) << renamed.err;
     EXPECT_TRUE(Lists(Listed(), "CHX"));
     if (fs::exists(shared)) {
       EXPECT_TRUE(fs::is_symlink(Index())) << "the link stays a link";
@@ -205,7 +197,7 @@ TEST_F(RealFiles, AnIndexOrDocumentThatIsAFifoIsRefusedWithoutWaiting) {
   };
   for (const Case& c : cases) {
     Outcome r = Run(c.args);
-    EXPECT_EQ(r.exit, 1) << c.label << ": " << r.err;
+    EXPECT_EQ(r.code, 1) << c.label << ": " << r.err;
     EXPECT_NE(r.err, "") << c.label;
   }
   struct stat st {};
@@ -217,11 +209,11 @@ TEST_F(RealFiles, AFailedSaveLeavesPicturesAsTheIndexNamesThem) {
   fs::permissions(Index(), fs::perms::owner_read);
   const Bytes chn = ReadFileBytes(lib + "/Sub1/CHN.png");
   Outcome deleted = Library({"delete", "CHN", "--yes"});
-  EXPECT_EQ(deleted.exit, 1);
+  EXPECT_EQ(deleted.code, 1);
   EXPECT_EQ(deleted.out, "") << "no \"deleted\" before the index is written";
   EXPECT_EQ(ReadFileBytes(lib + "/Sub1/CHN.png"), chn) << "the picture is put back";
   Outcome added = Library({"add", dir.File("pic.bmp"), "--id", "NEW"});
-  EXPECT_EQ(added.exit, 1);
+  EXPECT_EQ(added.code, 1);
   EXPECT_FALSE(fs::exists(lib + "/Sub1/pic.bmp")) << "the added picture is taken away again";
   EXPECT_EQ(ReadFileBytes(Index()), index);
   std::vector<std::string> names;
@@ -230,15 +222,19 @@ TEST_F(RealFiles, AFailedSaveLeavesPicturesAsTheIndexNamesThem) {
 }
 
 TEST_F(RealFiles, EightConcurrentAddsAllLandOrChangeNothing) {
-  std::string script = "cd " + Quote(dir.Path()) + " || exit 1; ";
+  std::string script;
   for (int i = 0; i < 8; ++i) {
-    WriteFileBytes(dir.File("p" + std::to_string(i) + ".bmp"), MakeTinyBmp(4, 3, 0x102030u * unsigned(i + 1)));
-    script += "(WINDIR=nowin timeout " + std::to_string(kHangSeconds) + " " + Quote(VOK_PROGRAM_FILE) +
-              " library add p" + std::to_string(i) + ".bmp --id P" + std::to_string(i) + " --library lib >out" +
-              std::to_string(i) + " 2>&1; echo $? >rc" + std::to_string(i) + ") & ";
+    const std::string n = std::to_string(i);
+    WriteFileBytes(dir.File("p" + n + ".bmp"), MakeTinyBmp(4, 3, 0x102030u * unsigned(i + 1)));
+    script += "(" + ShellQuote(VOK_PROGRAM_FILE) + " library add p" + n + ".bmp --id P" + n + " --library lib >out" + n +
+              " 2>&1; echo $? >rc" + n + ") & ";
   }
   script += "wait";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  ProgramOptions options;
+  options.folder = dir.Path();
+  options.timeoutSeconds = kHangSeconds;
+  options.set = {{"WINDIR", dir.File("nowin")}};
+  ASSERT_EQ(RunShell(script, options).code, 0);
   std::string listed = Listed();
   int landed = 0;
   for (int i = 0; i < 8; ++i) {
@@ -272,11 +268,11 @@ TEST_F(RealFiles, AProfileThatIsNotAFileCountsAsNothingConfigured) {
     c.make();
     // Nothing configured: the sample library is listed, and is not for
     // editing.
-    Outcome listed = Run({"library", "list"}, "WINDIR=" + Quote(win));
-    EXPECT_EQ(listed.exit, 0) << listed.err;
+    Outcome listed = Run({"library", "list"}, {{"WINDIR", win}});
+    EXPECT_EQ(listed.code, 0) << listed.err;
     EXPECT_TRUE(Lists(listed.out, "CHN"));
-    Outcome add = Run({"library", "add", "pic.bmp", "--id", "X"}, "WINDIR=" + Quote(win));
-    EXPECT_EQ(add.exit, 2) << add.err;
+    Outcome add = Run({"library", "add", "pic.bmp", "--id", "X"}, {{"WINDIR", win}});
+    EXPECT_EQ(add.code, 2) << add.err;
   }
 }
 
@@ -285,7 +281,7 @@ TEST_F(RealFiles, EditingNeedsALibraryOfTheUsersOwn) {
                                         std::vector<std::string>{"library", "delete", "CHN", "--yes"},
                                         std::vector<std::string>{"library", "rename", "CHN", "--id", "X"}}) {
     Outcome r = Run(args);
-    EXPECT_EQ(r.exit, 2) << args[1];
+    EXPECT_EQ(r.code, 2) << args[1];
     EXPECT_NE(r.err.find("vokflag library init DIR"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("VokClient.ini"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
@@ -296,29 +292,29 @@ TEST_F(RealFiles, AnAddNeverTakesAnotherFlagsPicture) {
   WriteFileBytes(dir.File("CHN.png"), MakeTinyBmp(2, 2, 0xFF0000));
   const Bytes chn = ReadFileBytes(lib + "/Sub1/CHN.png");
   Outcome r = Library({"add", dir.File("CHN.png"), "--id", "NEW"});
-  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("CHN"), std::string::npos) << "the flag that owns the picture is named: " << r.err;
   EXPECT_EQ(ReadFileBytes(lib + "/Sub1/CHN.png"), chn);
   EXPECT_EQ(ReadFileBytes(Index()), index);
 }
 
 TEST_F(RealFiles, IdentifiersAreTheLibrarysOwnWhateverTheyHold) {
-  ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "A&B", "--english", "A & B"}).exit, 0);
+  ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "A&B", "--english", "A & B"}).code, 0);
   WriteFileBytes(dir.File("ab.bmp"), MakeTinyBmp(2, 2, 0x00FF00));
-  ASSERT_EQ(Library({"add", dir.File("ab.bmp"), "--id", "AB"}).exit, 0);
+  ASSERT_EQ(Library({"add", dir.File("ab.bmp"), "--id", "AB"}).code, 0);
   Outcome found = Library({"search", "A&B"});
-  EXPECT_EQ(found.exit, 0) << found.err;
+  EXPECT_EQ(found.code, 0) << found.err;
   EXPECT_EQ(found.out, "A&B\t\tA & B\n");
   Outcome deleted = Library({"delete", "AB", "--yes"});
   EXPECT_EQ(deleted.out, "deleted AB from countries\n") << deleted.err;
   std::string listed = Listed();
   EXPECT_TRUE(Lists(listed, "A&B") && !Lists(listed, "AB")) << listed;
-  EXPECT_EQ(Library({"delete", "A&B", "--yes"}).exit, 0);
+  EXPECT_EQ(Library({"delete", "A&B", "--yes"}).code, 0);
   EXPECT_FALSE(Lists(Listed(), "A&B"));
 }
 
 TEST_F(RealFiles, ListingEscapesWhatWouldForgeRows) {
-  ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "TAB", "--english", "a\tb\nc\\d"}).exit, 0);
+  ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "TAB", "--english", "a\tb\nc\\d"}).code, 0);
   std::string listed = Listed();
   EXPECT_NE(listed.find("\tTAB\tpic.bmp\t\ta\\tb\\nc\\\\d\n"), std::string::npos) << listed;
   Outcome json = Library({"list", "--json"});
@@ -326,7 +322,7 @@ TEST_F(RealFiles, ListingEscapesWhatWouldForgeRows) {
 
   fs::create_directories(dir.File("empty"));
   Outcome empty = Run({"library", "list", "--library", dir.File("empty")});
-  EXPECT_EQ(empty.exit, 0) << empty.err;
+  EXPECT_EQ(empty.code, 0) << empty.err;
   EXPECT_EQ(empty.out, "category\tposition\tFlagID\tPicFile\tChnName\tEngName\n");
   EXPECT_FALSE(fs::exists(dir.File("empty/INDEX.FLG")));
 }
@@ -356,21 +352,24 @@ TEST_F(RealFiles, AnIndexReadInTheWrongCodePageIsNeverWrittenBack) {
   raw({0, 0, 0, 0, 0, 0, 0, 0});
   for (int i = 0; i < 5; ++i) word(0);
   WriteFileBytes(Index(), b);
-  const std::string utf8 = "LC_ALL=C.UTF-8 LANG=C.UTF-8";
+  const Env utf8 = {{"LC_ALL", "C.UTF-8"}, {"LANG", "C.UTF-8"}};
   Outcome wrong = Run({"library", "rename", "CHN", "--id", "CHX", "--library", lib}, utf8);
-  EXPECT_EQ(wrong.exit, 1);
+  EXPECT_EQ(wrong.code, 1);
   EXPECT_NE(wrong.err.find("VOK_CODEPAGE"), std::string::npos) << wrong.err;
   EXPECT_EQ(ReadFileBytes(Index()), b) << "the names are not written back as replacement characters";
-  Outcome right = Run({"library", "rename", "CHN", "--id", "CHX", "--library", lib}, utf8 + " VOK_CODEPAGE=GBK");
-  EXPECT_EQ(right.exit, 0) << right.err;
+  Env gbk = utf8;
+  gbk.emplace_back("VOK_CODEPAGE", "GBK");
+  Outcome right = Run({"library", "rename", "CHN", "--id", "CHX", "--library", lib}, gbk);
+  EXPECT_EQ(right.code, 0) << right.err;
   EXPECT_NE(Listed().find("CHX\tCHN.png\t\xe4\xb8\xad\xe5\x9b\xbd\t"), std::string::npos);
 }
 
 TEST_F(RealFiles, XMLWrittenIsReadByOtherReadersAndXMLReadMustBeWellFormed) {
-  ASSERT_EQ(Run({"doc", "new", "-o", "ok.xml", "--picture", "a&b <c> \"d\".png"}).exit, 0);
-  EXPECT_EQ(std::system(("xmllint --noout " + Quote(dir.File("ok.xml")) + " 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(Run({"doc", "new", "-o", "ok.xml", "--picture", "a&b <c> \"d\".png"}).code, 0);
+  Outcome lint = RunProgram({"xmllint", "--noout", dir.File("ok.xml")});
+  EXPECT_EQ(lint.code, 0) << lint.err;
   Outcome control = Run({"doc", "new", "-o", "bad.xml", "--picture", "a\x01" "b.png"});
-  EXPECT_EQ(control.exit, 1);
+  EXPECT_EQ(control.code, 1);
   EXPECT_NE(control.err.find("U+0001"), std::string::npos) << control.err;
   EXPECT_FALSE(fs::exists(dir.File("bad.xml")));
 
@@ -387,9 +386,9 @@ TEST_F(RealFiles, XMLWrittenIsReadByOtherReadersAndXMLReadMustBeWellFormed) {
   for (const Case& c : cases) {
     WriteFileText(dir.File("in.xml"), c.xml);
     Outcome shown = Run({"doc", "show", "in.xml"});
-    EXPECT_EQ(shown.exit, 1) << c.label;
+    EXPECT_EQ(shown.code, 1) << c.label;
     Outcome converted = Run({"doc", "convert", "in.xml", "out.vfd"});
-    EXPECT_EQ(converted.exit, 1) << c.label;
+    EXPECT_EQ(converted.code, 1) << c.label;
     EXPECT_FALSE(fs::exists(dir.File("out.vfd"))) << c.label;
   }
 }
@@ -397,12 +396,12 @@ TEST_F(RealFiles, XMLWrittenIsReadByOtherReadersAndXMLReadMustBeWellFormed) {
 TEST_F(RealFiles, PackCopiesPicturesOnlyAndNeverWritesThroughALink) {
   WriteFileBytes(dir.File("src/pic.bmp"), MakeTinyBmp(3, 3, 0x112233));
   WriteFileText(dir.File("outside.bmp"), "not to be touched");
-  ASSERT_EQ(Run({"doc", "new", "-o", "src/a.vfd", "--picture", "src/pic.bmp"}).exit, 0);
+  ASSERT_EQ(Run({"doc", "new", "-o", "src/a.vfd", "--picture", "src/pic.bmp"}).code, 0);
   fs::create_directories(dir.File("out"));
   fs::create_symlink(dir.File("outside.bmp"), dir.File("out/pic.bmp"));
   fs::create_symlink(dir.File("outside.bmp"), dir.File("out/a.vfd"));
   Outcome packed = Run({"doc", "pack", "src/a.vfd", "out"});
-  EXPECT_EQ(packed.exit, 0) << packed.err;
+  EXPECT_EQ(packed.code, 0) << packed.err;
   EXPECT_EQ(ReadFileBytes(dir.File("outside.bmp")), (Bytes{'n', 'o', 't', ' ', 't', 'o', ' ', 'b', 'e', ' ', 't', 'o', 'u', 'c', 'h', 'e', 'd'}));
   EXPECT_FALSE(fs::is_symlink(dir.File("out/pic.bmp")));
   EXPECT_EQ(ReadFileBytes(dir.File("out/pic.bmp")), MakeTinyBmp(3, 3, 0x112233));
@@ -416,25 +415,25 @@ TEST_F(RealFiles, PackCopiesPicturesOnlyAndNeverWritesThroughALink) {
       {"a picture named like the document", "b.vfd", "src/b.vfd"},
   };
   for (const Case& c : refused) {
-    ASSERT_EQ(Run({"doc", "new", "-o", c.document, "--picture", c.picture}).exit, 0) << c.label;
+    ASSERT_EQ(Run({"doc", "new", "-o", c.document, "--picture", c.picture}).code, 0) << c.label;
     Outcome r = Run({"doc", "pack", c.document, "refused"});
-    EXPECT_EQ(r.exit, 1) << c.label;
+    EXPECT_EQ(r.code, 1) << c.label;
     EXPECT_FALSE(fs::exists(dir.File("refused")) && !fs::is_empty(dir.File("refused"))) << c.label;
   }
 }
 
 TEST_F(RealFiles, DocumentsAreWrittenOnlyToRegularFilesOrNewNames) {
-  ASSERT_EQ(Run({"doc", "new", "-o", "real.vfd", "--none"}).exit, 0);
+  ASSERT_EQ(Run({"doc", "new", "-o", "real.vfd", "--none"}).code, 0);
   const Bytes real = ReadFileBytes(dir.File("real.vfd"));
   fs::create_symlink("real.vfd", dir.File("link.vfd"));
-  EXPECT_EQ(Run({"doc", "new", "-o", "link.vfd", "--flag", "CHN"}).exit, 0);
+  EXPECT_EQ(Run({"doc", "new", "-o", "link.vfd", "--flag", "CHN"}).code, 0);
   EXPECT_TRUE(fs::is_symlink(dir.File("link.vfd")));
   EXPECT_NE(ReadFileBytes(dir.File("real.vfd")), real) << "the link's target is the document written";
 
   fs::permissions(dir.File("real.vfd"), fs::perms::owner_read);
   const Bytes locked = ReadFileBytes(dir.File("real.vfd"));
   Outcome r = Run({"doc", "new", "-o", "real.vfd", "--none"});
-  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFileBytes(dir.File("real.vfd")), locked);
 }
@@ -442,11 +441,11 @@ TEST_F(RealFiles, DocumentsAreWrittenOnlyToRegularFilesOrNewNames) {
 TEST_F(RealFiles, FramesAreBounded) {
   for (const char* frame : {"65535x65535", "65536x1", "16385x16385"}) {
     Outcome r = Run({"draw", "--none", "--frame", frame, "-o", "big.png"});
-    EXPECT_EQ(r.exit, 2) << frame;
+    EXPECT_EQ(r.code, 2) << frame;
     EXPECT_NE(r.err.find("--frame"), std::string::npos) << frame << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir.File("big.png")));
   }
-  EXPECT_EQ(Run({"draw", "--none", "--frame", "65535x2", "-o", "wide.png"}).exit, 0);
+  EXPECT_EQ(Run({"draw", "--none", "--frame", "65535x2", "-o", "wide.png"}).code, 0);
 }
 
 }  // namespace

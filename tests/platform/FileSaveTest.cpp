@@ -13,6 +13,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSave.h"
 #include "platform/LastError.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -104,9 +105,7 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesNestedWithinOne) {
   ASSERT_TRUE(AfxLockFile(dir.WPath() + u"\\INDEX.LCK", 0)) << "another spelling of the same lock nests";
   // Another program: flock(1) takes the same kind of lock on the file.
   auto otherProcessGets = [&](double waitSeconds) {
-    std::string cmd = "flock -w " + std::to_string(waitSeconds) + " " + dir.File("INDEX.LCK") + " true";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram({"flock", "-w", std::to_string(waitSeconds), dir.File("INDEX.LCK"), "true"}).code;
   };
   EXPECT_EQ(otherProcessGets(0.05), 1);
   AfxUnlockFile(lock);
