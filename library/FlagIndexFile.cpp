@@ -34,6 +34,7 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
   m_bOpen = TRUE;
   m_strRootPath = root;
   m_bModified = FALSE;
+  RecoverSetAside();
   for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
     CVokObList& list = m_FlagList[c];
     for (POSITION pos = list.GetHeadPosition(); pos;) {

@@ -111,6 +111,9 @@ private:
   // After a save that failed: added pictures go, set-aside ones come back.
   void RollBackFolderChanges();
   void Unlock();
+  // Puts back the pictures that a session which never closed kept aside,
+  // when their names are free and no other session holds the lock.
+  void RecoverSetAside();
 
   BOOL m_bOpen;
   CString m_strRootPath;

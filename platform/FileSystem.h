@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -40,3 +41,6 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL AfxFileExists(LPCWSTR path);
 // TRUE when the path names a folder.
 BOOL AfxFolderExists(LPCWSTR path);
+// The names of the folder's entries (without "." and ".."), in no set
+// order; FALSE when the folder cannot be read in full.
+BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names);

@@ -404,3 +404,29 @@ TEST_F(IndexFile, NamesReadInTheWrongCodePageAreNeverWrittenBack) {
   EXPECT_EQ(ReadFileBytes(Index()), x.b);
   ::unsetenv("VOK_CODEPAGE");
 }
+
+TEST_F(IndexFile, PicturesKeptAsideByASessionThatNeverClosedComeBack) {
+  OpenWith({{0, u"AAA"}, {0, u"BBB"}});
+  ASSERT_EQ(lib.Close(), 1);
+  VokFlagLibraryTestAccess::Clear();
+  std::filesystem::remove(dir.File("INDEX.LCK"));
+  // A delete of AAA was killed before its save: the index still names
+  // AAA.png, kept aside. BBB.png was added anew after its own delete.
+  std::filesystem::rename(dir.File("Sub1/AAA.png"), dir.File("Sub1/~DL1A~AAA.png"));
+  WriteFileBytes(dir.File("Sub1/~DL2B~BBB.png"), {9});
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(Ids(0), (std::vector<std::string>{"AAA", "BBB"}));
+  EXPECT_FALSE(lib.IsModified());
+  EXPECT_TRUE(PathExists(dir.File("Sub1/AAA.png")));
+  EXPECT_FALSE(PathExists(dir.File("Sub1/~DL1A~AAA.png")));
+  EXPECT_EQ(ReadFileBytes(dir.File("Sub1/BBB.png")), (Bytes{1, 2, 3})) << "a picture that is there stays";
+  EXPECT_TRUE(PathExists(dir.File("Sub1/~DL2B~BBB.png")));
+  EXPECT_EQ(lib.Close(), 1);
+
+  VokFlagLibraryTestAccess::Clear();
+  std::filesystem::remove(dir.File("Sub1/~DL2B~BBB.png"));
+  std::filesystem::remove(dir.File("INDEX.LCK"));
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(lib.Close(), 1);
+  EXPECT_FALSE(PathExists(dir.File("INDEX.LCK"))) << "reading a library makes no lock file";
+}
