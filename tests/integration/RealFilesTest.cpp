@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -98,9 +99,18 @@ TEST_F(RealFiles, NamesInOtherLetterCaseAreFoundAndNothingIsPruned) {
 TEST_F(RealFiles, AFolderThatCannotBeReadPrunesNothing) {
   // The fault shows only when the run may write the index: the library is
   // open to everyone, and an unprivileged user meets the unreadable folder.
+  // An unprivileged user must be able to run the build for the second row
+  // (a build under a private home folder is not); the library tests check
+  // the same rule in a process of their own then.
+  fs::permissions(dir.Path(), fs::perms::all);
+  const bool nobodyRuns = ::geteuid() != 0 || Run({"library", "list", "--library", lib}, {}, true).code == 0;
   struct Case { const char* label; bool unreadable; };
   for (const Case& c : {Case{"moved away", false}, Case{"unreadable", true}}) {
     SCOPED_TRACE(c.label);
+    if (c.unreadable && !nobodyRuns) {
+      std::fprintf(stderr, "not run here: an unprivileged user cannot run this build\n");
+      continue;
+    }
     fs::remove_all(lib);
     fs::copy(VOK_SAMPLE_LIBRARY, lib, fs::copy_options::recursive);
     fs::permissions(dir.Path(), fs::perms::all);

@@ -1,6 +1,8 @@
 // The index file: open, prune, save, close, and the bytes of the records.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -429,4 +431,30 @@ TEST_F(IndexFile, PicturesKeptAsideByASessionThatNeverClosedComeBack) {
   ASSERT_EQ(lib.Open(dir.WPath()), 1);
   EXPECT_EQ(lib.Close(), 1);
   EXPECT_FALSE(PathExists(dir.File("INDEX.LCK"))) << "reading a library makes no lock file";
+}
+
+TEST_F(IndexFile, AnUnreadableCategoryFolderPrunesNothing) {
+  OpenWith({{0, u"AAA"}, {0, u"BBB"}, {1, u"CCC"}});
+  ASSERT_EQ(lib.Close(), 1);
+  VokFlagLibraryTestAccess::Clear();
+  const Bytes written = ReadFileBytes(Index());
+  // The library is open to everyone, so that the save could happen; only
+  // the folder cannot be read. The superuser reads any folder, so the
+  // check runs as an unprivileged user, in a child process.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(Index(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir.File("Sub1"), std::filesystem::perms::none);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    if (!lib.Open(dir.WPath())) _exit(4);
+    const bool kept = lib.GetFlagCount(0) == 2 && lib.GetFlagCount(1) == 1 && !lib.IsModified();
+    lib.Close();
+    _exit(kept ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::filesystem::permissions(dir.File("Sub1"), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFileBytes(Index()), written);
 }
