@@ -67,7 +67,11 @@ const char* const kUsage =
     "                               A name ending in anything but .png is refused\n"
     "  -h, --help                   this help";
 
-constexpr long long kMaxFrameSide = 1000000;
+// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
+// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
+// allocation itself would take the machine down.
+constexpr long long kMaxFrameSide = 65535;
+constexpr long long kMaxFramePixels = 1LL << 28;
 
 int Usage(const std::string& why) { return VokUsageError(kUsage, "draw: " + why); }
 
@@ -185,9 +189,10 @@ int RunDraw(const std::vector<std::string>& args) {
   CSize frame(1920, 1080);
   if (auto f = opts.Get("--frame")) {
     auto v = ParseList(*f, 'x', 2);
-    // A PNG writer takes at most a million pixels a side.
     if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
-      return Usage("--frame needs WxH, each from 1 to 1000000");
+      return Usage("--frame needs WxH, each from 1 to 65535");
+    if ((*v)[0] * (*v)[1] > kMaxFramePixels)
+      return Usage("--frame " + *f + " is too large: a frame has at most 268435456 (2^28) pixels");
     frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
   }
   DWORD background = 0;

@@ -39,6 +39,41 @@ bool Matches(const Entry& e, const std::string& upperText) {
   return false;
 }
 
+// A field of the text listing: tab, line feed, carriage return and
+// backslash written as \t, \n, \r and \\, so that no name can end its field
+// or its row (docs/formats.md, "vokflag library list").
+std::string Field(const CString& text) {
+  std::string out;
+  for (char c : text.ToUtf8()) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void PrintEntries(const std::vector<Entry>& entries, bool json) {
+  if (json) {
+    std::printf("[");
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Entry& e = entries[i];
+      std::printf("%s\n  {\"category\": %d, \"position\": %d, \"FlagID\": %s, \"PicFile\": %s, \"ChnName\": %s, \"EngName\": %s}",
+                  i ? "," : "", e.category, e.position, VokJsonString(e.flagId).c_str(), VokJsonString(e.picFile).c_str(),
+                  VokJsonString(e.chnName).c_str(), VokJsonString(e.engName).c_str());
+    }
+    std::printf("%s]\n", entries.empty() ? "" : "\n");
+    return;
+  }
+  std::printf("category\tposition\tFlagID\tPicFile\tChnName\tEngName\n");
+  for (const Entry& e : entries)
+    std::printf("%d\t%d\t%s\t%s\t%s\t%s\n", e.category, e.position, Field(e.flagId).c_str(), Field(e.picFile).c_str(),
+                Field(e.chnName).c_str(), Field(e.engName).c_str());
+}
+
 int RunList(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--library").Switch("--json").Value("--match");
@@ -54,21 +89,7 @@ int RunList(const std::vector<std::string>& args) {
     std::erase_if(entries, [&](const Entry& e) { return !Matches(e, upper); });
   }
 
-  if (o.Has("--json")) {
-    std::printf("[");
-    for (size_t i = 0; i < entries.size(); ++i) {
-      const Entry& e = entries[i];
-      std::printf("%s\n  {\"category\": %d, \"position\": %d, \"FlagID\": %s, \"PicFile\": %s, \"ChnName\": %s, \"EngName\": %s}",
-                  i ? "," : "", e.category, e.position, VokJsonString(e.flagId).c_str(), VokJsonString(e.picFile).c_str(),
-                  VokJsonString(e.chnName).c_str(), VokJsonString(e.engName).c_str());
-    }
-    std::printf("%s]\n", entries.empty() ? "" : "\n");
-  } else {
-    std::printf("category\tposition\tFlagID\tPicFile\tChnName\tEngName\n");
-    for (const Entry& e : entries)
-      std::printf("%d\t%d\t%s\t%s\t%s\t%s\n", e.category, e.position, e.flagId.ToUtf8().c_str(), e.picFile.ToUtf8().c_str(),
-                  e.chnName.ToUtf8().c_str(), e.engName.ToUtf8().c_str());
-  }
+  PrintEntries(entries, o.Has("--json"));
   return kExitOk;
 }
 
