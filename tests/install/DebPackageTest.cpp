@@ -2,7 +2,8 @@
 // module, the host libraries, the plug-ins where ffmpeg, melt and GStreamer
 // look, the sample library, the manual, the completion and the files for
 // writing a host; its dependencies come from the libraries; unpacked into a
-// scratch root, its program runs from an empty environment.
+// scratch root, its program runs from an empty environment and ffmpeg runs
+// its filter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,20 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
   // The plug-ins name the system folder of the libraries they load.
   const std::string dyn = Shell("readelf -d " + ShellQuote(root.File("usr/lib/frei0r-1/vokflag.so"))).out;
   EXPECT_NE(dyn.find("[/usr/lib]"), std::string::npos) << dyn;
+  // ffmpeg runs the packaged filter on the packaged sample library; the
+  // unpacked root is not /usr, so the libraries are named for this run.
+  const std::string painted = home.File("ffmpeg.png");
+  ProgramRun ffmpeg = Shell("env -i PATH=/usr/bin:/bin LD_LIBRARY_PATH=" + ShellQuote(root.File("usr/lib")) +
+                            " FREI0R_PATH=" + ShellQuote(root.File("usr/lib/frei0r-1")) +
+                            " ffmpeg -nostdin -v error -y -f lavfi -i color=c=black:s=64x48,format=bgra -vf " +
+                            ShellQuote("frei0r=filter_name=vokflag:filter_params=JPN|n|0|0|1|1|replace||" +
+                                       root.File("usr/share/vokflag/flags") + "||stretch") +
+                            " -frames:v 1 " + ShellQuote(painted));
+  ASSERT_EQ(ffmpeg.code, 0) << ffmpeg.out;
+  BgraImage video;
+  ASSERT_TRUE(ReadPng(painted, video));
+  EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
+  EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
 #endif
 }
 }  // namespace
