@@ -112,7 +112,7 @@ void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& l
   }
   if (flag.GetPicFile().IsEmpty())
     VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
-               VokLibraryFolderForRun(library, why) + "; the document names it anyway");
+               AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
 }
 
