@@ -106,4 +106,20 @@ TEST(LibrarySheet, CategoriesChooseTheFlagsAndBadOptionsAreUsage) {
     EXPECT_EQ(s.height, c.height) << c.label;
   }
 }
+// "-o -" hands the same sheet to a pipe.
+TEST(LibrarySheet, WritesToStandardOutput) {
+  TempDir dir;
+  const ProgramRun piped =
+      VokflagIn(dir, {"library", "sheet", "--library", VOK_SAMPLE_LIBRARY, "--category", "organizations", "-o", "-"});
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  ASSERT_EQ(VokflagIn(dir, {"library", "sheet", "--library", VOK_SAMPLE_LIBRARY, "--category", "organizations", "-o",
+                            "file.png"}).code, 0);
+  WriteFileText(dir.File("piped.png"), piped.out);
+  BgraImage fromPipe, fromFile;
+  ASSERT_TRUE(ReadPng(dir.File("piped.png"), fromPipe));
+  ASSERT_TRUE(ReadPng(dir.File("file.png"), fromFile));
+  EXPECT_EQ(fromPipe.width, 620);
+  EXPECT_EQ(fromPipe.pixels, fromFile.pixels);
+  EXPECT_FALSE(PathExists(dir.File("-")));
+}
 }  // namespace
