@@ -95,6 +95,18 @@ void DrawCell(cairo_t* cr, const VokSheetCell& cell, double left, double top) {
   Text(cr, cell.chinese, boxLeft, textTop + 38, kPictureWidth, 9, false, 0.2, 0.2, 0.2);
 }
 
+// The sheet's size for that many cells; false when a side would be larger
+// than cairo draws.
+bool SheetSize(size_t cells, int columns, int& width, int& height) {
+  const size_t shown = std::max<size_t>(cells, 1), across = std::min<size_t>(shown, size_t(columns));
+  const size_t rows = (shown + size_t(columns) - 1) / size_t(columns);
+  const size_t w = 2 * kMargin + across * kCellWidth, h = kTitleHeight + kMargin + rows * kCellHeight;
+  if (w > size_t(kMaxSide) || h > size_t(kMaxSide)) return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
 cairo_status_t WriteToStdout(void*, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, stdout) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
@@ -112,20 +124,10 @@ void VokSheetFit(int width, int height, int& fitWidth, int& fitHeight) {
   }
 }
 
-bool VokSheetSize(size_t cells, int columns, int& width, int& height) {
-  const size_t shown = std::max<size_t>(cells, 1), across = std::min<size_t>(shown, size_t(columns));
-  const size_t rows = (shown + size_t(columns) - 1) / size_t(columns);
-  const size_t w = 2 * kMargin + across * kCellWidth, h = kTitleHeight + kMargin + rows * kCellHeight;
-  if (w > size_t(kMaxSide) || h > size_t(kMaxSide)) return false;
-  width = int(w);
-  height = int(h);
-  return true;
-}
-
 bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& cells, int columns,
                    const std::string& path, std::string& error) {
   int width = 0, height = 0;
-  if (!VokSheetSize(cells.size(), columns, width, height)) {
+  if (!SheetSize(cells.size(), columns, width, height)) {
     error = "a sheet of " + std::to_string(cells.size()) + " flags in " + std::to_string(columns) +
             " columns is larger than " + std::to_string(kMaxSide) + " pixels; choose other --columns or --category";
     return false;

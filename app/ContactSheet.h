@@ -34,11 +34,8 @@ struct VokSheetCell {
 // large as fits, keeping its shape, at least one pixel a side.
 void VokSheetFit(int width, int height, int& fitWidth, int& fitHeight);
 
-// The sheet's size for that many cells; false when a side would be larger
-// than cairo draws (kMaxSide).
-bool VokSheetSize(size_t cells, int columns, int& width, int& height);
-
 // Draws the sheet and writes it as a PNG to path ("-" for standard output).
-// False with error set when it cannot be drawn or written.
+// False with error set when it cannot be drawn or written, or when a side
+// would be larger than cairo draws (kMaxSide).
 bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& cells, int columns,
                    const std::string& path, std::string& error);
