@@ -11,6 +11,7 @@
 #include "app/FlagDialogDriver.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "platform/TerminalPerson.h"
 #include "platform/Dialog.h"
 
 namespace {

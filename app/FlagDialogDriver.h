@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/CString.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 
 // One cell of the list as painted in detail view.
 struct VokShownFlag {

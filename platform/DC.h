@@ -9,7 +9,7 @@ class CDC : public CObject {
 public:
   CDC();                       // records into itself
   explicit CDC(HWND target);   // records into the window's drawing
-  ~CDC() override = default;
+  ~CDC() override;             // tells the screen that the window's drawing changed
 
   COLORREF SetTextColor(COLORREF color);   // gives the colour it replaces
   COLORREF GetTextColor() const { return m_textColor; }

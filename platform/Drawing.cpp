@@ -29,6 +29,9 @@ CString AfxApplyPrefix(const CString& text, UINT format, int* underline) {
 
 CDC::CDC() : m_pRecord(&m_own) {}
 CDC::CDC(HWND target) : m_hTarget(target), m_pRecord(target ? &target->drawing : &m_own) {}
+CDC::~CDC() {
+  if (m_hTarget && IsWindow(m_hTarget)) AfxWindowDrawn(m_hTarget);
+}
 
 COLORREF CDC::SetTextColor(COLORREF color) {
   COLORREF old = m_textColor;

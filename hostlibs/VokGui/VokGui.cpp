@@ -48,7 +48,7 @@ int CVokAquaListCtrl::Create(CWnd* pParent, UINT nID, int) {
     place = std::find(parent->children.begin(), parent->children.end(), placeholder) - parent->children.begin();
     AfxDestroyWindow(placeholder);
   }
-  if (!CreateEx(u"VokAquaList", u"", WS_CHILD | WS_TABSTOP, area, pParent, nID)) return 0;
+  if (!CreateEx(u"VokAquaList", u"", WS_CHILD | WS_TABSTOP | WS_VSCROLL, area, pParent, nID)) return 0;
   // Keep the placeholder's place in the tab and group order.
   auto& ch = parent->children;
   ch.pop_back();
@@ -187,6 +187,12 @@ LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
       ZvWMScrollProc(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
       return 0;
+    case WM_MOUSEWHEEL: {
+      // One row of cells for each notch of the wheel.
+      int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+      ZvScrollWindow(m_nScrollY - notches * m_CellSize.cy);
+      return 0;
+    }
     default:
       return CVokAquaBaseWnd::WindowProc(message, wParam, lParam);
   }

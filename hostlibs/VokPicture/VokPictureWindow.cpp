@@ -28,6 +28,7 @@ int VokPictureFileFillWnd(CWnd* pWnd, CString path, int) {
   // Filling replaces what the window showed; a path that names no picture
   // leaves it blank.
   pWnd->m_hWnd->drawing.clear();
+  AfxWindowDrawn(pWnd->m_hWnd);
   CRect client;
   pWnd->GetClientRect(&client);
   if (client.IsRectEmpty() || !VokPublicDoesFileExist(path)) return 0;

@@ -37,12 +37,19 @@ void CZvWnd::ZvDrawBorder(CDC*) {}
 void CZvWnd::ZvDrawWindow(CDC*) {}
 
 int CZvWnd::ZvScrollWindow(int y) {
-  int maxY = std::max(0, CalcViewLogicSize().cy - ZvGetClientRect().Height());
+  const int logic = CalcViewLogicSize().cy, page = ZvGetClientRect().Height();
+  int maxY = std::max(0, logic - page);
   int clamped = std::clamp(y, 0, maxY);
   if (clamped != m_nScrollY) {
     m_nScrollY = clamped;
     Invalidate();
   }
+  // The scroll bar shows the same range and position.
+  AFX_SCROLLINFO bar;
+  bar.nMax = logic;
+  bar.nPage = std::max(0, page);
+  bar.nPos = m_nScrollY;
+  SetScrollInfo(bar);
   return m_nScrollY;
 }
 
@@ -53,7 +60,8 @@ void CZvWnd::ZvWMScrollProc(UINT code, int pos) {
     case SB_LINEDOWN: ZvScrollWindow(m_nScrollY + 16); break;
     case SB_PAGEUP: ZvScrollWindow(m_nScrollY - page); break;
     case SB_PAGEDOWN: ZvScrollWindow(m_nScrollY + page); break;
-    case SB_THUMBPOSITION: ZvScrollWindow(pos); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ZvScrollWindow(pos); break;
     case SB_TOP: ZvScrollWindow(0); break;
     case SB_BOTTOM: ZvScrollWindow(CalcViewLogicSize().cy); break;
     default: break;

@@ -63,6 +63,8 @@ public:
   // Creates the list as a hidden child of the parent with that id. When the
   // parent has a control with the id already (a placeholder of the
   // template), the list takes its place and area and the placeholder goes.
+  // Its vertical scroll bar (WS_VSCROLL) follows the scrolling; the wheel
+  // scrolls one row of cells a notch.
   int Create(CWnd* pParent, UINT nID, int nStyle);
   void SetCellCount(int nCount, BOOL bRedraw, BOOL bRecalc);
   int GetCellCount() const { return m_nCells; }
