@@ -86,6 +86,7 @@ INT_PTR CDialog::RunModal(HINSTANCE hResource) {
   CRect client = MapDialogRect(0, 0, t->cx, t->cy);
   CPoint origin = DialogOrigin(m_pParentWnd);
   HWND h = AfxCreateWindow(WC_DIALOG, t->pszCaption, t->dwStyle, CRect(), nullptr, 0);
+  AfxSetWindowFont(h, t->pszFont ? t->pszFont : u"", t->wPointSize, m_baseUnits);
   AfxSetWindowRect(h, CRect(origin.x, origin.y, origin.x + h->clientInset.left + client.Width() + h->clientInset.right,
                             origin.y + h->clientInset.top + client.Height() + h->clientInset.bottom));
   Attach(h);

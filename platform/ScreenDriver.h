@@ -22,6 +22,7 @@ enum : UINT {
   AFX_CHANGE_FOCUS = 0x100,   // it gained or lost the focus
   AFX_CHANGE_SCROLL = 0x200,  // its scroll bar
   AFX_CHANGE_SELECTION = 0x400, // an edit field's selection or caret
+  AFX_CHANGE_FONT = 0x800,    // a dialog's font
 };
 
 class CScreenDriver {

@@ -276,6 +276,14 @@ void AfxSetScrollInfo(HWND h, const AFX_SCROLLINFO& info) {
   Tell(h, AFX_CHANGE_SCROLL);
 }
 
+void AfxSetWindowFont(HWND h, const CString& face, int points, CSize baseUnits) {
+  if (!h) return;
+  h->fontFace = face;
+  h->fontPoints = points;
+  h->baseUnits = baseUnits;
+  Tell(h, AFX_CHANGE_FONT);
+}
+
 void AfxSetEditSelection(HWND h, int start, int end) {
   if (!h) return;
   int n = h->text.GetLength();

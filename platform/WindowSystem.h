@@ -146,6 +146,9 @@ struct HWND__ {
   int check = BST_UNCHECKED;
   bool invalid = false;            // needs painting
   AFX_SCROLLINFO vscroll;          // the vertical scroll bar, for windows with WS_VSCROLL
+  CString fontFace;                // a dialog's font, from its template: face, points
+  int fontPoints = 0;
+  CSize baseUnits;                 // and its dialog base units
   std::vector<AFX_DRAWN> drawing;  // what was last painted into the window
   ~HWND__();
 };
@@ -191,6 +194,9 @@ void AfxInvalidateWindow(HWND hWnd);
 // Says that what the window shows (HWND__::drawing) has changed.
 void AfxWindowDrawn(HWND hWnd);
 void AfxSetScrollInfo(HWND hWnd, const AFX_SCROLLINFO& info);
+// A dialog's font (the template's face and size) and the base units that
+// its dialog units were converted with.
+void AfxSetWindowFont(HWND hWnd, const CString& face, int points, CSize baseUnits);
 // An edit field's selection, clamped to its text; the caret goes to end.
 void AfxSetEditSelection(HWND hWnd, int start, int end);
 
