@@ -85,6 +85,7 @@ int CGtkScreen::ShowMessage(const AFX_MESSAGE_REQUEST& request) {
   gtk_dialog_set_default_response(GTK_DIALOG(d), buttons.front().response);
   int response = gtk_dialog_run(GTK_DIALOG(d));
   gtk_widget_destroy(d);
+  TakeFocusBack();
   for (const Button& b : buttons)
     if (b.response == response) return b.result;
   // Closed from its frame: the answer that changes nothing.
@@ -125,5 +126,6 @@ BOOL CGtkScreen::ChooseFile(AFX_FILE_REQUEST& request) {
     }
   }
   gtk_widget_destroy(d);
+  TakeFocusBack();
   return chosen;
 }

@@ -98,7 +98,14 @@ void CGtkScreen::ModalEnded(HWND d, HWND) {
       m_modal.erase(it);
       break;
     }
+  TakeFocusBack();
   ScheduleUpdate();
+}
+
+void CGtkScreen::TakeFocusBack() {
+  // Without a window manager nobody gives the keyboard back to the dialog
+  // below one that went away.
+  if (GtkWindow* w = ActiveWindow()) gtk_window_present(w);
 }
 
 void CGtkScreen::RunModalLoop(HWND d, bool (*running)(void*), void* context) {

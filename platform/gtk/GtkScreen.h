@@ -53,6 +53,8 @@ public:
   GtkWindow* ActiveWindow();
   // Paints what needs painting and brings the screen up to date, soon.
   void ScheduleUpdate();
+  // Gives the keyboard back to the innermost running dialog.
+  void TakeFocusBack();
 
 private:
   void CreateTopLevel(CGtkMirror& m);
