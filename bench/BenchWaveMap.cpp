@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/RenderTiming.h"
-#include "bench/WaveMapReference.h"
+#include "tests/support/WaveMapReference.h"
 #include "flag/WaveMap.h"
 #include "platform/GlobalMemory.h"
 

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "bench/WaveMapReference.h"
+#include "tests/support/WaveMapReference.h"
 #include "flag/WaveShade.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
@@ -229,6 +230,40 @@ TEST(WaveMap, ShadeColorTowardWhiteAndBlack) {
       {"black turns grey above the pivot", 1.0, 0x00000000, 0x00656565},
   };
   for (auto& c : cases) EXPECT_EQ(VokColorToDword(ShadeColor(VokColorFromDword(c.in), c.t)), c.expected) << c.label;
+}
+
+// The module's area filter and shading against the written formulas on boxes
+// and slopes the wave never makes: fractional columns, several columns and
+// rows, corners just left of or above the picture, empty boxes, and slopes
+// either side of the threshold.
+TEST(WaveMap, SampleAreaAndShadeColorMatchTheWrittenFormulas) {
+  const int W = 7, H = 5;
+  auto src = Noise(W, H, 12345u);
+  struct { const char* label; double x, y, bw, bh; } boxes[] = {
+      {"the wave's box", 3, 1.7, 1.0, wave::kRowStep},
+      {"fractional column", 2.25, 1.5, 1.0, 1.0},
+      {"several columns and rows", 0.4, 0.6, 3.3, 2.9},
+      {"one column wide", 4.1, 0.2, 0.5, 3.0},
+      {"one row tall", 0.3, 2.2, 4.0, 0.4},
+      {"corner left of the picture", -0.6, 1.0, 2.0, 1.0},
+      {"corner above the picture", 1.0, -0.9, 1.0, 2.5},
+      {"running off the bottom right", 5.5, 3.5, 3.0, 3.0},
+      {"empty box", 2.5, 2.5, 0.0, 0.0},
+      {"whole picture", 0, 0, 7.0, 5.0},
+      {"rejected below", 1, 5.0, 1.0, 1.0},
+  };
+  for (auto& b : boxes)
+    EXPECT_EQ(VokColorToDword(SampleArea(src.data(), W, H, b.x, b.y, b.bw, b.bh)),
+              VokColorToDword(wave_reference::SampleArea(src.data(), W, H, b.x, b.y, b.bw, b.bh)))
+        << b.label;
+
+  const double slopes[] = {0.0, 0.3, 0.5, 0.8, std::nextafter(wave::kShadeThreshold, 0.0), wave::kShadeThreshold,
+                           0.9, 1.0};
+  for (double t : slopes)
+    for (DWORD c : {0x00000000u, 0x80FF8040u, 0xFF01FEFFu, 0x12345678u})
+      EXPECT_EQ(VokColorToDword(ShadeColor(VokColorFromDword(c), t)),
+                VokColorToDword(wave_reference::ShadeColor(VokColorFromDword(c), t)))
+          << "t " << t << " colour " << std::hex << c;
 }
 
 TEST(WaveMap, NullSourceBadSizeAndFailedAllocationGiveNull) {
