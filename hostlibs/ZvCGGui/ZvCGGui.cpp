@@ -56,8 +56,7 @@ void CZvWnd::ZvWMScrollProc(UINT code, int pos) {
     case SB_LINEDOWN: ZvScrollWindow(m_nScrollY + 16); break;
     case SB_PAGEUP: ZvScrollWindow(m_nScrollY - page); break;
     case SB_PAGEDOWN: ZvScrollWindow(m_nScrollY + page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: ZvScrollWindow(pos); break;
+    case SB_THUMBPOSITION: ZvScrollWindow(pos); break;
     case SB_TOP: ZvScrollWindow(0); break;
     case SB_BOTTOM: ZvScrollWindow(CalcViewLogicSize().cy); break;
     default: break;

@@ -45,7 +45,9 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 void OnScrolled(GtkAdjustment* adjustment, gpointer data) {
   auto* m = static_cast<CGtkMirror*>(data);
   if (m->updating) return;
-  AfxScreenScroll(m->hWnd, SB_THUMBTRACK, static_cast<int>(gtk_adjustment_get_value(adjustment)));
+  // The bar's new place, as the system reports a thumb let go there (the
+  // host's lists scroll on that, not on tracking).
+  AfxScreenScroll(m->hWnd, SB_THUMBPOSITION, static_cast<int>(gtk_adjustment_get_value(adjustment)));
 }
 
 // Labels give up their natural width so that a control keeps to its
