@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "app/LibraryPictures.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "app/ScreenSession.h"
@@ -69,6 +70,8 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   // one (its list is empty then).
   bool libraryOpen = VokOpenLibraryForRun(o.Get("--library"), why);
   if (!libraryOpen) std::fprintf(stderr, "vokflag doc edit: no flag library (%s); the list stays empty\n", why.c_str());
+  if (std::string folder = VokLibraryFolderForRun(o.Get("--library"), why); !folder.empty())
+    VokShowBareNamesFromLibrary(folder);
   int ok = flag->Edit(nullptr);
   int result = kExitOk;
   if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToUtf8());

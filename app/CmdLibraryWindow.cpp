@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Command.h"
+#include "app/LibraryPictures.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "app/ScreenSession.h"
@@ -34,6 +35,8 @@ int RunEdit(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vokflag library edit: %s\n", why.c_str());
     return kExitFailed;
   }
+  if (std::string folder = VokLibraryFolderForRun(o.Get("--library"), why); !folder.empty())
+    VokShowBareNamesFromLibrary(folder);
   // A fresh flag object, as a host's new caption has: what it takes on OK
   // goes nowhere; the library changes are what this command is for.
   CVokFlagObj flag;

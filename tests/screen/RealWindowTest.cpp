@@ -240,6 +240,25 @@ TEST_F(RealWindowTest, TheOperatorKeepsTheLibraryWithMouseAndKeyboard) {
   EXPECT_EQ(Entries(library, 1), organizations);
 }
 
+TEST_F(RealWindowTest, ALibraryFlagsPreviewComesFromTheLibraryNotTheWorkingFolder) {
+  // A picture of the same name as JPN's where the program runs.
+  WriteFileBytes(pictures + "/JPN.png", MakeTinyBmp(64, 48, kBlue));
+  Start({"library", "edit", "--library", library});
+  ShownDialog d = WaitDialog("Flags Parameter");
+  ASSERT_TRUE(d.xid);
+  // Taking JPN over gives the preview its bare name; the next search
+  // shows it (the search shows the picture held before its match).
+  x.Click(Moved(RowIcon(d, 1), 120, 0));
+  x.Click(Centre(d, 1014));
+  x.Type("F");
+  EXPECT_TRUE(WaitFor([&] { return Now(1015).text == "JPN.png"; })) << Now(1015).text;
+  const unsigned japanRed = 0xBC002D;   // the middle of the sample's JPN.png
+  EXPECT_TRUE(WaitFor([&] { return Near(x.Pixel(Centre(d, 1009)), japanRed); }))
+      << "the preview does not show the library's JPN.png: " << std::hex << x.Pixel(Centre(d, 1009));
+  x.Key("Escape");
+  EXPECT_EQ(program->Wait(20), 0);
+}
+
 TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   const std::string doc = dir.File("doc.xml");
   ASSERT_EQ(RunToEnd(std::string("'") + VOK_PROGRAM_FILE + "' doc new -o '" + doc + "' --flag CHN"), 0);
