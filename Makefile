@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all build deps test test-plain test-asan test-fuzz demo bench install clean
+.PHONY: all build deps test test-plain test-asan test-fuzz demo screenshot bench install clean
 
 all: build
 
@@ -50,6 +50,10 @@ test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 demo: build
 	@tools/demo $(BUILD)
+
+# The README's picture of the flags dialog, taken under a private Xvfb.
+screenshot: build
+	@tools/screenshot $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench

@@ -85,7 +85,9 @@ protected:
         argv,
         std::vector<std::string>{"DISPLAY=" + x.DisplayName(), "VOK_SCREEN_TREE=" + dir.File("tree.txt"),
                                  "VOK_LANGUAGE=" + language, "HOME=" + dir.File("home"), "GSETTINGS_BACKEND=memory",
-                                 "NO_AT_BRIDGE=1"},
+                                 "NO_AT_BRIDGE=1",
+                                 // In a sanitizer build: the toolkit's own allocations live until exit.
+                                 std::string("LSAN_OPTIONS=suppressions=") + VOK_SOURCE_DIR + "/tools/lsan-toolkit.supp"},
         pictures, dir.File("output.txt"));
   }
 
