@@ -261,6 +261,22 @@ TEST_F(RealWindowTest, ALibraryFlagsPreviewComesFromTheLibraryNotTheWorkingFolde
   EXPECT_EQ(program->Wait(20), 0);
 }
 
+TEST_F(RealWindowTest, TheListScrollsByItsScrollBar) {
+  Start({"library", "edit", "--library", library});
+  ShownDialog d = WaitDialog("Flags Parameter");
+  ASSERT_TRUE(d.xid);
+  ShownControl list = Now(1024);
+  ASSERT_GT(list.scrollMax, list.scrollPage) << "the sample library fills more than the list";
+  const unsigned before = x.Pixel(RowIcon(d, 0));
+  // A click low in the bar's trough moves the view there.
+  x.Click(OnScreen(d, CPoint(list.rect.right - 4, list.rect.bottom - 6)));
+  EXPECT_TRUE(WaitFor([&] { return Now(1024).scrollPos > list.scrollPage / 2; })) << Now(1024).scrollPos;
+  // The rows moved with it: the first row's icon is no longer where it was.
+  EXPECT_TRUE(WaitFor([&] { return x.Pixel(OnScreen(d, CPoint(list.rect.left + 10, list.rect.top + 24))) != before; }));
+  x.Click(Centre(d, IDCANCEL));
+  EXPECT_EQ(program->Wait(20), 0);
+}
+
 TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   const std::string doc = dir.File("doc.xml");
   ASSERT_EQ(RunToEnd(std::string("'") + VOK_PROGRAM_FILE + "' doc new -o '" + doc + "' --flag CHN"), 0);
