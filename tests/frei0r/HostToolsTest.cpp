@@ -6,13 +6,13 @@
 // right (which also shows that the flag is not upside down).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/frei0r/Frei0rLoader.h"
-#include "tests/frei0r/PngFile.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -23,32 +23,25 @@ constexpr int kL = 32, kT = 24, kFW = 160, kFH = 120;
 constexpr uint32_t kBackground = 0xFF336699u;  // opaque, red 0x33, green 0x66, blue 0x99
 constexpr uint32_t kFlagColour = 0xFFCC2211u;
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs a shell command; its exit status, with stdout and stderr in `log`.
-int RunShell(const std::string& command, std::string& log) {
-  std::string env = "FREI0R_PATH=" + Quote(Frei0rPluginDir());
+// Runs a video tool with the plug-ins' folder; its exit status, with stdout
+// and stderr in `log`.
+int RunTool(const std::vector<std::string>& args, std::string& log) {
+  ProgramOptions options;
+  options.set = {{"FREI0R_PATH", Frei0rPluginDir()}};
 #ifdef VOK_HOST_TOOL_PRELOAD
   // The tools' own leaks are not ours to report.
-  env += " LD_PRELOAD=" + Quote(VOK_HOST_TOOL_PRELOAD) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
+  options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
 #endif
-  std::string full = env + " timeout 120 " + command + " 2>&1";
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) log.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  options.errIntoOut = true;
+  options.timeoutSeconds = 120;
+  ProgramRun run = RunProgram(args, options);
+  log += run.out;
+  return run.code;
 }
 
-bool ToolPresent(const char* tool) {
-  std::string log;
-  return RunShell(std::string("sh -c 'command -v ") + tool + "'", log) == 0;
-}
+bool ToolPresent(const char* tool) { return ProgramOnPath(tool); }
 
 std::string SolidPicture(const TempDir& dir) {
   BgraImage pic;
@@ -118,9 +111,10 @@ protected:
 TEST_F(HostTools, FfmpegFilterPaintsTheFlag) {
   ASSERT_TRUE(ToolPresent("ffmpeg")) << "ffmpeg is missing (make test installs it)";
   std::string picture = SolidPicture(dir), out = dir.File("filter.png"), log;
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=320x240,format=bgra -vf " +
-                    Quote(Filter(picture)) + " -frames:v 1 " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=320x240,format=bgra", "-vf", Filter(picture),
+                                  "-frames:v", "1", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   CheckWavingFlag(got, Expected("vokflag", picture), kBackground);
@@ -135,9 +129,10 @@ TEST_F(HostTools, FfmpegPadThenCropForWidthsOffSixteen) {
   constexpr int kOddW = 330, kPaddedW = 336;
   std::string picture = SolidPicture(dir), out = dir.File("padded.png"), log;
   std::string chain = "pad=width=ceil(iw/16)*16," + Filter(picture) + ",crop=330:240:0:0";
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=330x240,format=bgra -vf " +
-                    Quote(chain) + " -frames:v 1 " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=330x240,format=bgra", "-vf", chain,
+                                  "-frames:v", "1", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   ASSERT_EQ(got.width, kOddW);
@@ -171,8 +166,9 @@ TEST_F(HostTools, FfmpegSourcePaintsTheFlagOnTransparentBlack) {
   ASSERT_TRUE(ToolPresent("ffmpeg")) << "ffmpeg is missing (make test installs it)";
   std::string picture = SolidPicture(dir), out = dir.File("source.png"), log;
   std::string src = "frei0r_src=size=320x240:framerate=25:filter_name=vokflag_src:filter_params=CHN|y|0.1|0.1|0.5|0.5|over|" + picture;
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i " + Quote(src) + " -frames:v 1 -pix_fmt rgba " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", src,
+                                  "-frames:v", "1", "-pix_fmt", "rgba", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   CheckWavingFlag(got, Expected("vokflag_src", picture), 0u);
@@ -182,12 +178,13 @@ TEST_F(HostTools, MeltFilterPaintsTheFlag) {
   ASSERT_TRUE(ToolPresent("melt")) << "melt is missing (make test installs it)";
   // quarter_15: 320 x 240 with square pixels, so that melt scales nothing.
   std::string picture = SolidPicture(dir), out = dir.File("melt.png"), log;
-  std::string cmd = "melt -silent -profile quarter_15 color:0x336699ff out=0 -filter frei0r.vokflag wave=1 "
-                    "left=0.1 top=0.1 width=0.5 height=0.5 picture=" + Quote(picture) +
-                    " -consumer avformat:" + Quote(out) + " vcodec=png pix_fmt=rgba update=1 real_time=0";
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff", "out=0",
+                                  "-filter", "frei0r.vokflag", "wave=1", "left=0.1", "top=0.1", "width=0.5",
+                                  "height=0.5", "picture=" + picture, "-consumer", "avformat:" + out,
+                                  "vcodec=png", "pix_fmt=rgba", "update=1", "real_time=0"};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
-  ASSERT_TRUE(ReadPng(out, got)) << cmd << "\n" << log;
+  ASSERT_TRUE(ReadPng(out, got)) << CommandLine(cmd) << "\n" << log;
   CheckWavingFlag(got, Expected("vokflag", picture), kBackground);
 }
 

@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "tests/screen/Program.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 Program::Program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
@@ -56,16 +54,4 @@ int Program::Wait(double seconds) {
     return -1;
   }
   return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-}
-
-int RunToEnd(const std::string& command, std::string* output) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-  int status = pclose(p);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

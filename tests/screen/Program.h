@@ -1,5 +1,5 @@
 // The program under test, run in the background while the test works its
-// windows.
+// windows (tests/support/RunProgram.h runs programs to their end).
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +27,3 @@ private:
   int m_status = -1;
   bool m_ended = false;
 };
-
-// Runs a program to its end and gives its output (stdout) and exit code.
-int RunToEnd(const std::string& command, std::string* output = nullptr);

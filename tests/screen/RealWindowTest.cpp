@@ -11,8 +11,9 @@
 #include <memory>
 #include <sstream>
 
-#include "Program.h"
-#include "XScreen.h"
+#include "tests/screen/Program.h"
+#include "tests/screen/XScreen.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
@@ -26,10 +27,8 @@ int MulDivRound(int a, int b, int c) { return (a * b + c / 2) / c; }
 
 // Entries of one category of a library, as vokflag library list gives them.
 std::vector<std::string> Entries(const std::string& library, int category) {
-  std::string out;
-  RunToEnd(std::string("'") + VOK_PROGRAM_FILE + "' library list --library '" + library + "'", &out);
   std::vector<std::string> ids;
-  std::istringstream in(out);
+  std::istringstream in(RunProgram({VOK_PROGRAM_FILE, "library", "list", "--library", library}).out);
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f;
@@ -279,7 +278,7 @@ TEST_F(RealWindowTest, TheListScrollsByItsScrollBar) {
 
 TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   const std::string doc = dir.File("doc.xml");
-  ASSERT_EQ(RunToEnd(std::string("'") + VOK_PROGRAM_FILE + "' doc new -o '" + doc + "' --flag CHN"), 0);
+  ASSERT_EQ(RunProgram({VOK_PROGRAM_FILE, "doc", "new", "-o", doc, "--flag", "CHN"}).code, 0);
   const std::vector<unsigned char> before = ReadFileBytes(doc);
 
   // Cancel through the window manager's close button: not a byte changes.
@@ -299,8 +298,7 @@ TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   ASSERT_TRUE(WaitFor([&] { return Now(1317).check == 1; }));
   x.Click(Centre(d, IDOK));
   EXPECT_EQ(program->Wait(20), 0);
-  std::string shown;
-  RunToEnd(std::string("'") + VOK_PROGRAM_FILE + "' doc show '" + doc + "' --library '" + library + "'", &shown);
+  const std::string shown = RunProgram({VOK_PROGRAM_FILE, "doc", "show", doc, "--library", library}).out;
   EXPECT_NE(shown.find("MapMode     1"), std::string::npos) << shown;
   EXPECT_NE(shown.find("SrcLibID    CHN"), std::string::npos) << shown;
 }
@@ -323,14 +321,18 @@ TEST_F(RealWindowTest, TheChineseTemplatesOpenWithTheirCaptions) {
 }
 
 TEST(NoDisplay, TheWindowCommandsSayWhatToUseInstead) {
-  for (const char* command : {"library edit", "doc edit some.xml"}) {
-    std::string out;
-    int code = RunToEnd(std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + VOK_PROGRAM_FILE + "' " + command + " 2>&1",
-                        &out);
-    EXPECT_EQ(code, 1) << command;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find("no display"), std::string::npos) << out;
-    EXPECT_NE(out.find("vokflag "), std::string::npos) << out;
+  const std::vector<std::vector<std::string>> commands = {{"library", "edit"}, {"doc", "edit", "some.xml"}};
+  for (const auto& command : commands) {
+    std::vector<std::string> args = {VOK_PROGRAM_FILE};
+    args.insert(args.end(), command.begin(), command.end());
+    ProgramOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.errIntoOut = true;
+    ProgramRun run = RunProgram(args, options);
+    EXPECT_EQ(run.code, 1) << CommandLine(args);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("vokflag "), std::string::npos) << run.out;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "XScreen.h"
+#include "tests/screen/XScreen.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/RunProgram.h"
 
 namespace {
 Display* D(void* d) { return static_cast<Display*>(d); }
@@ -31,12 +33,6 @@ CSize Pair(const std::string& s) {
   int a = 0, b = 0;
   std::sscanf(s.c_str(), "%dx%d", &a, &b);
   return CSize(a, b);
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 // Windows come and go while the test looks; a vanished one is no error.
@@ -99,7 +95,7 @@ std::vector<ShownDialog> ReadScreenTree(const std::string& path) {
 }
 
 XScreen::XScreen() {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+  if (!ProgramOnPath("Xvfb") || !ProgramOnPath("xdotool")) {
     m_why = "Xvfb or xdotool is not installed";
     return;
   }
@@ -144,20 +140,25 @@ XScreen::~XScreen() {
   }
 }
 
-void XScreen::Run(const std::string& args) {
-  std::string command = "DISPLAY=" + m_name + " xdotool " + args + " >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xdotool %s failed\n", args.c_str());
+void XScreen::Run(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  ProgramOptions options;
+  options.set = {{"DISPLAY", m_name}};
+  options.timeoutSeconds = 30;
+  ProgramRun run = RunProgram(command, options);
+  if (run.code != 0) std::fprintf(stderr, "%s failed: %s\n", CommandLine(command).c_str(), run.err.c_str());
 }
 
 void XScreen::Click(CPoint p) {
-  Run("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+  Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"});
 }
-void XScreen::Move(CPoint p) { Run("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y)); }
-void XScreen::Type(const std::string& text) { Run("type --delay 40 " + Quote(text)); }
-void XScreen::Key(const std::string& name) { Run("key --delay 40 " + Quote(name)); }
+void XScreen::Move(CPoint p) { Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}); }
+void XScreen::Type(const std::string& text) { Run({"type", "--delay", "40", text}); }
+void XScreen::Key(const std::string& name) { Run({"key", "--delay", "40", name}); }
 void XScreen::Wheel(CPoint p, bool down, int notches) {
-  Run("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat " +
-      std::to_string(notches) + " --delay 60 " + (down ? "5" : "4"));
+  Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
+       "--delay", "60", down ? "5" : "4"});
 }
 
 void XScreen::Close(unsigned long xid) {
@@ -215,8 +216,9 @@ bool XScreen::PointInto(const std::string& name) {
 }
 
 bool XScreen::SavePng(const std::string& path) {
-  std::string command = "DISPLAY=" + m_name + " import -window root " + Quote(path) + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  ProgramOptions options;
+  options.set = {{"DISPLAY", m_name}};
+  return RunProgram({"import", "-window", "root", path}, options).code == 0;
 }
 
 bool WaitFor(const std::function<bool()>& condition, double seconds) {

@@ -73,7 +73,7 @@ public:
   bool SavePng(const std::string& path);
 
 private:
-  void Run(const std::string& xdotoolArgs);
+  void Run(const std::vector<std::string>& xdotoolArgs);
 
   pid_t m_server = -1;
   void* m_display = nullptr;   // Display*

@@ -1,5 +1,6 @@
-// Editing the library: search, add, delete, rename, and an entry's import
-// of its picture.
+// The library's editing operations that ask the person at the screen: add
+// (file chooser and name dialog), delete (a question) and rename (name
+// dialog). The steps that ask no one are in library/FlagLibraryEditSteps.cpp.
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
@@ -18,41 +19,7 @@ namespace {
 const int kIconWidth = 48;
 const int kIconHeight = 36;
 const int kIconBits = 24;
-const size_t kSplitRoom = 256;
 }  // namespace
-
-int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
-  if (text.IsEmpty()) return -1;
-  text.MakeUpper();
-  CVokObList* list = GetFlagList(category);
-  int position = 0;
-  for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
-    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
-    if (!entry) continue;
-    CString value;
-    switch (field) {
-      case 0: value = entry->FlagID; break;
-      case 1: value = entry->ChnName; break;
-      case 2: value = entry->EngName; break;
-      default: return -1;
-    }
-    if (value.MakeUpper().Find(text) >= 0) return position;
-  }
-  return -1;
-}
-
-int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
-  if (!VokPublicDoesFileExist(sourcePath)) return 0;
-  WCHAR drive[3], dir[kSplitRoom], fname[kSplitRoom], ext[kSplitRoom];
-  if (_wsplitpath_s(sourcePath, drive, 3, dir, kSplitRoom, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
-  PicFile = CString(fname) + ext;
-  CString destination = GetPicPath();
-  if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
-  // The copy replaces a picture of the same name in one step, so a copy
-  // that fails leaves that picture in place. A picture imported onto itself
-  // is left untouched by the copy.
-  return CopyFileW(sourcePath, destination, FALSE);
-}
 
 int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
   if (!m_bOpen) return 0;
