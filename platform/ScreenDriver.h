@@ -6,6 +6,8 @@
 // code never sees the driver.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/Person.h"
 #include "platform/WindowSystem.h"
 
