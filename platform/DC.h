@@ -26,6 +26,8 @@ public:
   void DrawIconBits(const RECT& rect, const BYTE* bits, SIZE_T nBytes, CSize size);
   // Records a one-pixel frame around the rectangle.
   void FrameRect(const RECT& rect, COLORREF color);
+  // Records the rectangle filled with the colour.
+  void FillSolidRect(const RECT& rect, COLORREF color);
 
   const std::vector<AFX_DRAWN>& Drawn() const { return *m_pRecord; }
 

@@ -88,6 +88,14 @@ void CDC::FrameRect(const RECT& rect, COLORREF color) {
   m_pRecord->push_back(d);
 }
 
+void CDC::FillSolidRect(const RECT& rect, COLORREF color) {
+  AFX_DRAWN d;
+  d.kind = AFX_DRAWN::kFill;
+  d.rect = rect;
+  d.color = color;
+  m_pRecord->push_back(d);
+}
+
 CPaintDC::CPaintDC(CWnd* pWnd) : CDC(pWnd ? pWnd->m_hWnd : nullptr) {
   if (m_hTarget) {
     m_hTarget->drawing.clear();

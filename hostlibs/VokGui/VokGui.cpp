@@ -35,6 +35,10 @@ void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
 
 CVokAquaBaseWnd::~CVokAquaBaseWnd() = default;
 
+namespace {
+const COLORREF kSelectionBlue = RGB(0x5A, 0x8C, 0xD8);
+}  // namespace
+
 CVokAquaListCtrl::CVokAquaListCtrl() = default;
 CVokAquaListCtrl::~CVokAquaListCtrl() = default;
 
@@ -133,6 +137,9 @@ void CVokAquaListCtrl::ZvDrawWindow(CDC* pDC) {
 
 void CVokAquaListCtrl::DrawCell(CDC* pDC, int index, CRect rect) {
   int selected = index == m_nSel;
+  // The selected cell stands on the selection's blue, under which the
+  // module's white texts show.
+  if (selected) pDC->FillSolidRect(rect, kSelectionBlue);
   COLORREF old = pDC->SetTextColor(selected ? RGB(0, 0, 0x80) : RGB(0, 0, 0));
   if (m_ViewMode == VIEWMODE_ICON) {
     CRect icon = rect, text = rect;

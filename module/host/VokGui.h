@@ -50,7 +50,8 @@ enum VIEWMODE { VIEWMODE_DETAIL = 0, VIEWMODE_ICON = 1 };
 // strip) and OnDrawCellText with that strip, and in detail view calls
 // OnDrawCellText with the whole cell; then OnDrawIconText and
 // OnDrawCellFrame, which frames the selected cell. The text colour is black
-// (0x000000) for a cell and dark blue (0x800000) for the selected one.
+// (0x000000) for a cell and dark blue (0x800000) for the selected one, which
+// stands on a blue ground filled first.
 #define LVN_CELLSELECT 1
 class CVokAquaListCtrl : public CVokAquaBaseWnd {
 public:

@@ -111,6 +111,11 @@ void VokReplayDrawing(cairo_t* cr, HWND h, const CString& dialogFace, int dialog
       case AFX_DRAWN::kIcon: DrawBitsItem(cr, d, 3); break;
       case AFX_DRAWN::kPicture: DrawBitsItem(cr, d, 4); break;
       case AFX_DRAWN::kFrame: DrawFrameItem(cr, d); break;
+      case AFX_DRAWN::kFill:
+        SetColour(cr, d.color);
+        cairo_rectangle(cr, d.rect.left, d.rect.top, d.rect.Width(), d.rect.Height());
+        cairo_fill(cr);
+        break;
     }
   }
   cairo_restore(cr);

@@ -88,3 +88,17 @@ TEST_F(AquaListScrollTest, TheWheelScrollsARowANotchAndStopsAtTheEnds) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(AquaListScrollTest, OnlyTheSelectedCellStandsOnTheSelectionsGround) {
+  list.SetCurSel(1, 1);
+  list.SendMessage(WM_PAINT);
+  std::vector<CRect> filled;
+  for (const AFX_DRAWN& d : list.m_hWnd->drawing)
+    if (d.kind == AFX_DRAWN::kFill) filled.push_back(d.rect);
+  EXPECT_EQ(filled, (std::vector<CRect>{list.GetCellRect(1)}));
+  list.SetCurSel(-1, 1);
+  list.SendMessage(WM_PAINT);
+  for (const AFX_DRAWN& d : list.m_hWnd->drawing) EXPECT_NE(d.kind, AFX_DRAWN::kFill);
+}
+}  // namespace
