@@ -177,6 +177,8 @@ TEST_F(RealWindowTest, TheOperatorKeepsTheLibraryWithMouseAndKeyboard) {
       << "the added flag's icon is not red: " << std::hex << x.Pixel(RowIcon(d, added));
   // The cells above it show their own icons, not the new one's colour.
   EXPECT_FALSE(Near(x.Pixel(RowIcon(d, added - 1)), kRed));
+  // The picture was copied into the category's folder at once.
+  EXPECT_TRUE(fs::exists(library + "/Sub1/red.bmp"));
 
   // Search: typing in the search field selects FRA, which Rename then
   // shows; the identifier is typed over.
