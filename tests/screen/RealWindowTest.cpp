@@ -78,6 +78,8 @@ protected:
   }
 
   void Start(const std::vector<std::string>& args, const std::string& language = "1033") {
+    // The tree a program before this one left shows nothing of this one.
+    fs::remove(dir.File("tree.txt"));
     std::vector<std::string> argv = {VOK_PROGRAM_FILE};
     argv.insert(argv.end(), args.begin(), args.end());
     program = std::make_unique<Program>(
@@ -318,7 +320,6 @@ TEST_F(RealWindowTest, TheChineseTemplatesOpenWithTheirCaptions) {
     x.Move(Centre(d, 1024));
     x.Key("Escape");
     EXPECT_EQ(program->Wait(20), 0) << c.language;
-    fs::remove(dir.File("tree.txt"));
   }
 }
 

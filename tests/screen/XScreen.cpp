@@ -151,13 +151,13 @@ void XScreen::Run(const std::vector<std::string>& args) {
 }
 
 void XScreen::Click(CPoint p) {
-  Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"});
+  Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
 }
-void XScreen::Move(CPoint p) { Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)}); }
+void XScreen::Move(CPoint p) { Run({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
 void XScreen::Type(const std::string& text) { Run({"type", "--delay", "40", text}); }
 void XScreen::Key(const std::string& name) { Run({"key", "--delay", "40", name}); }
 void XScreen::Wheel(CPoint p, bool down, int notches) {
-  Run({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
+  Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
        "--delay", "60", down ? "5" : "4"});
 }
 
