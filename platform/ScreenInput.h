@@ -11,20 +11,6 @@
 
 #include "platform/WindowSystem.h"
 
-// Virtual keys the dialog manager and edit fields handle.
-#define VK_BACK 0x08u
-#define VK_TAB 0x09u
-#define VK_RETURN 0x0Du
-#define VK_ESCAPE 0x1Bu
-#define VK_SPACE 0x20u
-#define VK_END 0x23u
-#define VK_HOME 0x24u
-#define VK_LEFT 0x25u
-#define VK_UP 0x26u
-#define VK_RIGHT 0x27u
-#define VK_DOWN 0x28u
-#define VK_DELETE 0x2Eu
-
 // The left button pressed at a point. A button (not a group box) takes the
 // focus and the mouse until the release; an edit field takes the focus; any
 // other window gets WM_LBUTTONDOWN at the point in its own client area.

@@ -111,6 +111,21 @@ class CWnd;
 inline LPARAM MAKELPARAM_POINT(CPoint p) { return (LPARAM)(DWORD)MAKELONG((SHORT)p.x, (SHORT)p.y); }
 inline CPoint AfxPointFromLParam(LPARAM l) { return CPoint((SHORT)LOWORD(l), (SHORT)HIWORD(l)); }
 
+// Virtual keys (WM_KEYDOWN's wParam) that the dialog manager and the
+// controls handle.
+#define VK_BACK 0x08u
+#define VK_TAB 0x09u
+#define VK_RETURN 0x0Du
+#define VK_ESCAPE 0x1Bu
+#define VK_SPACE 0x20u
+#define VK_END 0x23u
+#define VK_HOME 0x24u
+#define VK_LEFT 0x25u
+#define VK_UP 0x26u
+#define VK_RIGHT 0x27u
+#define VK_DOWN 0x28u
+#define VK_DELETE 0x2Eu
+
 // Class names of the system's controls.
 #define WC_BUTTON u"Button"
 #define WC_STATIC u"Static"

@@ -168,13 +168,35 @@ BOOL CVokAquaListCtrl::OnMouseDropCell(int, CPoint) { AfxNotBuiltYet("CVokAquaLi
 void CVokAquaListCtrl::OnDragCreateCursor(int) { AfxNotBuiltYet("CVokAquaListCtrl::OnDragCreateCursor"); }
 HANDLE CVokAquaListCtrl::OnDragGetCursor() { AfxNotBuiltYet("CVokAquaListCtrl::OnDragGetCursor"); }
 
-void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
-  int i = HitTest(point);
-  if (i < 0) return;
-  m_nSel = i;
+void CVokAquaListCtrl::SelectByUser(int index) {
+  m_nSel = index;
   Invalidate();
   if (m_hWnd && m_hWnd->parent)
     SendMessageW(m_hWnd->parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(), LVN_CELLSELECT), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i >= 0) SelectByUser(i);
+}
+
+void CVokAquaListCtrl::OnKeyDown(UINT vk) {
+  if (m_nCells <= 0) return;
+  const int cols = Columns();
+  int i = m_nSel;
+  switch (vk) {
+    case VK_UP: i = i < 0 ? 0 : i - cols; break;
+    case VK_DOWN: i = i < 0 ? 0 : i + cols; break;
+    case VK_LEFT: i = i < 0 ? 0 : i - 1; break;
+    case VK_RIGHT: i = i < 0 ? 0 : i + 1; break;
+    case VK_HOME: i = 0; break;
+    case VK_END: i = m_nCells - 1; break;
+    default: return;
+  }
+  // A key that would leave the cells keeps the selection where it is.
+  if (i < 0 || i >= m_nCells || i == m_nSel) return;
+  SetCurSel(i, TRUE);
+  SelectByUser(i);
 }
 
 LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -193,6 +215,9 @@ LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_VSCROLL:
       ZvWMScrollProc(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wParam));
       return 0;
     case WM_MOUSEWHEEL: {
       // One row of cells for each notch of the wheel.

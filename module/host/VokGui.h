@@ -43,7 +43,9 @@ enum VIEWMODE { VIEWMODE_DETAIL = 0, VIEWMODE_ICON = 1 };
 // The skinned cell list. Cells are laid out in rows of as many cells as
 // fit the client width (one per row in detail view), scrolled vertically.
 // A click on a cell selects it and tells the parent with WM_COMMAND code 1
-// (LVN_CELLSELECT); SetCurSel selects without telling anyone.
+// (LVN_CELLSELECT), and so do the arrow keys, Home and End while the list
+// has the focus (scrolling the cell into view); SetCurSel selects without
+// telling anyone.
 //
 // The painter calls, for each visible cell: DrawCell, which in icon view
 // calls OnDrawCellIcon with the icon area (the cell above its 14-pixel text
@@ -100,9 +102,14 @@ public:
   virtual HANDLE OnDragGetCursor();
 
   void OnLButtonDown(UINT nFlags, CPoint point);
+  // The arrow keys move the selection a cell (a row of cells up and down),
+  // Home and End to the first and last cell.
+  void OnKeyDown(UINT vk);
 
 protected:
   int Columns() const;
+  // Selects the cell and tells the parent, as a person's selection does.
+  void SelectByUser(int index);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int m_nCells = 0;

@@ -280,6 +280,30 @@ TEST_F(RealWindowTest, TheListScrollsByItsScrollBar) {
   EXPECT_EQ(program->Wait(20), 0);
 }
 
+TEST_F(RealWindowTest, TheListTakesTheKeyboard) {
+  const int countries = static_cast<int>(Entries(library, 0).size());
+  Start({"library", "edit", "--library", library});
+  ShownDialog d = WaitDialog("Flags Parameter");
+  ASSERT_TRUE(d.xid);
+  EXPECT_TRUE(d.Control(1007)->focus);   // the first tab stop
+  x.Move(OnScreen(d, CPoint(d.client.cx / 2, 2)));
+  // Add, Delete, Rename, View, then the list.
+  for (int i = 0; i < 4; ++i) x.Key("Tab");
+  ASSERT_TRUE(WaitFor([&] { return Now(1024).focus; })) << "Tab did not reach the list";
+  x.Key("End");
+  // The last flag is selected and scrolled into view: its row stands on the
+  // selection's blue.
+  ASSERT_TRUE(WaitFor([&] {
+    ShownControl l = Now(1024);
+    return l.scrollPos > 0 && l.scrollPos == l.scrollMax - l.scrollPage;
+  }));
+  const unsigned selectionBlue = 0x5A8CD8;
+  CPoint lastRow = Moved(RowIcon(d, countries - 1), 300, 0);
+  EXPECT_TRUE(WaitFor([&] { return Near(x.Pixel(lastRow), selectionBlue); })) << std::hex << x.Pixel(lastRow);
+  x.Key("Escape");
+  EXPECT_EQ(program->Wait(20), 0);
+}
+
 TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   const std::string doc = dir.File("doc.xml");
   ASSERT_EQ(RunProgram({VOK_PROGRAM_FILE, "doc", "new", "-o", doc, "--flag", "CHN"}).code, 0);

@@ -102,3 +102,29 @@ TEST_F(AquaListScrollTest, OnlyTheSelectedCellStandsOnTheSelectionsGround) {
   for (const AFX_DRAWN& d : list.m_hWnd->drawing) EXPECT_NE(d.kind, AFX_DRAWN::kFill);
 }
 }  // namespace
+
+namespace {
+// The keys of a focused list move the selection as a person's click does,
+// telling the parent each time.
+TEST_F(AquaListScrollTest, KeysMoveTheSelectionAndTellTheParent) {
+  struct CParent : CWnd {
+    std::vector<int> told;
+    CVokAquaListCtrl* list = nullptr;
+    BOOL OnWndMsg(UINT m, WPARAM w, LPARAM, LRESULT*) override {
+      if (m == WM_COMMAND && LOWORD(w) == 1024 && HIWORD(w) == LVN_CELLSELECT) told.push_back(list->GetCurSel());
+      return FALSE;
+    }
+  } owner;
+  owner.CreateEx(WC_DIALOG, u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 500), nullptr, 0);
+  CVokAquaListCtrl cells;
+  owner.list = &cells;
+  cells.CreateEx(u"VokAquaList", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 100), &owner, 1024);
+  cells.SetCellCount(5, 1, 1);
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_DOWN, VK_HOME, VK_UP, VK_TAB})
+    cells.SendMessage(WM_KEYDOWN, vk);
+  // The first key selects the first cell; past the ends nothing moves.
+  EXPECT_EQ(owner.told, (std::vector<int>{0, 1, 0, 4, 0}));
+  cells.SendMessage(WM_KEYDOWN, VK_END);
+  EXPECT_GT(cells.GetScrollY(), 0);   // the last cell scrolled into view
+}
+}  // namespace
