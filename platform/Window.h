@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "platform/CString.h"
 #include "platform/Geometry.h"
@@ -15,7 +13,6 @@
 
 class CWnd;
 class CDataExchange;
-
 
 // Message maps: each class's entries, then its base class's map.
 typedef void (CWnd::*AFX_PMSG)();

@@ -22,11 +22,6 @@ void Tell(HWND h, UINT changes) {
 void NotifyParent(HWND h, UINT code) {
   if (h->parent) SendMessageW(h->parent, WM_COMMAND, MAKELONG(h->nID, code), reinterpret_cast<LPARAM>(h));
 }
-
-HWND CancelButtonOf(HWND dlg) {
-  HWND c = GetDlgItem(dlg, IDCANCEL);
-  return c;
-}
 }  // namespace
 
 HWND__::~HWND__() = default;
@@ -139,7 +134,7 @@ LRESULT AfxDefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // The close button of a dialog's frame is its Cancel.
       if (h->className.CompareNoCase(WC_DIALOG) == 0)
-        SendMessageW(h, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(CancelButtonOf(h)));
+        SendMessageW(h, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
       return 0;
     case EM_LIMITTEXT:
       h->textLimit = static_cast<int>(wParam);
