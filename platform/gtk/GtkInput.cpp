@@ -80,9 +80,37 @@ UINT VirtualKey(guint keyval) {
   }
 }
 
+// Text typed into an edit field goes through the input method first (the
+// way Chinese names are typed); what it commits is typed, and keys it does
+// not take are keys. Elsewhere keys go to the dialog manager directly.
+GtkIMContext* g_im = nullptr;
+HWND g_imTop = nullptr;
+
+void OnCommit(GtkIMContext*, const gchar* text, gpointer) {
+  CString typed = CString::FromUtf8(text ? text : "");
+  for (int i = 0; i < typed.GetLength() && IsWindow(g_imTop); ++i) AfxScreenChar(g_imTop, typed[i]);
+}
+
+bool FocusIsEdit(HWND top) {
+  HWND f = AfxGetFocusWindow();
+  return f && AfxTopLevelOf(f) == top && AfxIsEdit(f);
+}
+
+bool TypedThroughInputMethod(GtkWidget* window, HWND top, GdkEventKey* e) {
+  if (!g_im || !FocusIsEdit(top)) return false;
+  g_imTop = top;
+  gtk_im_context_set_client_window(g_im, gtk_widget_get_window(window));
+  gtk_im_context_focus_in(g_im);
+  return gtk_im_context_filter_keypress(g_im, e) != FALSE;
+}
+
 gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
   HWND top = TopFor(widget);
   if (!top) return TRUE;
+  if (TypedThroughInputMethod(widget, top, e)) {
+    g_screen->ScheduleUpdate();
+    return TRUE;
+  }
   UINT modifiers = 0;
   if (e->state & GDK_SHIFT_MASK) modifiers |= MK_SHIFT;
   if (e->state & GDK_CONTROL_MASK) modifiers |= MK_CONTROL;
@@ -94,6 +122,12 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
   if (ch >= 0x20 && ch < 0x10000 && !(modifiers & MK_CONTROL) && IsWindow(top))
     AfxScreenChar(top, static_cast<WCHAR>(ch));
   g_screen->ScheduleUpdate();
+  return TRUE;
+}
+
+gboolean OnKeyRelease(GtkWidget* widget, GdkEventKey* e, gpointer) {
+  HWND top = TopFor(widget);
+  if (top && g_im && FocusIsEdit(top)) gtk_im_context_filter_keypress(g_im, e);
   return TRUE;
 }
 
@@ -113,10 +147,22 @@ void ConnectMouse(GtkWidget* w) {
 
 void VokConnectTopLevelInput(CGtkScreen* screen, CGtkMirror& top) {
   g_screen = screen;
-  gtk_widget_add_events(top.outer, GDK_KEY_PRESS_MASK);
+  if (!g_im) {
+    g_im = gtk_im_multicontext_new();   // lives until exit, as the screen does
+    g_signal_connect(g_im, "commit", G_CALLBACK(OnCommit), nullptr);
+  }
+  gtk_widget_add_events(top.outer, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
   g_signal_connect(top.outer, "key-press-event", G_CALLBACK(OnKey), nullptr);
+  g_signal_connect(top.outer, "key-release-event", G_CALLBACK(OnKeyRelease), nullptr);
   g_signal_connect(top.outer, "delete-event", G_CALLBACK(OnDelete), nullptr);
   ConnectMouse(top.client);
+}
+
+void VokTopLevelGoing(CGtkMirror& top) {
+  if (!g_im || g_imTop != top.hWnd) return;
+  gtk_im_context_focus_out(g_im);
+  gtk_im_context_set_client_window(g_im, nullptr);
+  g_imTop = nullptr;
 }
 
 void VokConnectControlInput(CGtkScreen* screen, CGtkMirror& control) {

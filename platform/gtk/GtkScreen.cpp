@@ -65,6 +65,7 @@ void CGtkScreen::WindowChanged(HWND h, UINT changes) {
 void CGtkScreen::WindowDestroyed(HWND h) {
   CGtkMirror* m = Find(h);
   if (!m) return;
+  if (!h->parent) VokTopLevelGoing(*m);
   if (m->scrollbar) gtk_widget_destroy(m->scrollbar);
   if (m->outer) gtk_widget_destroy(m->outer);
   if (m->partner) g_object_unref(m->partner);

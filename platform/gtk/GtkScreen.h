@@ -75,6 +75,8 @@ private:
 // system.
 void VokConnectTopLevelInput(CGtkScreen* screen, CGtkMirror& top);
 void VokConnectControlInput(CGtkScreen* screen, CGtkMirror& control);
+// A top-level window goes: the input method lets go of it.
+void VokTopLevelGoing(CGtkMirror& top);
 
 // Text of a window as shown: without the skin's "@p"/"@r" ending.
 std::string VokShownText(const CString& text);

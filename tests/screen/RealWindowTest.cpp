@@ -167,9 +167,12 @@ TEST_F(RealWindowTest, TheOperatorKeepsTheLibraryWithMouseAndKeyboard) {
   x.Move(OnScreen(name, CPoint(name.client.cx / 2, 2)));
   x.Type("ZZR");
   x.Key("Tab");
-  x.Type("Hong");
+  x.Type("红地");
   x.Key("Tab");
   x.Type("Red Land");
+  // What was typed, Chinese included, is in the fields.
+  EXPECT_TRUE(WaitFor([&] { return Now(1018).text == "红地" && Now(1020).text == "Red Land"; }))
+      << Now(1018).text << " / " << Now(1020).text;
   x.Key("Return");
   ASSERT_TRUE(WaitFor([&] { return Innermost("Flags Parameter").has_value(); })) << "the name dialog stayed";
   // The new flag is the last one, selected and scrolled into view: its
