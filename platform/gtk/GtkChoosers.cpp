@@ -80,6 +80,7 @@ int CGtkScreen::ShowMessage(const AFX_MESSAGE_REQUEST& request) {
   GtkWidget* d = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, TypeFor(request.style), GTK_BUTTONS_NONE,
                                         "%s", request.text.ToUtf8().c_str());
   gtk_window_set_title(GTK_WINDOW(d), request.caption.ToUtf8().c_str());
+  VokTakeKeyboardWhenShown(d);
   for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(d), b.label, b.response);
   // The first button is the default, as in the system's message boxes.
   gtk_dialog_set_default_response(GTK_DIALOG(d), buttons.front().response);
@@ -97,6 +98,7 @@ BOOL CGtkScreen::ChooseFile(AFX_FILE_REQUEST& request) {
                                              GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open",
                                              GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
+  VokTakeKeyboardWhenShown(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
   AddFilters(chooser, request.filter);
   // The chooser starts at the current picture when it is a file there is,

@@ -94,6 +94,17 @@ void ShowScrollbar(CGtkMirror& m) {
 }
 }  // namespace
 
+namespace {
+gboolean OnMapped(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_window_present(GTK_WINDOW(window));
+  return FALSE;
+}
+}  // namespace
+
+void VokTakeKeyboardWhenShown(GtkWidget* window) {
+  g_signal_connect(window, "map-event", G_CALLBACK(OnMapped), nullptr);
+}
+
 void CGtkScreen::CreateTopLevel(CGtkMirror& m) {
   HWND h = m.hWnd;
   m.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -101,6 +112,7 @@ void CGtkScreen::CreateTopLevel(CGtkMirror& m) {
   gtk_window_set_title(window, VokShownText(h->text).c_str());
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  VokTakeKeyboardWhenShown(m.outer);
   m.cssClass = "vokdlg" + std::to_string(++m_nextClass);
   gtk_style_context_add_class(gtk_widget_get_style_context(m.outer), m.cssClass.c_str());
   // The client area: its own window, so that presses between the controls

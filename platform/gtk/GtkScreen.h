@@ -78,5 +78,10 @@ void VokConnectControlInput(CGtkScreen* screen, CGtkMirror& control);
 // A top-level window goes: the input method lets go of it.
 void VokTopLevelGoing(CGtkMirror& top);
 
+// A window takes the keyboard once it is on the screen, as the system
+// activates a dialog it shows; without a window manager nobody else gives
+// it the keyboard.
+void VokTakeKeyboardWhenShown(GtkWidget* window);
+
 // Text of a window as shown: without the skin's "@p"/"@r" ending.
 std::string VokShownText(const CString& text);

@@ -98,6 +98,9 @@ protected:
     std::vector<ShownDialog> shown = Shown();
     if (shown.empty() || shown.back().caption != caption || !shown.back().xid) return std::nullopt;
     if (x.Size(shown.back().xid) != shown.back().client) return std::nullopt;
+    // Keys go where the focus is; a dialog that has not taken it yet would
+    // let them fall on the one below.
+    if (!x.HasFocus(shown.back().xid)) return std::nullopt;
     return shown.back();
   }
   ShownDialog WaitDialog(const std::string& caption) {

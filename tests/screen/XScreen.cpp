@@ -197,6 +197,22 @@ unsigned XScreen::Pixel(CPoint p) {
   return static_cast<unsigned>(v & 0xFFFFFF);
 }
 
+bool XScreen::HasFocus(unsigned long xid) {
+  Display* d = D(m_display);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  for (Window w = focus; w && w != PointerRoot && w != DefaultRootWindow(d);) {
+    if (w == xid) return true;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+    if (children) XFree(children);
+    w = parent;
+  }
+  return false;
+}
+
 bool XScreen::HasWindow(const std::string& name) {
   Display* d = D(m_display);
   return NamedWindowBelow(d, DefaultRootWindow(d), name) != 0;
@@ -209,6 +225,9 @@ bool XScreen::PointInto(const std::string& name) {
   CPoint o = Origin(w);
   CSize s = Size(w);
   Move(CPoint(o.x + s.cx / 2, o.y + s.cy / 2));
+  // Keys reach it once it has the focus (or, without a focus of its own,
+  // through the pointer).
+  WaitFor([&] { return HasFocus(w); }, 5);
   // The toolkit sets a new window up after it shows; input that comes
   // sooner may land before its fields exist.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -64,6 +64,9 @@ public:
   CSize Size(unsigned long xid);
   // The colour of a pixel of the screen as 0xRRGGBB.
   unsigned Pixel(CPoint screenPoint);
+  // TRUE when the keyboard's focus is in the window (it or one of its
+  // own windows), so that keys typed now reach it.
+  bool HasFocus(unsigned long xid);
   // TRUE when a top-level window of that name is shown.
   bool HasWindow(const std::string& name);
   // Waits for the window of that name and puts the pointer in its middle,
