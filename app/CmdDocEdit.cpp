@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "app/EditSession.h"
 #include "app/LibraryPictures.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
@@ -66,16 +67,21 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   }
   if (!flag) return Fail("the document holds " + std::to_string(n) + " flag objects; there is no flag " + std::to_string(index));
 
-  // The dialog shows the library; a document may still be edited without
-  // one (its list is empty then).
-  bool libraryOpen = VokOpenLibraryForRun(o.Get("--library"), why);
-  if (!libraryOpen) std::fprintf(stderr, "vokflag doc edit: no flag library (%s); the list stays empty\n", why.c_str());
-  if (std::string folder = VokLibraryFolderForRun(o.Get("--library"), why); !folder.empty())
-    VokShowBareNamesFromLibrary(folder);
+  // The dialog shows the library and can change it, so a chosen library is
+  // held as the editing commands hold it; without one (the built-in sample
+  // library is not for editing) the document is edited with an empty list.
+  VokEditSession session;
+  const bool libraryChosen = VokLibraryChosenForRun(o.Get("--library"));
+  if (libraryChosen) {
+    if (int status = session.Open(o.Get("--library"), "edit")) return status;
+    VokShowBareNamesFromLibrary(session.Folder());
+  } else {
+    std::fprintf(stderr, "vokflag doc edit: no flag library is chosen (--library DIR, or VokClient.ini); the list stays empty\n");
+  }
   int ok = flag->Edit(nullptr);
   int result = kExitOk;
   if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToUtf8());
-  if (libraryOpen && !VokCloseLibraryForRun()) result = Fail("the library's index file could not be written");
+  if (libraryChosen && !session.Close("edit")) result = kExitFailed;
   if (ok && result == kExitOk) std::printf("saved %s\n", o.Positionals()[0].c_str());
   return result;
 }

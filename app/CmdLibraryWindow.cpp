@@ -1,12 +1,13 @@
 // vokflag library edit: the flags dialog in a real window, for the person
 // who keeps the library. Adding, deleting and renaming act on the library
 // at once, as in the host; the index is written when the library closes,
-// after the dialog, whether it ended with OK or Cancel.
+// after the dialog, whether it ended with OK or Cancel. The library is held
+// as the other editing commands hold it (EditSession.h).
 #include <cstdio>
 
 #include "app/Command.h"
 #include "app/LibraryPictures.h"
-#include "app/LibrarySession.h"
+#include "app/EditSession.h"
 #include "app/Options.h"
 #include "app/ScreenSession.h"
 #include "flag/VokFlagObj.h"
@@ -31,21 +32,16 @@ int RunEdit(const std::vector<std::string>& args) {
                  why.c_str());
     return kExitFailed;
   }
-  if (!VokOpenLibraryForRun(o.Get("--library"), why)) {
-    std::fprintf(stderr, "vokflag library edit: %s\n", why.c_str());
-    return kExitFailed;
-  }
-  if (std::string folder = VokLibraryFolderForRun(o.Get("--library"), why); !folder.empty())
-    VokShowBareNamesFromLibrary(folder);
+  // The library is held as by the other editing commands: locked for the
+  // session, the built-in sample library refused.
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "edit")) return status;
+  VokShowBareNamesFromLibrary(session.Folder());
   // A fresh flag object, as a host's new caption has: what it takes on OK
   // goes nowhere; the library changes are what this command is for.
   CVokFlagObj flag;
   flag.Edit(nullptr);
-  if (!VokCloseLibraryForRun()) {
-    std::fprintf(stderr, "vokflag library edit: the index file could not be written\n");
-    return kExitFailed;
-  }
-  return kExitOk;
+  return session.Close("edit") ? kExitOk : kExitFailed;
 }
 
 VokLibraryActionRegistration registration({"edit", kUsage, &RunEdit});

@@ -1,10 +1,11 @@
 // The wave map written the plain way, straight from the formulas in
 // docs/formats.md ("Wave map"): column by column, top to bottom, one area
 // sample and one shading per pixel, with the constants spelled out as they
-// are written there. It shares no code with the module's wave map (flag/),
-// so the tests that hold the module to it bit for bit check the module
-// against the written formulas, and the benchmark measures the module's fast
-// walk against it.
+// are written there. It shares no code with the wave routines (wave/), so
+// the tests that hold them to it bit for bit check them against the written
+// formulas, and the benchmark measures the fast walk against it. The phase
+// of a moving wave is taken as written there too: both sines' arguments less
+// the phase's fraction of a cycle times 2 pi; phase 0 is the module's wave.
 //
 // Header only, so that the tests, the benchmark and the fuzz targets use it
 // without linking anything of the tests.
@@ -60,8 +61,8 @@ inline tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, d
       else if (j == 0) w = 1 - fx;
       else if (j == ncol) w = ex;
       else w = 1;
-      if (ix + j < W && iy + i < H) {
-        const int column = Trunc(x + j);
+      const int column = Trunc(x + j);
+      if (ix + j < W && iy + i < H && column < W) {
         const int memoryRow = H - 1 - iy - i;
         const tagCOLOR32 p = source[LONGLONG(memoryRow) * W + column];
         covered = covered + w;
@@ -94,20 +95,21 @@ inline tagCOLOR32 ShadeColor(tagCOLOR32 color, double t) {
   return tagCOLOR32{shade(color.b), shade(color.g), shade(color.r), color.a};
 }
 
-// The column walk: a new zero-initialised global-memory picture (freed with
-// GlobalFree), or null for a null source, a size that is not positive or a
-// failed allocation.
-inline tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source) {
-  if (!source) return nullptr;
+// The column walk at a phase in cycles: a new zero-initialised global-memory
+// picture (freed with GlobalFree), or null for a null source, a size that is
+// not positive, a phase that is not finite or a failed allocation.
+inline tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source, double phase) {
+  if (!source || !std::isfinite(phase)) return nullptr;
   const SIZE_T bytes = AfxPictureBytes(W, H);
   if (!bytes) return nullptr;
   auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
   if (!out) return nullptr;
   const double A = H * 0.20000000298023224;
   const double h = A * 0.15;
+  const double shift = (phase - std::floor(phase)) * 2.0 * 3.14159265;
   for (int i = 0; i < W; ++i) {
-    const double y0 = -(((1.0 - double(i) / W) * A) * ((std::sin(i * 2.0 * 3.14159265 / W) + 1.0) * 0.5)) - h;
-    const double t = (std::sin((i + 1) * 3.0 * 3.14159265 / W) + 1.0) * 0.5;
+    const double y0 = -(((1.0 - double(i) / W) * A) * ((std::sin(i * 2.0 * 3.14159265 / W - shift) + 1.0) * 0.5)) - h;
+    const double t = (std::sin((i + 1) * 3.0 * 3.14159265 / W - shift) + 1.0) * 0.5;
     double y = y0;
     for (int j = 0; j < H; ++j) {
       const tagCOLOR32 s = wave_reference::SampleArea(source, W, H, i, y, 1.0, 1.2500000046566129);
@@ -121,6 +123,6 @@ inline tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source) {
 }  // namespace wave_reference
 
 // The name the tests and the benchmark call.
-inline tagCOLOR32* ReferenceWaveMap(int W, int H, const tagCOLOR32* source) {
-  return wave_reference::WaveMap(W, H, source);
+inline tagCOLOR32* ReferenceWaveMap(int W, int H, const tagCOLOR32* source, double phase) {
+  return wave_reference::WaveMap(W, H, source, phase);
 }

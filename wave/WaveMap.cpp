@@ -1,9 +1,9 @@
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "flag/WaveShade.h"
+#include "wave/WaveShade.h"
 
 using namespace wave;
 
@@ -51,10 +51,12 @@ tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y
       else if (j == 0) w = 1 - fx;
       else if (j == ncol) w = ex;
       else w = 1;
-      if (LONGLONG(ix) + j < W && LONGLONG(iy) + i < H) {
-        // The column is (x + j) truncated: ix + j for x >= 0, one less for
-        // x in (-1, 0), inside the picture either way.
-        const LONGLONG col = LONGLONG(x + j);
+      // The column is (x + j) truncated: ix + j for x >= 0, one less for
+      // x in (-1, 0). Rounding can carry x + j to the next whole number
+      // (1.9999999999999998 + 1 is 3.0): such a column past the right edge
+      // is outside the picture like any other.
+      const LONGLONG col = LONGLONG(x + j);
+      if (LONGLONG(ix) + j < W && LONGLONG(iy) + i < H && col < W) {
         const LONGLONG row = LONGLONG(H) - 1 - iy - i;
         const tagCOLOR32 p = source[row * W + col];
         covered += w;
@@ -79,10 +81,20 @@ tagCOLOR32 ShadeColor(tagCOLOR32 color, double t) {
   return tagCOLOR32{ShadeChannel(color.b, b), ShadeChannel(color.g, b), ShadeChannel(color.r, b), color.a};
 }
 
-double wave::ColumnOffset(int i, int W, double A, double h) {
-  return -(((1.0 - double(i) / W) * A) * ((std::sin(i * kOffsetPeriod * kPi / W) + 1.0) * 0.5)) - h;
+double wave::PhaseShift(double phase) {
+  if (!std::isfinite(phase)) return std::nan("");
+  // The fraction alone: a long run's large phase keeps the sines' arguments
+  // as precise as the first cycle's.
+  const double cycle = phase - std::floor(phase);
+  return cycle * 2.0 * kPi;
 }
 
-double wave::ColumnShade(int i, int W) {
-  return (std::sin((i + 1) * kShadePeriod * kPi / W) + 1.0) * 0.5;
+// Subtracting 0.0 gives back the very same double, so at phase 0 these are
+// the written formulas bit for bit.
+double wave::ColumnOffset(int i, int W, double A, double h, double shift) {
+  return -(((1.0 - double(i) / W) * A) * ((std::sin(i * kOffsetPeriod * kPi / W - shift) + 1.0) * 0.5)) - h;
+}
+
+double wave::ColumnShade(int i, int W, double shift) {
+  return (std::sin((i + 1) * kShadePeriod * kPi / W - shift) + 1.0) * 0.5;
 }
