@@ -6,22 +6,44 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Resources.h"
 #include "platform/gtk/GtkScreen.h"
 
 namespace {
 struct Button {
-  const char* label;
   int response;
   int result;
 };
 
 std::vector<Button> ButtonsFor(UINT style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{"_OK", GTK_RESPONSE_OK, IDOK}, {"_Cancel", GTK_RESPONSE_CANCEL, IDCANCEL}};
-    case MB_YESNO: return {{"_Yes", GTK_RESPONSE_YES, IDYES}, {"_No", GTK_RESPONSE_NO, IDNO}};
-    case MB_YESNOCANCEL:
-      return {{"_Yes", GTK_RESPONSE_YES, IDYES}, {"_No", GTK_RESPONSE_NO, IDNO}, {"_Cancel", GTK_RESPONSE_CANCEL, IDCANCEL}};
-    default: return {{"_OK", GTK_RESPONSE_OK, IDOK}};
+    case MB_OKCANCEL: return {{GTK_RESPONSE_OK, IDOK}, {GTK_RESPONSE_CANCEL, IDCANCEL}};
+    case MB_YESNO: return {{GTK_RESPONSE_YES, IDYES}, {GTK_RESPONSE_NO, IDNO}};
+    case MB_YESNOCANCEL: return {{GTK_RESPONSE_YES, IDYES}, {GTK_RESPONSE_NO, IDNO}, {GTK_RESPONSE_CANCEL, IDCANCEL}};
+    default: return {{GTK_RESPONSE_OK, IDOK}};
+  }
+}
+
+// The buttons speak the language of the module's texts, as the system's
+// message boxes do in a Chinese system.
+const char* ButtonLabel(int result) {
+  const WORD language = AfxGetResourceLanguage();
+  const bool simplified = language == LANG_ID_CHINESE_SIMPLIFIED, traditional = language == LANG_ID_CHINESE_TRADITIONAL;
+  switch (result) {
+    case IDYES: return simplified || traditional ? "是(_Y)" : "_Yes";
+    case IDNO: return simplified || traditional ? "否(_N)" : "_No";
+    case IDCANCEL: return simplified || traditional ? "取消" : "_Cancel";
+    default: return simplified ? "确定" : traditional ? "確定" : "_OK";
+  }
+}
+
+const char* IconFor(UINT style) {
+  switch (style & 0xF0u) {
+    case MB_ICONHAND: return "dialog-error";
+    case MB_ICONQUESTION: return "dialog-question";
+    case MB_ICONEXCLAMATION: return "dialog-warning";
+    case MB_ICONASTERISK: return "dialog-information";
+    default: return nullptr;
   }
 }
 
@@ -81,7 +103,16 @@ int CGtkScreen::ShowMessage(const AFX_MESSAGE_REQUEST& request) {
                                         "%s", request.text.ToUtf8().c_str());
   gtk_window_set_title(GTK_WINDOW(d), request.caption.ToUtf8().c_str());
   VokTakeKeyboardWhenShown(d);
-  for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(d), b.label, b.response);
+  for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(d), ButtonLabel(b.result), b.response);
+  // The style's icon beside the text, as the system's boxes show it; GTK 3
+  // keeps the call that places it only as deprecated.
+  if (const char* icon = IconFor(request.style)) {
+    GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+    gtk_widget_show(image);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(d), image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
   // The first button is the default, as in the system's message boxes.
   gtk_dialog_set_default_response(GTK_DIALOG(d), buttons.front().response);
   int response = gtk_dialog_run(GTK_DIALOG(d));
@@ -94,9 +125,13 @@ int CGtkScreen::ShowMessage(const AFX_MESSAGE_REQUEST& request) {
 }
 
 BOOL CGtkScreen::ChooseFile(AFX_FILE_REQUEST& request) {
+  const WORD language = AfxGetResourceLanguage();
+  const char* open = language == LANG_ID_CHINESE_SIMPLIFIED    ? "打开(_O)"
+                     : language == LANG_ID_CHINESE_TRADITIONAL ? "開啟(_O)"
+                                                               : "_Open";
   GtkWidget* d = gtk_file_chooser_dialog_new(request.title.ToUtf8().c_str(), ActiveWindow(),
-                                             GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open",
-                                             GTK_RESPONSE_ACCEPT, nullptr);
+                                             GTK_FILE_CHOOSER_ACTION_OPEN, ButtonLabel(IDCANCEL), GTK_RESPONSE_CANCEL,
+                                             open, GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
   VokTakeKeyboardWhenShown(d);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
