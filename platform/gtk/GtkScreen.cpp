@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
-#endif
 
 #include "platform/gtk/GtkFonts.h"
 
@@ -150,11 +148,10 @@ void CGtkScreen::WriteTree() {
   for (HWND d : m_modal) {
     CGtkMirror* m = Find(d);
     if (!m) continue;
+    // The X window, on an X display; 0 on another (Wayland).
     unsigned long xid = 0;
-#ifdef GDK_WINDOWING_X11
     GdkWindow* w = gtk_widget_get_window(m->outer);
     if (w && GDK_IS_X11_WINDOW(w)) xid = gdk_x11_window_get_xid(w);
-#endif
     CRect c = AfxClientRectOnScreen(d);
     std::snprintf(line, sizeof line, "dialog xid=%lu client=%dx%d units=%dx%d font=%s caption=", xid, c.Width(),
                   c.Height(), d->baseUnits.cx, d->baseUnits.cy, VokFontFamily(d->fontFace).c_str());
