@@ -15,7 +15,7 @@ CONFIGURE := tools/configure
 WERROR ?= ON
 PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo bench install deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot bench install deb clean
 
 all: build
 
@@ -64,6 +64,10 @@ demo: deps
 	@$(CONFIGURE) $(BUILD) $(PLAIN_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS) --target vokflag sample_library
 	@tools/demo $(BUILD)
+
+# The README's picture of the flags dialog, taken under a private Xvfb.
+screenshot: build
+	@tools/screenshot $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench

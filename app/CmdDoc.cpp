@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/CmdDocEdit.h"
 #include "app/Command.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
@@ -301,7 +302,7 @@ int RunPack(const std::vector<std::string>& args) {
 
 const DocAction kActions[] = {
     {"new", kNewUsage, &RunNew}, {"show", kShowUsage, &RunShow}, {"convert", kConvertUsage, &RunConvert},
-    {"pack", kPackUsage, &RunPack}};
+    {"pack", kPackUsage, &RunPack}, {"edit", kVokDocEditUsage, &VokRunDocEdit}};
 
 std::string DocText(bool summariesOnly) {
   std::string text;

@@ -37,7 +37,7 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
 
   const std::string contents = Shell("dpkg-deb -c " + ShellQuote(deb)).out;
   for (const char* file : {"./usr/bin/vokflag", "./usr/lib/VokFlag.so", "./usr/lib/libvokplatform.so",
-                           "./usr/lib/libVokDocument.so", "./usr/lib/libVokPicture.so", "./usr/lib/libvokfrei0r.so",
+                           "./usr/lib/libVokDocument.so", "./usr/lib/libvokscreen_gtk.so", "./usr/lib/libVokPicture.so", "./usr/lib/libvokfrei0r.so",
                            "./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so",
                            "./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
                            "./usr/share/man/man1/vokflag.1", "./usr/share/bash-completion/completions/vokflag",
@@ -47,7 +47,8 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
 
   // Computed from the libraries the files need, one package each.
   const std::string depends = Shell("dpkg-deb -f " + ShellQuote(deb) + " Depends").out;
-  for (const char* package : {"libc6", "libstdc++6", "libpng16-16", "libjpeg62-turbo", "libgif7", "libpugixml1v5"})
+  for (const char* package :
+       {"libc6", "libstdc++6", "libpng16-16", "libjpeg62-turbo", "libgif7", "libpugixml1v5", "libgtk-3-0"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
   EXPECT_EQ(depends.find("vokflag"), std::string::npos) << "the package depends on its own libraries: " << depends;
 

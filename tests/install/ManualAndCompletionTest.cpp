@@ -64,8 +64,9 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
   };
   const Case cases[] = {
       {"commands", {""}, {"draw", "doc", "library", "--help", "--version"}, {}},
-      {"library actions", {"library", ""}, {"add", "delete", "init", "list", "rename", "search"}, {"draw"}},
+      {"library actions", {"library", ""}, {"add", "delete", "edit", "init", "list", "rename", "search", "sheet"}, {"draw"}},
       {"doc actions", {"doc", "c"}, {"convert"}, {"new", "show"}},
+      {"every doc action", {"doc", ""}, {"new", "show", "convert", "pack", "edit"}, {}},
       {"draw options", {"draw", "--fr"}, {"--frame"}, {"--flag"}},
       {"draw's short and long output", {"draw", "-"}, {"-o", "--output", "--picture", "--help"}, {"--json"}},
       {"an action's options", {"library", "list", "--"}, {"--json", "--match", "--library"}, {"--frame"}},

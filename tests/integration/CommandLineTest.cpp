@@ -41,6 +41,8 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
       {{"doc", "show"}, "vokflag doc show FILE"},
       {{"doc", "convert"}, "vokflag doc convert IN OUT"},
       {{"doc", "pack"}, "vokflag doc pack FILE DIR"},
+      {{"doc", "edit"}, "vokflag doc edit FILE"},
+      {{"library", "edit"}, "vokflag library edit"},
       {{"library", "init"}, "vokflag library init DIR"},
       {{"library", "list"}, "vokflag library list"},
       {{"library", "add"}, "vokflag library add PICTURE"},

@@ -37,7 +37,9 @@ _vokflag() {
   case $command in
     doc)
       if [ "$COMP_CWORD" -eq 2 ]; then
-        COMPREPLY=($(compgen -W "new show convert pack --help" -- "$cur"))
+        local actions
+        actions=$("$program" doc --help 2>/dev/null | sed -n -E 's/^  vokflag doc ([a-z]+) .*/\1/p')
+        COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
         return
       fi
       action=${COMP_WORDS[2]} ;;
