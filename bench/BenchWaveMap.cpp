@@ -9,7 +9,7 @@
 
 #include "bench/RenderTiming.h"
 #include "bench/WaveMapReference.h"
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 #include "platform/GlobalMemory.h"
 
 namespace {
@@ -36,7 +36,7 @@ void BM_WaveMap(benchmark::State& state) {
     GlobalFree(out);
   }
   const double ours = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10);
-  const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data())); }, 3);
+  const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data(), 0.0)); }, 3);
   const double copy = MemcpySeconds(size_t(w) * h * 4, 20);
   state.counters["vs_memcpy"] = ours / copy;
   state.counters["vs_reference"] = reference / ours;

@@ -3,7 +3,7 @@
 
 #include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 #include "module/host/VokMemBlock.h"
 #include "module/host/VokPicture.h"
 #include "module/host/VokPublicApi.h"

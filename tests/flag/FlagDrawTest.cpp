@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flag/VokFlagObj.h"
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 #include "module/host/VokMemBlock.h"
 #include "module/host/VokPublicApi.h"
 #include "platform/GlobalMemory.h"

@@ -1,5 +1,5 @@
 // The wave map's fast walk against the plain one on pictures of any small
-// size and content (bit for bit), and the area filter on arbitrary boxes
+// size and content at phases on both sides of zero (bit for bit), and the area filter on arbitrary boxes
 // (never a crash or an out-of-bounds read). corpus/wavemap/huge-box once
 // made the area filter walk a box of 2^30 x 2^30 cells.
 #include <cstdint>
@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "bench/WaveMapReference.h"
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 #include "platform/GlobalMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 + 32) return 0;
   const int W = 1 + data[0] % 48, H = 1 + data[1] % 48;
+  // The rest of the two size bytes picks a phase in eighths from -1 to 3.375.
+  const double phase = double(data[0] / 48 + 6 * (data[1] / 48)) / 8.0 - 1.0;
   double box[4];
   std::memcpy(box, data + 2, sizeof box);
   data += 34;
@@ -22,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < src.size() * 4; ++i)
     reinterpret_cast<uint8_t*>(src.data())[i] = size ? data[i % size] : uint8_t(i * 37);
 
-  tagCOLOR32* ref = ReferenceWaveMap(W, H, src.data());
+  tagCOLOR32* ref = ReferenceWaveMap(W, H, src.data(), phase);
   for (bool vector : {false, true}) {
-    tagCOLOR32* fast = wave::WaveMapWith(W, H, src.data(), vector);
+    tagCOLOR32* fast = wave::WaveMapWith(W, H, src.data(), phase, vector);
     if (!ref || !fast || std::memcmp(ref, fast, src.size() * 4) != 0) std::abort();
     GlobalFree(fast);
   }

@@ -3,7 +3,7 @@
 // channel only on b and the 8-bit value.
 #pragma once
 
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 
 namespace wave {
 inline double ShadeSlope(double t) {

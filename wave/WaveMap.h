@@ -9,7 +9,7 @@
 // SampleArea are picture rows counted from the top.
 //
 // Every result is bit-exact to the written double-precision formulas; the
-// module is built with -ffp-contract=off and the fast paths below keep each
+// library is built with -ffp-contract=off and the fast paths below keep each
 // operation in its written order.
 #pragma once
 
@@ -32,8 +32,15 @@ constexpr double kShadeThreshold = 0.800000011920929;  // 0.8f widened
 // A new, zero-initialised global-memory picture of W x H (freed by the
 // receiver with GlobalFree) holding the waved source; null for a null
 // source, a size that is not positive or a failed allocation. The source is
-// only read.
+// only read. This is the module's wave, the cloth at one instant.
 tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source);
+
+// The same wave at a phase, in cycles: both sines run phase x 2 pi behind,
+// so that as the phase grows the folds travel from the pole side (left) to
+// the free end. Only the phase's fractional part counts, so whole cycles
+// give the still wave again; phase 0 is WaveMap bit for bit. Null as
+// WaveMap, and for a phase that is not a finite number.
+tagCOLOR32* WaveMapAt(int W, int H, const tagCOLOR32* source, double phase);
 
 // The area-weighted mean colour of the box (x, y) to (x + bw, y + bh) of the
 // source, x in columns from the left edge and y in rows from the top; alpha
@@ -48,13 +55,20 @@ tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y
 tagCOLOR32 ShadeColor(tagCOLOR32 color, double t);
 
 namespace wave {
-// The column's start offset y0 and shading factor t.
-double ColumnOffset(int i, int W, double A, double h);
-double ColumnShade(int i, int W);
+// What both sines' arguments lose at a phase in cycles: the phase's
+// fractional part (in [0, 1)) times 2.0 times kPi; exactly 0.0 for phase 0
+// and whole phases. NaN for a phase that is not finite.
+double PhaseShift(double phase);
 
-// The wave map with the vector path allowed or not, so that tests can hold
-// both to the same results. WaveMap picks the vector path when the processor
-// has it.
-tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, bool allowVector);
+// The column's start offset y0 and shading factor t with both sines'
+// arguments less `shift` (from PhaseShift); shift 0.0 leaves the written
+// formulas exactly.
+double ColumnOffset(int i, int W, double A, double h, double shift);
+double ColumnShade(int i, int W, double shift);
+
+// The wave map at a phase with the vector path allowed or not, so that tests
+// can hold both to the same results. WaveMap and WaveMapAt pick the vector
+// path when the processor has it.
+tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector);
 bool VectorPathAvailable();
 }  // namespace wave

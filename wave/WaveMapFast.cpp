@@ -22,11 +22,12 @@
 //   (the build disables contraction). The test suite and the fuzz target
 //   hold both walks to the plain column-by-column one, bit for bit.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "flag/WaveMap.h"
-#include "flag/WaveShade.h"
+#include "wave/WaveMap.h"
+#include "wave/WaveShade.h"
 #include "platform/GlobalMemory.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -102,7 +103,8 @@ inline tagCOLOR32 SampleScalar(const tagCOLOR32* column, LONGLONG W, int H, doub
 
 // The columns [first, last) one strip at a time, with a shading table per
 // column.
-void WalkColumnsScalar(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, int first, int last) {
+void WalkColumnsScalar(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, int first, int last,
+                       double shift) {
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
   BYTE lut[kStrip][256];
@@ -110,8 +112,8 @@ void WalkColumnsScalar(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, 
   for (int c0 = first; c0 < last; c0 += kStrip) {
     const int n = std::min(kStrip, last - c0);
     for (int k = 0; k < n; ++k) {
-      y[k] = ColumnOffset(c0 + k, W, A, h);
-      const double b = ShadeSlope(ColumnShade(c0 + k, W));
+      y[k] = ColumnOffset(c0 + k, W, A, h, shift);
+      const double b = ShadeSlope(ColumnShade(c0 + k, W, shift));
       for (int v = 0; v < 256; ++v) lut[k][v] = ShadeChannel(v, b);
     }
     for (int j = 0; j < H; ++j) {
@@ -331,7 +333,7 @@ __attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* so
 // within few pages (a tall strip would touch two new pages per row). Each
 // column's running y is kept between bands.
 __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
-                                                       int last) {
+                                                       int last, double shift) {
   constexpr int kBand = 16;
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
@@ -347,8 +349,8 @@ __attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCO
   // filled from them strip by strip).
   std::vector<double> ys(static_cast<size_t>(last)), slopes(static_cast<size_t>(last));
   for (int col = 0; col < last; ++col) {
-    ys[size_t(col)] = ColumnOffset(col, W, A, h);
-    slopes[size_t(col)] = ShadeSlope(ColumnShade(col, W));
+    ys[size_t(col)] = ColumnOffset(col, W, A, h, shift);
+    slopes[size_t(col)] = ShadeSlope(ColumnShade(col, W, shift));
   }
   for (int j0 = 0; j0 < H; j0 += kBand) {
     const int j1 = std::min(H, j0 + kBand);
@@ -428,8 +430,10 @@ bool wave::VectorPathAvailable() {
 #endif
 }
 
-tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, bool allowVector) {
+tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector) {
   if (!source) return nullptr;
+  const double shift = PhaseShift(phase);
+  if (std::isnan(shift)) return nullptr;
   const SIZE_T bytes = AfxPictureBytes(W, H);
   if (!bytes) return nullptr;
   auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
@@ -439,12 +443,16 @@ tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, bool allow
   // The lanes hold rows in 32 bits, with room for the box below the last.
   if (allowVector && H < (1 << 30) && VectorPathAvailable()) {
     vectorColumns = W & ~3;
-    WalkColumnsVector(W, H, source, out, vectorColumns);
+    WalkColumnsVector(W, H, source, out, vectorColumns, shift);
   }
 #endif
   (void)allowVector;
-  WalkColumnsScalar(W, H, source, out, vectorColumns, W);
+  WalkColumnsScalar(W, H, source, out, vectorColumns, W, shift);
   return out;
 }
 
-tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source) { return wave::WaveMapWith(W, H, source, true); }
+tagCOLOR32* WaveMap(int W, int H, const tagCOLOR32* source) { return wave::WaveMapWith(W, H, source, 0.0, true); }
+
+tagCOLOR32* WaveMapAt(int W, int H, const tagCOLOR32* source, double phase) {
+  return wave::WaveMapWith(W, H, source, phase, true);
+}

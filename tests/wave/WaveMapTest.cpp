@@ -1,16 +1,17 @@
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "bench/WaveMapReference.h"
-#include "flag/WaveShade.h"
+#include "wave/WaveShade.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
 
@@ -67,8 +68,8 @@ WalkSurvey Survey(int W, int H) {
     double y[4];
     int lighter = 0;
     for (int k = 0; k < 4; ++k) {
-      y[k] = wave::ColumnOffset(c + k, W, A, h);
-      lighter += wave::ShadeSlope(wave::ColumnShade(c + k, W)) >= 0;
+      y[k] = wave::ColumnOffset(c + k, W, A, h, 0.0);
+      lighter += wave::ShadeSlope(wave::ColumnShade(c + k, W, 0.0)) >= 0;
     }
     s.mixedShade += lighter % 4 != 0;
     for (int j = 0; j < H; ++j) {
@@ -102,7 +103,7 @@ TEST(WaveMap, WorkedExampleFourByTen) {
   for (DWORD alpha : {0x00u, 0x80u, 0xFFu}) {
     auto src = Filled(4, 10, (alpha << 24) | 0xFF8040);
     for (bool vector : {false, true}) {
-      Picture out(wave::WaveMapWith(4, 10, src.data(), vector));
+      Picture out(wave::WaveMapWith(4, 10, src.data(), 0.0, vector));
       ASSERT_TRUE(out);
       for (int row = 0; row < 10; ++row) {
         const DWORD* expected = rows[row == 0 ? 0 : row <= 7 ? 1 : row - 6];
@@ -118,14 +119,14 @@ TEST(WaveMap, ColumnFiguresAreExact) {
   const double A = 100 * wave::kAmplitude, h = A * wave::kBaseDrop;
   EXPECT_EQ(A, 20.000000298023224);
   EXPECT_EQ(h, 3.0000000447034836);
-  EXPECT_EQ(wave::ColumnOffset(0, 200, A, h), -13.000000193715096);
-  EXPECT_EQ(wave::ColumnOffset(100, 200, A, h), -8.000000137158256);
-  EXPECT_NEAR(wave::ColumnShade(100, 200), 0.000555, 0.000001);
+  EXPECT_EQ(wave::ColumnOffset(0, 200, A, h, 0.0), -13.000000193715096);
+  EXPECT_EQ(wave::ColumnOffset(100, 200, A, h, 0.0), -8.000000137158256);
+  EXPECT_NEAR(wave::ColumnShade(100, 200, 0.0), 0.000555, 0.000001);
   // The worked example's column 0, and a picture one column wide.
   const double A10 = 10 * wave::kAmplitude;
-  EXPECT_EQ(wave::ColumnOffset(0, 4, A10, A10 * wave::kBaseDrop), -1.3000000193715096);
-  EXPECT_DOUBLE_EQ(wave::ColumnOffset(0, 1, A10, A10 * wave::kBaseDrop), -0.65 * A10);
-  EXPECT_NEAR(wave::ColumnShade(0, 1), 0.5000000054, 1e-10);
+  EXPECT_EQ(wave::ColumnOffset(0, 4, A10, A10 * wave::kBaseDrop, 0.0), -1.3000000193715096);
+  EXPECT_DOUBLE_EQ(wave::ColumnOffset(0, 1, A10, A10 * wave::kBaseDrop, 0.0), -0.65 * A10);
+  EXPECT_NEAR(wave::ColumnShade(0, 1, 0.0), 0.5000000054, 1e-10);
 }
 
 // The sizes below take the vector walk down each of its ways; this holds
@@ -153,11 +154,11 @@ TEST(WaveMap, FastWalkMatchesThePlainOneBitForBit) {
   };
   for (auto& s : sizes) {
     auto src = Noise(s.W, s.H, unsigned(s.W * 7919 + s.H));
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data()));
+    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
     ASSERT_TRUE(ref) << s.label;
     for (bool vector : {false, true}) {
       if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), vector));
+      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
       ASSERT_TRUE(fast) << s.label;
       EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
     }
@@ -170,14 +171,74 @@ TEST(WaveMap, FastWalkMatchesThePlainOneOnFlatBands) {
   struct { const char* label; int W, H; } sizes[] = {{"wide", 640, 400}, {"odd", 257, 129}, {"narrow", 12, 300}};
   for (auto& s : sizes) {
     auto src = Bands(s.W, s.H);
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data()));
+    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
     ASSERT_TRUE(ref) << s.label;
     for (bool vector : {false, true}) {
       if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), vector));
+      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
       ASSERT_TRUE(fast) << s.label;
       EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
     }
+  }
+}
+
+// The moving wave: the same walks, at phases inside the first cycle, before
+// it and far beyond it, against the plain reference.
+TEST(WaveMap, FastWalkMatchesThePlainOneAtOtherPhases) {
+  struct { const char* label; int W, H; } sizes[] = {
+      {"1 column", 1, 37}, {"odd", 33, 17}, {"strip plus one", 17, 45}, {"640x400", 640, 400}, {"steep and narrow", 8, 400}};
+  const double phases[] = {0.125, 0.5, 0.9, -0.3, 1234.75};
+  for (auto& s : sizes) {
+    auto src = Noise(s.W, s.H, unsigned(s.W * 31 + s.H));
+    for (double phase : phases) {
+      Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), phase));
+      ASSERT_TRUE(ref) << s.label;
+      for (bool vector : {false, true}) {
+        if (vector && !wave::VectorPathAvailable()) continue;
+        Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), phase, vector));
+        ASSERT_TRUE(fast) << s.label;
+        EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H))
+            << s.label << " phase " << phase << " vector " << vector;
+      }
+    }
+  }
+}
+
+// Whole cycles bring the still wave back exactly, so a looped video has no
+// seam and the module's picture is the hosts' picture at time 0.
+TEST(WaveMap, WholeCyclesGiveTheStillWave) {
+  auto src = Noise(97, 61, 5);
+  Picture still(WaveMap(97, 61, src.data()));
+  ASSERT_TRUE(still);
+  for (double phase : {0.0, -0.0, 1.0, 3.0, -2.0, 86400.0}) {
+    Picture at(WaveMapAt(97, 61, src.data(), phase));
+    ASSERT_TRUE(at) << phase;
+    EXPECT_TRUE(SameBytes(still.get(), at.get(), 97 * 61)) << phase;
+  }
+  Picture half(WaveMapAt(97, 61, src.data(), 0.5));
+  ASSERT_TRUE(half);
+  EXPECT_FALSE(SameBytes(still.get(), half.get(), 97 * 61));
+}
+
+// As the phase grows the darkest fold and the deepest dip of the cloth's
+// top edge move away from the pole, on a flat picture.
+TEST(WaveMap, FoldsTravelFromThePoleToTheFreeEnd) {
+  const int W = 200, H = 100;
+  auto src = Filled(W, H, 0xFFC0C0C0);
+  int lastDark = -1, lastDip = -1;
+  for (double phase : {0.0, 0.05, 0.1, 0.15, 0.2}) {
+    Picture out(WaveMapAt(W, H, src.data(), phase));
+    ASSERT_TRUE(out);
+    int dark = 0, dip = 0, dipRow = -1;
+    for (int col = 0; col < W; ++col) {
+      if (At(out.get(), W, H, col, H / 2).r < At(out.get(), W, H, dark, H / 2).r) dark = col;
+      int row = 0;
+      while (row < H && At(out.get(), W, H, col, row).a == 0) ++row;
+      if (row > dipRow) dip = col, dipRow = row;
+    }
+    EXPECT_GT(dark, lastDark) << "phase " << phase;
+    EXPECT_GT(dip, lastDip) << "phase " << phase;
+    lastDark = dark, lastDip = dip;
   }
 }
 
@@ -236,6 +297,9 @@ TEST(WaveMap, NullSourceBadSizeAndFailedAllocationGiveNull) {
   EXPECT_EQ(WaveMap(4, 10, nullptr), nullptr);
   EXPECT_EQ(WaveMap(0, 10, src.data()), nullptr);
   EXPECT_EQ(WaveMap(4, -1, src.data()), nullptr);
+  for (double phase : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(WaveMapAt(4, 10, src.data(), phase), nullptr) << phase;
   const auto before = afxtest::GetMemoryCounters();
   afxtest::FailGlobalAlloc(1);
   EXPECT_EQ(WaveMap(4, 10, src.data()), nullptr);

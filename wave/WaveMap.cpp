@@ -1,9 +1,9 @@
-#include "flag/WaveMap.h"
+#include "wave/WaveMap.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "flag/WaveShade.h"
+#include "wave/WaveShade.h"
 
 using namespace wave;
 
@@ -79,10 +79,20 @@ tagCOLOR32 ShadeColor(tagCOLOR32 color, double t) {
   return tagCOLOR32{ShadeChannel(color.b, b), ShadeChannel(color.g, b), ShadeChannel(color.r, b), color.a};
 }
 
-double wave::ColumnOffset(int i, int W, double A, double h) {
-  return -(((1.0 - double(i) / W) * A) * ((std::sin(i * kOffsetPeriod * kPi / W) + 1.0) * 0.5)) - h;
+double wave::PhaseShift(double phase) {
+  if (!std::isfinite(phase)) return std::nan("");
+  // The fraction alone: a long run's large phase keeps the sines' arguments
+  // as precise as the first cycle's.
+  const double cycle = phase - std::floor(phase);
+  return cycle * 2.0 * kPi;
 }
 
-double wave::ColumnShade(int i, int W) {
-  return (std::sin((i + 1) * kShadePeriod * kPi / W) + 1.0) * 0.5;
+// Subtracting 0.0 gives back the very same double, so at phase 0 these are
+// the written formulas bit for bit.
+double wave::ColumnOffset(int i, int W, double A, double h, double shift) {
+  return -(((1.0 - double(i) / W) * A) * ((std::sin(i * kOffsetPeriod * kPi / W - shift) + 1.0) * 0.5)) - h;
+}
+
+double wave::ColumnShade(int i, int W, double shift) {
+  return (std::sin((i + 1) * kShadePeriod * kPi / W - shift) + 1.0) * 0.5;
 }
