@@ -34,8 +34,6 @@ int CVokFlagObj::Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const R
   // overflow 32. A size that does not fit a CSize cannot be a picture.
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return 0;
-  tagCOLOR32* picture = PreparePicture(path, CSize(LONG(w), LONG(h)), MapMode);
-  if (!picture) return 0;
 
   // The clip area: the block, cut down to the clip rectangle when there is
   // one (a clip rectangle that misses the block, or is not normalised,
@@ -46,32 +44,34 @@ int CVokFlagObj::Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const R
   if (pClip) IntersectRect(&clip, &clip, pClip);
 
   // Buffer row r lands on block row top + r, buffer column k on block column
-  // left + k. Only the rows and columns inside the clip area are visited, and
-  // every offset is formed in 64 bits from positions already known to lie
+  // left + k. Only the rows [r0, r1) and columns [k0, k1) inside the clip
+  // area are prepared and painted, so time and memory follow what is seen,
+  // not the target's size; the bytes are those of the whole picture's part.
+  // Every offset is formed in 64 bits from positions already known to lie
   // inside the block, so no pointer outside it is ever made.
   const LONGLONG cx = blockSize.cx;
-  const LONGLONG r0 = std::max<LONGLONG>(0, LONGLONG(clip.top) - rect.top);
-  const LONGLONG r1 = std::min<LONGLONG>(h, LONGLONG(clip.bottom) - rect.top);
-  const LONGLONG k0 = std::max<LONGLONG>(0, LONGLONG(clip.left) - rect.left);
-  const LONGLONG k1 = std::min<LONGLONG>(w, LONGLONG(clip.right) - rect.left);
-  if (!clip.IsRectEmpty() && r0 < r1 && k0 < k1) {
-    for (LONGLONG r = r0; r < r1; ++r) {
-      const tagCOLOR32* s = picture + r * w + k0;
-      tagCOLOR32* d = base + (rect.top + r) * cx + (rect.left + k0);
-      const LONGLONG n = k1 - k0;
-      switch (mixMode) {
-        case MIXMODE_OVER:
-          for (LONGLONG k = 0; k < n; ++k) d[k] = VokPublicMixColor(s[k], d[k], 1);
-          break;
-        case MIXMODE_UNDER:
-          for (LONGLONG k = 0; k < n; ++k) d[k] = VokPublicMixColor(d[k], s[k], 1);
-          break;
-        default:
-          std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32));
-          break;
-      }
+  LONGLONG r0 = std::max<LONGLONG>(0, LONGLONG(clip.top) - rect.top);
+  LONGLONG r1 = std::min<LONGLONG>(h, LONGLONG(clip.bottom) - rect.top);
+  LONGLONG k0 = std::max<LONGLONG>(0, LONGLONG(clip.left) - rect.left);
+  LONGLONG k1 = std::min<LONGLONG>(w, LONGLONG(clip.right) - rect.left);
+  const bool visible = !clip.IsRectEmpty() && r0 < r1 && k0 < k1;
+  // Nothing seen still asks whether the picture can be read, so that the
+  // result is the same as when something is.
+  if (!visible) r0 = r1 = k0 = k1 = 0;
+  CPreparedPart picture;
+  if (!picture.Prepare(path, CSize(LONG(w), LONG(h)), MapMode, CRect(LONG(k0), LONG(r0), LONG(k1), LONG(r1))))
+    return 0;
+  if (!visible) return 1;
+
+  const LONGLONG n = k1 - k0;
+  for (LONGLONG r = r0; r < r1; ++r) {
+    const tagCOLOR32* s = picture.Pixels() + (r - r0) * n;
+    tagCOLOR32* d = base + (rect.top + r) * cx + (rect.left + k0);
+    switch (mixMode) {
+      case MIXMODE_OVER: VokPublicMixRow(d, s, size_t(n), 0, 1); break;
+      case MIXMODE_UNDER: VokPublicMixRow(d, s, size_t(n), 1, 1); break;
+      default: std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32)); break;
     }
   }
-  GlobalFree(picture);
   return 1;
 }

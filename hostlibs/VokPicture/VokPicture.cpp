@@ -62,3 +62,28 @@ int VokPictureZoomPicFile(CString path, tagCOLOR32* pBuffer, CSize size, MIXMODE
     return 0;
   }
 }
+
+// A part that is the whole picture goes the whole picture's way (and its
+// cache); any other part is decoded and only its pixels scaled. The module
+// keeps what it prepared from a part, so a part is asked for again only when
+// the file or the visible part changed.
+int VokPictureZoomPicFilePart(CString path, tagCOLOR32* pBuffer, CSize size, CRect part) {
+  if (size.cx <= 0 || size.cy <= 0) return 0;
+  if (part.left < 0 || part.top < 0 || part.right > size.cx || part.bottom > size.cy || part.left > part.right ||
+      part.top > part.bottom)
+    return 0;
+  const bool empty = part.left == part.right || part.top == part.bottom;
+  if (!empty && !pBuffer) return 0;
+  if (part == CRect(0, 0, size.cx, size.cy)) return VokPictureZoomPicFile(path, pBuffer, size, MIXMODE(MIXMODE_REPLACE));
+  try {
+    vokpic::Picture picture;
+    if (!LoadPicture(path, picture, false)) return 0;
+    if (empty) return 1;
+    vokpic::CountZoomDecode();
+    vokpic::ScalePixelsPart(picture.Pixels(), picture.Width(), picture.Height(), reinterpret_cast<uint32_t*>(pBuffer),
+                            size.cx, size.cy, picture.opaque, part.left, part.top, part.right, part.bottom);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
