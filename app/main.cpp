@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "module/host/VokThreads.h"
 
 static void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: vokflag COMMAND [OPTIONS]\n\ncommands:\n");
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
+  // The threads this host lends the module's wave map, taken back before
+  // the module is unloaded at exit.
+  struct LentThreads {
+    LentThreads() { VokPublicLendThreads(VokPublicDefaultThreads()); }
+    ~LentThreads() { VokPublicLendThreads(0); }
+  } lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
   std::fprintf(stderr, "vokflag: unknown command '%s'\n", name.c_str());

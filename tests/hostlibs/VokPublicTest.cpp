@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include "module/host/VokMemBlock.h"
+#include "module/host/VokThreads.h"
 #include "module/host/VokRelatedFileObj.h"
 #include "module/host/VokXMLDataType.h"
 #include "platform/MemoryFaults.h"
@@ -146,4 +153,46 @@ TEST(VokPublic, MixRowGivesTheBytesOfMixColorForEveryPairOfAlphas) {
       }
     }
   }
+}
+
+// What our hosts lend: VOK_THREADS when it is a number from 1 on, else the
+// cores up to 8.
+TEST(VokPublicThreads, DefaultFollowsVokThreads) {
+  const int cores = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  struct { const char* label; const char* value; int expected; } cases[] = {
+      {"unset", nullptr, cores}, {"one turns them off", "1", 1}, {"a number", "3", 3},
+      {"more than the cores", "12", 12}, {"zero", "0", cores}, {"not a number", "many", cores},
+      {"trailing text", "4x", cores}, {"empty", "", cores}};
+  for (auto& c : cases) {
+    if (c.value) setenv("VOK_THREADS", c.value, 1);
+    else unsetenv("VOK_THREADS");
+    EXPECT_EQ(VokPublicDefaultThreads(), c.expected) << c.label;
+  }
+  unsetenv("VOK_THREADS");
+}
+
+// Every band runs exactly once, whatever the threads lent, and bands asked
+// for from inside a band run on that band's thread.
+TEST(VokPublicThreads, EveryBandRunsOnce) {
+  struct Work {
+    std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(97);
+    std::atomic<int> inner{0};
+  };
+  for (int lent : {1, 2, 8}) {
+    VokPublicLendThreads(lent);
+    EXPECT_EQ(VokPublicBandThreads(), lent);
+    for (int round = 0; round < 3; ++round) {
+      Work work;
+      VokPublicRunBands(int(work.runs.size()), [](void* context, int band) {
+        auto& w = *static_cast<Work*>(context);
+        ++w.runs[size_t(band)];
+        if (band == 5)
+          VokPublicRunBands(4, [](void* c, int) { ++static_cast<Work*>(c)->inner; }, context);
+      }, &work);
+      for (size_t b = 0; b < work.runs.size(); ++b) EXPECT_EQ(work.runs[b].load(), 1) << "lent " << lent << " band " << b;
+      EXPECT_EQ(work.inner.load(), 4) << "lent " << lent;
+    }
+  }
+  VokPublicLendThreads(0);
+  EXPECT_EQ(VokPublicBandThreads(), 1);
 }
