@@ -21,8 +21,10 @@
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
+#include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/CString.h"
+#include "platform/FileSystem.h"
 
 namespace {
 const char* const kUsage =
@@ -241,12 +243,17 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     tagCOLOR32* p = block.GetAddress();
     const tagCOLOR32 fill = VokColorFromDword(background);
     for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
+    vokpic::ResetLastPictureStatus();
     if (!flag.Draw(CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr)) {
-      const std::string path = flag.GetPicFile().ToUtf8();
+      const CString picFile = flag.GetPicFile();
+      const std::string path = picFile.ToUtf8();
       const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;
+      const vokpic::PictureStatus why =
+          path.empty() ? vokpic::PictureStatus() : vokpic::PictureStatusSinceReset(picFile);
       result = Failed(empty          ? std::string("the target rectangle is empty")
                       : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
-                                     : "the picture could not be read or painted: " + path);
+                      : why.Ok()     ? "the picture could not be painted: " + path
+                                     : AfxOsPath(picFile) + ": " + why.Describe());
     } else if (!WritePng(*output, block, error)) {
       result = Failed(error);
     }

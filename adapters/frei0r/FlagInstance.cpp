@@ -6,8 +6,10 @@
 
 #include "adapters/frei0r/ModuleGate.h"
 #include "flag/VokFlagObj.h"
+#include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 
 namespace vokfrei0r {
 
@@ -91,6 +93,27 @@ void FlagInstance::ReportOnce(const std::string& what) {
   std::fprintf(stderr, "vokflag: %s\n", what.c_str());
 }
 
+// Says once why Draw painted nothing, in the picture service's words when
+// the picture is at fault.
+void FlagInstance::ReportDrawFailure(const CString& picFile, bool libraryOpen) {
+  const std::string what =
+      m_params.picture.empty() ? "the flag \"" + m_params.flag + "\"" : "the picture \"" + m_params.picture + "\"";
+  if (m_params.picture.empty() && !libraryOpen) {
+    ReportOnce(what + " is not painted: no flag library is open");
+    return;
+  }
+  if (picFile.IsEmpty()) {
+    ReportOnce(what + " is not painted: it is not in the library");
+    return;
+  }
+  const vokpic::PictureStatus why = vokpic::PictureStatusSinceReset(picFile);
+  std::string reason;
+  if (!why.Ok())
+    reason = ": " + (m_params.picture.empty() ? "its picture " + AfxOsPath(picFile) + ": " : std::string()) +
+             why.Describe();
+  ReportOnce(what + " could not be painted" + reason);
+}
+
 void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
   if (!out) return;
   size_t bytes = size_t(m_width) * m_height * sizeof(uint32_t);
@@ -154,15 +177,9 @@ void FlagInstance::PaintFlag(uint32_t* out) {
     flag.MapMode = m_params.wave ? FLAG_MAP_WAVE : FLAG_MAP_PLANE;
     CVokMemBlock block;
     block.Attach(m_scratch.data(), CSize(int(cols), int(rows)));
+    vokpic::ResetLastPictureStatus();
     drawn = flag.Draw(rect, MIXMODE(m_params.MixMode()), &block, nullptr);
-    if (!drawn) {
-      if (!m_params.picture.empty())
-        ReportOnce("the picture \"" + m_params.picture + "\" could not be painted");
-      else if (!libraryOpen)
-        ReportOnce("the flag \"" + m_params.flag + "\" is not painted: no flag library is open");
-      else
-        ReportOnce("the flag \"" + m_params.flag + "\" could not be painted (not in the library, or its picture is missing)");
-    }
+    if (!drawn) ReportDrawFailure(flag.GetPicFile(), libraryOpen);
   }
   if (!drawn) return;  // the module left the block as it was
   for (long long j = 0; j < rows; ++j)

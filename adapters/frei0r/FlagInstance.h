@@ -9,6 +9,7 @@
 
 #include "adapters/frei0r/FlagParams.h"
 #include "module/host/VokTypes.h"
+#include "platform/CString.h"
 
 namespace vokfrei0r {
 
@@ -35,6 +36,7 @@ private:
   void SetParamValue(const void* value, int index);
   void PaintFlag(uint32_t* out);
   void ReportOnce(const std::string& what);
+  void ReportDrawFailure(const CString& picFile, bool libraryOpen);
 
   unsigned m_width, m_height;
   bool m_source;

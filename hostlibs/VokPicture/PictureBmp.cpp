@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "hostlibs/VokPicture/PictureImage.h"
 
@@ -91,22 +92,22 @@ struct Header {
   size_t paletteEntrySize = 4;
 };
 
-bool ReadHeader(const uint8_t* data, size_t size, Header& h) {
-  if (size < kFileHeaderSize + 4) return false;
+PictureStatus ReadHeader(const uint8_t* data, size_t size, Header& h) {
+  if (size < kFileHeaderSize + 4) return Fail(PictureError::Truncated, "the file ends inside its header");
   const uint8_t* info = data + kFileHeaderSize;
   const uint32_t infoSize = Le32(info);
-  if (infoSize > size - kFileHeaderSize) return false;
+  if (infoSize != kCoreHeaderSize && infoSize != kInfoHeaderSize && infoSize != kV2HeaderSize &&
+      infoSize != kV3HeaderSize && infoSize != kV4HeaderSize && infoSize != kV5HeaderSize)
+    return Fail(PictureError::Unsupported, "an information header of " + std::to_string(infoSize) + " bytes");
+  if (infoSize > size - kFileHeaderSize) return Fail(PictureError::Truncated, "the file ends inside its header");
   if (infoSize == kCoreHeaderSize) {
     h.width = Le16(info + kCoreWidth);
     h.height = Le16(info + kCoreHeight);
     h.bitCount = Le16(info + kCoreBitCount);
     h.paletteEntrySize = 3;
     h.paletteOffset = kFileHeaderSize + infoSize;
-    return true;
+    return PictureStatus();
   }
-  if (infoSize != kInfoHeaderSize && infoSize != kV2HeaderSize && infoSize != kV3HeaderSize &&
-      infoSize != kV4HeaderSize && infoSize != kV5HeaderSize)
-    return false;
   h.width = int32_t(Le32(info + kInfoWidth));
   const int64_t height = int32_t(Le32(info + kInfoHeight));
   h.topDown = height < 0;
@@ -123,7 +124,8 @@ bool ReadHeader(const uint8_t* data, size_t size, Header& h) {
       for (int i = 0; i < inHeader; ++i) h.masks[i] = Le32(info + kInfoMasks + 4 * i);
     } else {
       // A 40-byte header is followed by the masks.
-      if (size - after < size_t(4 * count)) return false;
+      if (size - after < size_t(4 * count))
+        return Fail(PictureError::Truncated, "the file ends inside its colour masks");
       for (int i = 0; i < count; ++i) h.masks[i] = Le32(data + after + 4 * i);
       after += size_t(4 * count);
     }
@@ -133,7 +135,7 @@ bool ReadHeader(const uint8_t* data, size_t size, Header& h) {
     h.masks[3] = Le32(info + kInfoMasks + 12);
   }
   h.paletteOffset = after;
-  return true;
+  return PictureStatus();
 }
 
 // The picture is decoded in file row order; a top-down file's row r is
@@ -154,7 +156,7 @@ void OpaqueWhenAlphaUnused(Picture& out) {
   out.opaque = true;
 }
 
-bool DecodeRle(const uint8_t* data, size_t size, size_t offset, const Header& h, const uint32_t* palette,
+PictureStatus DecodeRle(const uint8_t* data, size_t size, size_t offset, const Header& h, const uint32_t* palette,
                uint32_t paletteCount, Picture& out) {
   const bool four = h.compression == kBiRle4;
   // Pixels that the runs skip (deltas, early line ends) stay transparent.
@@ -162,19 +164,21 @@ bool DecodeRle(const uint8_t* data, size_t size, size_t offset, const Header& h,
   const uint8_t* p = data + offset;
   const uint8_t* end = data + size;
   int64_t x = 0, y = 0;
-  auto put = [&](uint32_t index) -> bool {
-    if (x >= h.width || y >= h.height || index >= paletteCount) return false;
+  auto put = [&](uint32_t index) -> PictureStatus {
+    if (x >= h.width || y >= h.height) return Fail(PictureError::Damaged, "a run outside the picture");
+    if (index >= paletteCount) return Fail(PictureError::Damaged, "a colour the palette does not have");
     DestRow(out, h, y)[x++] = palette[index];
-    return true;
+    return PictureStatus();
   };
+  const PictureStatus cut = Fail(PictureError::Truncated, "the file ends inside the runs");
   while (true) {
-    if (end - p < 2) return false;  // ran out before the end-of-bitmap mark
+    if (end - p < 2) return cut;  // ran out before the end-of-bitmap mark
     const uint8_t count = p[0], value = p[1];
     p += 2;
     if (count) {
       for (int i = 0; i < count; ++i) {
         const uint32_t index = four ? ((i & 1) ? value & 0x0F : value >> 4) : value;
-        if (!put(index)) return false;
+        if (PictureStatus s = put(index); !s.Ok()) return s;
       }
       continue;
     }
@@ -183,24 +187,24 @@ bool DecodeRle(const uint8_t* data, size_t size, size_t offset, const Header& h,
       ++y;
       continue;
     }
-    if (value == kRleEndOfBitmap) return true;
+    if (value == kRleEndOfBitmap) return PictureStatus();
     if (value == kRleDelta) {
-      if (end - p < 2) return false;
+      if (end - p < 2) return cut;
       x += p[0];
       y += p[1];
       p += 2;
       // A delta may land just past the last pixel of the picture but not
       // beyond, or the runs would be painting outside it.
-      if (x > h.width || y > h.height) return false;
+      if (x > h.width || y > h.height) return Fail(PictureError::Damaged, "a run outside the picture");
       continue;
     }
     // Absolute run of `value` pixels, padded to a 16-bit boundary.
     const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
     const size_t padded = (bytes + 1) & ~size_t(1);
-    if (size_t(end - p) < bytes) return false;
+    if (size_t(end - p) < bytes) return cut;
     for (int i = 0; i < value; ++i) {
       const uint32_t index = four ? ((i & 1) ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i];
-      if (!put(index)) return false;
+      if (PictureStatus s = put(index); !s.Ok()) return s;
     }
     p += std::min(padded, size_t(end - p));
   }
@@ -208,21 +212,27 @@ bool DecodeRle(const uint8_t* data, size_t size, size_t offset, const Header& h,
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
+PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
   out.Reset();
+  if (!data || size < 2 || data[0] != 'B' || data[1] != 'M')
+    return Fail(PictureError::NotAPicture, "not a bitmap file");
   Header h;
-  if (!data || size < kFileHeaderSize || data[0] != 'B' || data[1] != 'M' || !ReadHeader(data, size, h)) return false;
-  if (!SizeAllowed(h.width, h.height)) return false;
+  if (PictureStatus s = ReadHeader(data, size, h); !s.Ok()) return s;
+  if (PictureStatus s = CheckSize(h.width, h.height); !s.Ok()) return s;
   const uint32_t bpp = h.bitCount;
+  const std::string depth = std::to_string(bpp) + " bits per pixel";
   const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
   if (rle) {
-    if ((h.compression == kBiRle8 && bpp != 8) || (h.compression == kBiRle4 && bpp != 4)) return false;
+    if ((h.compression == kBiRle8 && bpp != 8) || (h.compression == kBiRle4 && bpp != 4))
+      return Fail(PictureError::Damaged, "run-length pixels of " + depth);
   } else if (h.hasMasks) {
-    if (bpp != 16 && bpp != 32) return false;
+    if (bpp != 16 && bpp != 32) return Fail(PictureError::Unsupported, "colour masks with " + depth);
   } else if (h.compression != kBiRgb) {
-    return false;  // embedded JPEG/PNG and other forms are not read
+    // Embedded JPEG/PNG and other forms are not read.
+    return Fail(PictureError::Unsupported, "compression " + std::to_string(h.compression));
   }
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+    return Fail(PictureError::Unsupported, depth);
 
   // The palette, for up to 8 bits per pixel; colorsUsed 0 means all of them.
   uint32_t palette[256];
@@ -235,7 +245,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
       // Some writers store fewer entries than they declare: keep those that
       // are there, and let a pixel naming a missing one fail the picture.
       paletteCount = h.paletteOffset > size ? 0 : uint32_t((size - h.paletteOffset) / h.paletteEntrySize);
-      if (paletteCount == 0) return false;
+      if (paletteCount == 0) return Fail(PictureError::Truncated, "the file ends before its palette");
     }
     for (uint32_t i = 0; i < paletteCount; ++i) {
       const uint8_t* e = data + h.paletteOffset + size_t(i) * h.paletteEntrySize;
@@ -244,23 +254,25 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
   }
 
   const uint32_t offset = Le32(data + kOffsetOfPixelsField);
-  if (offset >= size) return false;
+  if (offset >= size) return Fail(PictureError::Truncated, "the file ends before its pixels");
+  const auto noMemory = [&h] {
+    return Fail(PictureError::OutOfMemory,
+                "for " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels");
+  };
 
   if (rle) {
-    if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return false;
-    if (!DecodeRle(data, size, offset, h, palette, paletteCount, out)) {
-      out.Reset();
-      return false;
-    }
-    return true;
+    if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory();
+    PictureStatus s = DecodeRle(data, size, offset, h, palette, paletteCount, out);
+    if (!s.Ok()) out.Reset();
+    return s;
   }
 
   // Uncompressed rows are padded to 4 bytes; the last row need not be.
   const uint64_t rowBytes = (uint64_t(h.width) * bpp + 7) / 8;
   const uint64_t stride = (uint64_t(h.width) * bpp + 31) / 32 * 4;
   const uint64_t needed = stride * uint64_t(h.height - 1) + rowBytes;
-  if (size - offset < needed) return false;
-  if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return false;
+  if (size - offset < needed) return Fail(PictureError::Truncated, "the file ends inside its pixels");
+  if (!out.Allocate(int(h.width), int(h.height), globalBlock)) return noMemory();
 
   const uint8_t* pixels = data + offset;
   const int64_t w = h.width;
@@ -275,13 +287,13 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
         const uint32_t index = (src[x / perByte] >> shift) & mask;
         if (index >= paletteCount) {
           out.Reset();
-          return false;
+          return Fail(PictureError::Damaged, "a colour the palette does not have");
         }
         dst[x] = palette[index];
       }
     }
     out.opaque = true;
-    return true;
+    return PictureStatus();
   }
   if (bpp == 24) {
     for (int64_t r = 0; r < h.height; ++r) {
@@ -290,7 +302,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
       for (int64_t x = 0; x < w; ++x, src += 3) dst[x] = Bgra(src[0], src[1], src[2], 0xFF);
     }
     out.opaque = true;
-    return true;
+    return PictureStatus();
   }
   if (bpp == 32 && !h.hasMasks) {
     for (int64_t r = 0; r < h.height; ++r) {
@@ -298,7 +310,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
       std::memcpy(DestRow(out, h, r), src, size_t(w) * 4);
     }
     OpaqueWhenAlphaUnused(out);
-    return true;
+    return PictureStatus();
   }
   // 16 bits (5-5-5 unless masks say otherwise) and 32 bits with masks.
   uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
@@ -322,7 +334,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock)
     OpaqueWhenAlphaUnused(out);
   else
     out.opaque = true;
-  return true;
+  return PictureStatus();
 }
 
 }  // namespace vokpic

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
 
 namespace vokpic {
@@ -25,6 +27,13 @@ void SetPixelLimitForTesting(int64_t limit) {
 
 bool SizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= PixelLimit();
+}
+
+PictureStatus CheckSize(int64_t width, int64_t height) {
+  if (SizeAllowed(width, height)) return PictureStatus();
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) return Fail(PictureError::Damaged, "a picture of " + size);
+  return Fail(PictureError::TooLarge, "a picture of " + size);
 }
 
 Picture& Picture::operator=(Picture&& other) noexcept {
@@ -75,49 +84,94 @@ uint32_t* Picture::Release() {
   return p;
 }
 
-bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs) {
+namespace {
+
+// Opens a regular file for reading without blocking, so that a FIFO or a
+// device named as a picture cannot stall the caller; anything but a regular
+// file is refused right after. fd is -1 unless the status is Ok.
+PictureStatus OpenPictureFile(const std::string& osPath, int& fd, struct stat& st) {
+  fd = -1;
+  if (osPath.empty()) return Fail(PictureError::NotFound, "no file name");
+  const int f = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (f < 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return Fail(PictureError::NotFound);
+    return Fail(PictureError::Unreadable, std::strerror(e));
+  }
+  PictureStatus status;
+  if (::fstat(f, &st) != 0)
+    status = Fail(PictureError::Unreadable, std::strerror(errno));
+  else if (!S_ISREG(st.st_mode))
+    status = Fail(PictureError::Unreadable, "not a regular file");
+  else if (st.st_size < 0 || st.st_size > kMaxFileBytes)
+    status = Fail(PictureError::TooLarge, "a file of more than 1 GiB");
+  if (!status.Ok()) {
+    ::close(f);
+    return status;
+  }
+  fd = f;
+  return status;
+}
+
+}  // namespace
+
+PictureStatus ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs) {
   bytes.clear();
-  if (osPath.empty()) return false;
-  // Non-blocking, so that a FIFO or a device named as a picture cannot stall
-  // the caller; anything but a regular file is refused right after.
-  int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+  int fd = -1;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= kMaxFileBytes;
-  if (ok && mtimeNs) *mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (ok) {
-    try {
-      bytes.resize(size_t(st.st_size));
-    } catch (...) {
-      ok = false;
-    }
+  PictureStatus status = OpenPictureFile(osPath, fd, st);
+  if (!status.Ok()) return status;
+  if (mtimeNs) *mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  try {
+    bytes.resize(size_t(st.st_size));
+  } catch (...) {
+    ::close(fd);
+    bytes.clear();
+    return Fail(PictureError::OutOfMemory, "no room for the file's bytes");
   }
   size_t got = 0;
-  while (ok && got < bytes.size()) {
+  while (got < bytes.size()) {
     ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the file shrank while being read: use what is there
     got += size_t(n);
   }
   ::close(fd);
-  if (!ok) {
-    bytes.clear();
-    return false;
-  }
   bytes.resize(got);
-  return true;
+  return status;
 }
 
-bool DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
+PictureStatus ProbePictureFile(const CString& path) {
+  int fd = -1;
+  struct stat st {};
+  PictureStatus status = OpenPictureFile(AfxOsPath(path), fd, st);
+  if (fd >= 0) ::close(fd);
+  return status;
+}
+
+PictureStatus DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
   out.Reset();
-  if (!data || size < 4) return false;
-  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out, globalBlock);
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return DecodePng(data, size, out, globalBlock);
-  if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, out, globalBlock);
-  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-    return DecodeGif(data, size, out, globalBlock);
-  return false;
+  if (!data || size == 0) return Fail(PictureError::NotAPicture, "an empty file");
+  using Decoder = PictureStatus (*)(const uint8_t*, size_t, Picture&, bool);
+  struct Kind {
+    const char* magic;
+    size_t length;
+    Decoder decode;
+  };
+  static const Kind kKinds[] = {
+      {"BM", 2, DecodeBmp},
+      {"\x89PNG\r\n\x1A\n", 8, DecodePng},
+      {"\xFF\xD8\xFF", 3, DecodeJpeg},
+      {"GIF87a", 6, DecodeGif},
+      {"GIF89a", 6, DecodeGif},
+  };
+  for (const Kind& k : kKinds)
+    if (size >= k.length && std::memcmp(data, k.magic, k.length) == 0) return k.decode(data, size, out, globalBlock);
+  // A file that stops inside a magic is taken for the kind it starts as.
+  for (const Kind& k : kKinds)
+    if (size < k.length && std::memcmp(data, k.magic, size) == 0)
+      return Fail(PictureError::Truncated, "the file ends inside its signature");
+  return Fail(PictureError::NotAPicture, "not a BMP, PNG, JPEG or GIF file");
 }
 
 }  // namespace vokpic

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hostlibs/VokPicture/PictureStatus.h"
+
 namespace vokpic {
 
 // Pictures above these bounds are refused before anything is allocated for
@@ -25,6 +27,9 @@ void SetPixelLimitForTesting(int64_t limit);  // 0 restores kMaxPixels
 
 // True when a width x height picture may be decoded.
 bool SizeAllowed(int64_t width, int64_t height);
+// The same as a status: Damaged for a side of zero or less, TooLarge over
+// the bounds (with the size as detail), Ok otherwise.
+PictureStatus CheckSize(int64_t width, int64_t height);
 
 // The pixels of one picture. The block is either ordinary heap memory or a
 // global memory block (when the picture is to be handed to a caller who
@@ -66,20 +71,22 @@ class Picture {
   bool m_global = false;
 };
 
-// Decoders: true with every pixel of `out` written, false (out empty) when
+// Decoders: Ok with every pixel of `out` written; otherwise (out empty) why
 // the bytes are not a picture of that kind that can be read in full.
-bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-bool DecodePng(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-bool DecodeGif(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodePng(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodeGif(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
 
-// Picks the decoder by the file's first bytes, never by its name.
-bool DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+// Picks the decoder by the file's first bytes, never by its name; NotAPicture
+// when they match no kind, Truncated when the file stops inside a magic.
+PictureStatus DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
 
 // Reads a whole regular file (path in the OS's form), with its modification
-// time in nanoseconds when asked; false for anything else or a file over
-// kMaxFileBytes.
-bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs = nullptr);
+// time in nanoseconds when asked. NotFound, Unreadable (not a regular file,
+// no permission, a read error) or TooLarge (over kMaxFileBytes) otherwise,
+// with bytes empty.
+PictureStatus ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& bytes, int64_t* mtimeNs = nullptr);
 
 // Scales a straight-BGRA picture of sw x sh pixels to exactly dw x dh into
 // dst (dw x dh pixels, no row gaps). Row order is kept: whatever row 0 is in

@@ -5,6 +5,7 @@
 // otherwise fill what it could not decode with grey and call it a picture.
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -19,13 +20,42 @@ namespace {
 // whole picture; real files use a dozen or so.
 constexpr int kMaxScans = 256;
 
+// Set when the service itself stops the decoder (msg_code is the library's).
+constexpr int kTooManyScans = -1;
+
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  int code;                      // the message that stopped the decoder
+  char text[JMSG_LENGTH_MAX];    // and its words
 };
 
 [[noreturn]] void FailJpeg(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->code = err->pub.msg_code;
+  err->pub.format_message(cinfo, err->text);
+  std::longjmp(err->jump, 1);
+}
+
+// The library's message codes sorted into the service's reasons.
+PictureStatus FromMessage(const ErrorManager& err) {
+  const std::string text = err.text;
+  switch (err.code) {
+    case kTooManyScans: return Fail(PictureError::Damaged, "more than " + std::to_string(kMaxScans) + " scans");
+    case JERR_OUT_OF_MEMORY: return Fail(PictureError::OutOfMemory, text);
+    case JWRN_JPEG_EOF:
+    case JERR_INPUT_EOF:
+    case JERR_INPUT_EMPTY: return Fail(PictureError::Truncated, text);
+    case JERR_NO_SOI: return Fail(PictureError::NotAPicture, text);
+    case JERR_NOT_COMPILED:
+    case JERR_NO_ARITH_TABLE:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_PRECISION:
+    case JERR_NOTIMPL: return Fail(PictureError::Unsupported, text);
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return Fail(PictureError::TooLarge, text);
+    default: return Fail(PictureError::Damaged, text);
+  }
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
@@ -35,30 +65,36 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 }
 
 void Progress(j_common_ptr cinfo) {
-  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    FailJpeg(cinfo);
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->code = kTooManyScans;
+    err->text[0] = 0;
+    std::longjmp(err->jump, 1);
+  }
 }
 
 inline uint8_t Mul255(uint32_t a, uint32_t b) { return uint8_t((a * b + 127) / 255); }
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
+PictureStatus DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
   out.Reset();
-  if (!data || size == 0) return false;
+  if (!data || size == 0) return Fail(PictureError::NotAPicture, "an empty file");
   jpeg_decompress_struct cinfo;
   ErrorManager err;
+  err.code = 0;
+  err.text[0] = 0;
   jpeg_progress_mgr progress;
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = FailJpeg;
   err.pub.emit_message = EmitMessage;
   progress.progress_monitor = Progress;
   // Only objects without destructors live in this frame: a jump back here
-  // would skip them.
+  // would skip them. The status is made only after the jump.
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     out.Reset();
-    return false;
+    return FromMessage(err);
   }
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
@@ -66,7 +102,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock
   jpeg_read_header(&cinfo, TRUE);
   if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return CheckSize(cinfo.image_width, cinfo.image_height);
   }
   // Four-channel files are CMYK (or YCCK, which the library turns into
   // CMYK); everything else comes out as BGRA with alpha 255.
@@ -76,7 +112,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock
   jpeg_start_decompress(&cinfo);
   if (!out.Allocate(int(cinfo.output_width), int(cinfo.output_height), globalBlock)) {
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return Fail(PictureError::OutOfMemory);
   }
   JSAMPARRAY cmykRow =
       cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1)
@@ -99,7 +135,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   out.opaque = true;
-  return true;
+  return PictureStatus();
 }
 
 }  // namespace vokpic

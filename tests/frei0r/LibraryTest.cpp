@@ -154,6 +154,24 @@ TEST_F(PluginLibrary, ALibraryThatCannotOpenLeavesFramesAlone) {
   EXPECT_EQ(Count(run.err, "no flag library is open"), 2) << "once per instance: " << run.err;
 }
 
+// A library flag that cannot be painted is reported once with its reason:
+// not in the library, or its picture's fault in the picture service's words.
+TEST_F(PluginLibrary, AFlagThatCannotBePaintedSaysWhy) {
+  std::string library = dir.File("library");
+  std::filesystem::copy(SampleLibrary(), library, std::filesystem::copy_options::recursive);
+  const std::string chn = library + "/Sub1/CHN.png";
+  std::filesystem::resize_file(chn, std::filesystem::file_size(chn) / 2);
+  ChildRun run = InChild(dir, [&] {
+    PaintTo(filter, "CHN", library, dir.File("a.raw"));
+    PaintTo(filter, "NOWHERE", library, dir.File("b.raw"));
+  });
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadRaw(dir.File("a.raw")), std::vector<uint32_t>(size_t(kW) * kH, kBackground));
+  EXPECT_EQ(Count(run.err, "the flag \"CHN\" could not be painted: its picture "), 1) << run.err;
+  EXPECT_EQ(Count(run.err, "/Sub1/CHN.png: truncated picture"), 1) << "named as the system names it: " << run.err;
+  EXPECT_EQ(Count(run.err, "the flag \"NOWHERE\" is not painted: it is not in the library"), 1) << run.err;
+}
+
 // Library flags on many threads at once, one instance per thread as melt
 // runs them, filters and sources mixed: the library is opened once under
 // the plug-ins' lock, and every frame equals the frame drawn alone.

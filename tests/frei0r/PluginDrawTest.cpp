@@ -2,6 +2,7 @@
 // flag paints compared with the module's own Draw on a bottom-up frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,46 @@ TEST_F(PluginFrames, MissingPictureLeavesTheFrameAsItWasAndIsSaidOnce) {
   EXPECT_EQ(count("\"another-missing-picture.png\" could not be painted"), 1) << err;
   EXPECT_EQ(count("unknown mix \"sideways\""), 1) << err;
   filter.destruct(inst);
+}
+
+// The report names the picture service's reason, once, instead of a guess.
+TEST_F(PluginFrames, APictureThatCannotBePaintedIsReportedWithItsReason) {
+  TempDir dir;
+  const std::string text = "not a picture at all\n";
+  WriteFileBytes(dir.File("notes.png"), std::vector<unsigned char>(text.begin(), text.end()));
+  BgraImage pic;
+  pic.width = 8;
+  pic.height = 8;
+  pic.pixels.assign(64, 0xFF336699u);
+  ASSERT_TRUE(WritePng(dir.File("whole.png"), pic));
+  auto png = ReadFileBytes(dir.File("whole.png"));
+  png.resize(png.size() / 2);
+  WriteFileBytes(dir.File("cut.png"), png);
+  struct Case {
+    const char* label;
+    std::string file;
+    const char* reason;
+  } const cases[] = {
+      {"missing file", dir.File("none.png"), "picture file not found"},
+      {"a text file", dir.File("notes.png"), "not a picture"},
+      {"cut in half", dir.File("cut.png"), "truncated picture"},
+  };
+  const std::vector<uint32_t> in = PatternFrame(kW, kH);
+  for (const Case& c : cases) {
+    f0r_instance_t inst = filter.construct(kW, kH);
+    std::vector<uint32_t> out(in.size());
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 2; ++frame) {
+      filter.SetString(inst, kPicture, c.file.c_str());
+      filter.update(inst, frame / 25.0, in.data(), out.data());
+      EXPECT_EQ(out, in) << c.label;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    filter.destruct(inst);
+    const std::string line = "vokflag: the picture \"" + c.file + "\" could not be painted: " + c.reason;
+    EXPECT_EQ(err.rfind(line, 0), 0u) << c.label << ": " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.label << ": said once: " << err;
+  }
 }
 
 // --- Frames with a painted flag -------------------------------------------

@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to the picture decoders as a file: loading it whole
 // and scaling it into a small block. Neither may crash, read out of bounds or
-// leak; a picture that loads must also scale.
+// leak; a picture that loads must also scale, and both calls must give the
+// same reason.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hostlibs/VokPicture/PictureImage.h"
+#include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokPicture.h"
 #include "platform/GlobalMemory.h"
 
@@ -42,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CString wpath = CString::FromUtf8(path);
 
   CRect rect(0, 0, 0, 0);
+  vokpic::ResetLastPictureStatus();
   DWORD* pixels = VokPictureLoadPicFile(wpath, rect);
+  const std::optional<vokpic::PictureStatus> loaded = vokpic::LastPictureStatus();
+  if (!loaded || loaded->Ok() != (pixels != nullptr)) std::abort();
   if (pixels) {
     // Touch every pixel, so that a short block shows as an overflow.
     uint32_t sum = 0;
@@ -55,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tagCOLOR32 block[7 * 5] = {};
   const int drawn = VokPictureZoomPicFile(wpath, block, CSize(7, 5), MIXMODE_REPLACE);
   if ((drawn != 0) != (pixels != nullptr)) std::abort();
+  const std::optional<vokpic::PictureStatus> zoomed = vokpic::LastPictureStatus();
+  if (!zoomed || zoomed->code != loaded->code) std::abort();
   return 0;
 }

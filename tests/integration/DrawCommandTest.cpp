@@ -177,3 +177,31 @@ TEST(DrawCommand, ExitCodes) {
     }
   }
 }
+
+// A picture that cannot be drawn is named with the picture service's reason,
+// in the one line of the error.
+TEST(DrawCommand, SaysWhyAPictureCannotBeDrawn) {
+  TempDir dir;
+  WritePng(dir.File("pic.png"), 4, 2, kPicture);
+  const auto png = ReadFileBytes(dir.File("pic.png"));
+  WriteFileBytes(dir.File("cut.png"), std::vector<unsigned char>(png.begin(), png.begin() + long(png.size() / 2)));
+  const std::string text = "not a picture at all\n";
+  WriteFileBytes(dir.File("notes.png"), std::vector<unsigned char>(text.begin(), text.end()));
+  struct Case {
+    const char* label;
+    std::string file;
+    const char* reason;
+  } const cases[] = {
+      {"missing file", "none.png", "picture file not found"},
+      {"a text file", "notes.png", "not a picture"},
+      {"cut in half", "cut.png", "truncated picture"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir.File("x.png");
+    RunResult r = Draw(dir, {"--picture", dir.File(c.file), "-o", out});
+    EXPECT_EQ(r.code, 1) << c.label << ": " << r.err;
+    EXPECT_FALSE(PathExists(out)) << c.label;
+    EXPECT_EQ(r.err.rfind("vokflag draw: " + dir.File(c.file) + ": " + c.reason, 0), 0u) << c.label << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.label << ": " << r.err;
+  }
+}

@@ -1,8 +1,13 @@
 // Damaged, truncated and hostile files: every one gives nothing, quickly,
-// leaves the caller's rectangle and block alone and leaks no block.
+// leaves the caller's rectangle and block alone, leaks no block and leaves
+// the reason for hosts to report.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokPicture.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
@@ -63,9 +68,13 @@ Bytes Be32At(Bytes b, size_t at, uint32_t v) {
 // Offsets in a bitmap file: width 18, height 22, bit count 28, compression 30.
 constexpr size_t kWidth = 18, kHeight = 22, kBits = 28, kCompression = 30, kPixelOffset = 10, kInfoSize = 14;
 
+using vokpic::PictureError;
+using E = PictureError;
+
 struct Bad {
   const char* label;
   Bytes file;
+  PictureError code;
 };
 
 std::vector<Bad> BadFiles() {
@@ -84,40 +93,46 @@ std::vector<Bad> BadFiles() {
   // A PNG header claiming 40000 x 40000 with nothing to back it.
   Bytes hugePng = Be32At(Be32At(png, 16, 40000), 20, 40000);
   return {
-      {"empty", {}},
-      {"just the magic", {'B', 'M'}},
-      {"bitmap cut inside the header", Truncated(bmp, 30)},
-      {"bitmap cut inside the last row (its padding may go)", Truncated(bmp, bmp.size() - 2)},
-      {"bitmap declaring a huge picture", huge},
-      {"bitmap of zero width", Patched(bmp, kWidth, 0)},
-      {"bitmap of zero height", Patched(bmp, kHeight, 0)},
-      {"bitmap of negative width", Patched(bmp, kWidth, uint32_t(-5))},
-      {"bitmap height of the most negative value", Patched(bmp, kHeight, 0x80000000u)},
-      {"bitmap side over the limit", Patched(bmp, kWidth, 70000)},
-      {"information header size not a known one", Patched(bmp, kInfoSize, 41)},
-      {"information header larger than the file", Patched(bmp, kInfoSize, 0x7FFFFFF0)},
-      {"bit count 7", Patched(bmp, kBits, 7)},
-      {"embedded JPEG compression", Patched(bmp, kCompression, 4)},
-      {"bitfields with 24 bits", Patched(bmp, kCompression, 3)},
-      {"pixels past the end of the file", Patched(bmp, kPixelOffset, uint32_t(bmp.size()))},
-      {"pixel offset far out", Patched(bmp, kPixelOffset, 0xFFFFFFF0u)},
-      {"palette index out of range", MakeBmp(Palette8({0, 1, 2, 1}, 2))},
-      {"RLE8 run past the end of a row", MakeBmp(Rle8({5, 1, 0, 1}))},
-      {"RLE8 rows past the top", MakeBmp(Rle8({4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}))},
-      {"RLE8 delta out of the picture", MakeBmp(Rle8({0, 2, 9, 0, 0, 1}))},
-      {"RLE8 absolute run past the data", MakeBmp(Rle8({0, 4, 1, 1}))},
-      {"RLE8 without an end mark", MakeBmp(Rle8({4, 1, 0, 0, 4, 1}))},
-      {"RLE8 palette index out of range", MakeBmp(Rle8({1, 7, 0, 1}))},
-      {"RLE8 with 4 bits per pixel", Patched(MakeBmp(Rle8({4, 1, 0, 1})), kBits, 4)},
-      {"PNG cut in half", Truncated(png, png.size() / 2)},
-      {"PNG with a damaged chunk", Flipped(png, png.size() - 20)},
-      {"PNG declaring a huge picture", hugePng},
-      {"PNG without its header chunk", Truncated(png, 12)},
-      {"JPEG cut in half", Truncated(jpeg, jpeg.size() / 2)},
-      {"JPEG with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x12, 0x34, 0x56}},
-      {"GIF cut after its screen", Truncated(gif, 13)},
-      {"GIF cut inside the picture", Truncated(gif, gif.size() - 4)},
-      {"GIF without a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}},
+      {"empty", {}, E::NotAPicture},
+      {"just the magic", {'B', 'M'}, E::Truncated},
+      {"bitmap cut inside the header", Truncated(bmp, 30), E::Truncated},
+      {"bitmap cut inside the last row (its padding may go)", Truncated(bmp, bmp.size() - 2), E::Truncated},
+      {"bitmap declaring a huge picture", huge, E::TooLarge},
+      {"bitmap of zero width", Patched(bmp, kWidth, 0), E::Damaged},
+      {"bitmap of zero height", Patched(bmp, kHeight, 0), E::Damaged},
+      {"bitmap of negative width", Patched(bmp, kWidth, uint32_t(-5)), E::Damaged},
+      {"bitmap height of the most negative value", Patched(bmp, kHeight, 0x80000000u), E::TooLarge},
+      {"bitmap side over the limit", Patched(bmp, kWidth, 70000), E::TooLarge},
+      {"information header size not a known one", Patched(bmp, kInfoSize, 41), E::Unsupported},
+      {"information header larger than the file", Patched(bmp, kInfoSize, 0x7FFFFFF0), E::Unsupported},
+      {"bit count 7", Patched(bmp, kBits, 7), E::Unsupported},
+      {"embedded JPEG compression", Patched(bmp, kCompression, 4), E::Unsupported},
+      {"bitfields with 24 bits", Patched(bmp, kCompression, 3), E::Unsupported},
+      {"pixels past the end of the file", Patched(bmp, kPixelOffset, uint32_t(bmp.size())), E::Truncated},
+      {"pixel offset far out", Patched(bmp, kPixelOffset, 0xFFFFFFF0u), E::Truncated},
+      {"palette index out of range", MakeBmp(Palette8({0, 1, 2, 1}, 2)), E::Damaged},
+      {"RLE8 run past the end of a row", MakeBmp(Rle8({5, 1, 0, 1})), E::Damaged},
+      {"RLE8 rows past the top", MakeBmp(Rle8({4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1})), E::Damaged},
+      {"RLE8 delta out of the picture", MakeBmp(Rle8({0, 2, 9, 0, 0, 1})), E::Damaged},
+      {"RLE8 absolute run past the data", MakeBmp(Rle8({0, 4, 1, 1})), E::Truncated},
+      {"RLE8 without an end mark", MakeBmp(Rle8({4, 1, 0, 0, 4, 1})), E::Truncated},
+      {"RLE8 palette index out of range", MakeBmp(Rle8({1, 7, 0, 1})), E::Damaged},
+      // The 32-bit patch clears the compression as well: 4-bit pixels
+      // without the bytes for them.
+      {"RLE8 with 4 bits per pixel", Patched(MakeBmp(Rle8({4, 1, 0, 1})), kBits, 4), E::Truncated},
+      {"RLE8 pixels of 4 bits", Patched(Patched(MakeBmp(Rle8({4, 1, 0, 1})), kBits, 4), kCompression, 1), E::Damaged},
+      {"PNG cut in half", Truncated(png, png.size() / 2), E::Truncated},
+      {"PNG with a damaged chunk", Flipped(png, png.size() - 20), E::Damaged},
+      {"PNG declaring a huge picture", hugePng, E::TooLarge},
+      {"PNG without its header chunk", Truncated(png, 12), E::Truncated},
+      {"JPEG cut in half", Truncated(jpeg, jpeg.size() / 2), E::Truncated},
+      {"JPEG with garbage after its start", Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x12, 0x34, 0x56}, E::Truncated},
+      {"GIF cut after its screen", Truncated(gif, 13), E::Truncated},
+      {"GIF cut inside the picture", Truncated(gif, gif.size() - 4), E::Truncated},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, E::NotAPicture},
+      {"cut inside the PNG signature", Truncated(png, 5), E::Truncated},
+      {"cut inside the GIF signature", Truncated(gif, 4), E::Truncated},
+      {"GIF without a picture", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, E::Damaged},
   };
 }
 
@@ -130,9 +145,17 @@ TEST(MalformedPictures, GiveNothingAndTouchNothing) {
     CRect rect(7, 7, 7, 7);
     EXPECT_EQ(nullptr, VokPictureLoadPicFile(dir.WFile("bad.pic"), rect));
     EXPECT_EQ(CRect(7, 7, 7, 7), rect);
+    const std::optional<vokpic::PictureStatus> loaded = vokpic::LastPictureStatus();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(std::string(vokpic::PictureErrorText(bad.code)), vokpic::PictureErrorText(loaded->code))
+        << loaded->Describe();
     std::vector<tagCOLOR32> block(12);
+    vokpic::ResetLastPictureStatus();
     EXPECT_EQ(0, VokPictureZoomPicFile(dir.WFile("bad.pic"), block.data(), CSize(4, 3), MIXMODE_REPLACE));
     for (tagCOLOR32 c : block) EXPECT_EQ(0u, VokColorToDword(c));
+    const std::optional<vokpic::PictureStatus> zoomed = vokpic::LastPictureStatus();
+    ASSERT_TRUE(zoomed.has_value());
+    EXPECT_EQ(loaded->code, zoomed->code) << "scaling gives the reason loading gives";
     EXPECT_EQ(before, afxtest::GetMemoryCounters().globalBlocksLive);
   }
 }
@@ -145,6 +168,44 @@ TEST(PictureService, AFailedAllocationGivesNothing) {
   EXPECT_EQ(nullptr, VokPictureLoadPicFile(dir.WFile("ok.bmp"), rect));
   afxtest::ResetAllocFaults();
   EXPECT_EQ(CRect(7, 7, 7, 7), rect);
+  ASSERT_TRUE(vokpic::LastPictureStatus().has_value());
+  EXPECT_EQ(E::OutOfMemory, vokpic::LastPictureStatus()->code);
+}
+
+// Files that cannot be read at all, and how a status reads.
+TEST(PictureService, SaysWhyAFileCannotBeRead) {
+  TempDir dir;
+  WriteFileBytes(dir.File("ok.bmp"), MakeBmp(Plain24(5, 3)));
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.bmp")));
+  struct Row {
+    const char* label;
+    CString path;
+    PictureError code;
+  } const rows[] = {
+      {"no such file", dir.WFile("none.bmp"), E::NotFound},
+      {"in no such folder", dir.WFile("none/ok.bmp"), E::NotFound},
+      {"no name at all", CString(), E::NotFound},
+      {"a folder", dir.WFile("folder.bmp"), E::Unreadable},
+      {"a picture", dir.WFile("ok.bmp"), E::Ok},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    EXPECT_EQ(r.code, vokpic::ProbePictureFile(r.path).code);
+    CRect rect;
+    DWORD* pixels = VokPictureLoadPicFile(r.path, rect);
+    EXPECT_EQ(r.code == E::Ok, pixels != nullptr);
+    if (pixels) GlobalFree(pixels);
+    ASSERT_TRUE(vokpic::LastPictureStatus().has_value());
+    EXPECT_EQ(r.code, vokpic::LastPictureStatus()->code);
+  }
+  // A reset forgets the last call, so that a host can tell a picture that
+  // was never asked for from one that failed.
+  vokpic::ResetLastPictureStatus();
+  EXPECT_FALSE(vokpic::LastPictureStatus().has_value());
+  EXPECT_EQ(E::NotFound, vokpic::PictureStatusSinceReset(dir.WFile("none.bmp")).code);
+  EXPECT_EQ("truncated picture (the file ends inside its pixels)",
+            vokpic::Fail(E::Truncated, "the file ends inside its pixels").Describe());
+  EXPECT_EQ("picture file not found", vokpic::Fail(E::NotFound).Describe());
 }
 
 }  // namespace
