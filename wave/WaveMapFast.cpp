@@ -76,10 +76,11 @@ void WalkPart(const WaveJob& job, int first, int last, double shift, bool allowV
   const LONGLONG pixels = LONGLONG(last - first) * (job.rowEnd - job.rowBegin);
   int bands = 1;
   if (threads > 1 && pixels >= kMinThreadedPixels) {
-    // A few bands per thread even out bands that cost more than others
-    // (columns whose picture moved further down have fewer rows to sample).
+    // Several bands per thread even out bands that cost more than others
+    // (columns whose picture moved further down have fewer rows to sample)
+    // and threads that start late.
     const int strips = (last - first + kBandColumns - 1) / kBandColumns;
-    bands = std::min(strips, threads * 3);
+    bands = std::min(strips, threads * 8);
     work.bandColumns = (strips + bands - 1) / bands * kBandColumns;
     bands = (last - first + work.bandColumns - 1) / work.bandColumns;
   }
@@ -163,7 +164,9 @@ tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, double pha
   if (std::isnan(shift)) return nullptr;
   const SIZE_T bytes = AfxPictureBytes(W, H);
   if (!bytes) return nullptr;
-  auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
+  // Every pixel of the result is written by the walk, so the block needs no
+  // zeroing of its own: it comes out as a zeroed block written over would.
+  auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GMEM_FIXED, bytes));
   if (!out) return nullptr;
   WaveJob job;
   job.W = W;

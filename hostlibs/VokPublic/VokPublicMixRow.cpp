@@ -56,16 +56,20 @@ size_t MixGroups(tagCOLOR32* dst, const tagCOLOR32* src, size_t n, int order) {
   size_t k = 0;
   const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
   for (; k + 4 <= n; k += 4) {
-    const __m128i s = Load4(src + k), d = Load4(dst + k);
-    const __m128i top = order == 0 ? s : d, bottom = order == 0 ? d : s;
-    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(top, alphaBits), alphaBits));
-    if (opaque == 0xFFFF) {
-      if (order == 0) Store4(dst + k, s);  // under an opaque dst nothing changes
+    const __m128i s = Load4(src + k);
+    if (order == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits)) == 0xFFFF) {
+      Store4(dst + k, s);  // opaque over anything: the frame need not be read
       continue;
     }
-    const __m128i clear = TransparentLanes(top);
-    if (_mm_movemask_epi8(clear) == 0xFFFF) {
-      Store4(dst + k, _mm_andnot_si128(TransparentLanes(bottom), bottom));
+    const __m128i d = Load4(dst + k);
+    const __m128i top = order == 0 ? s : d, bottom = order == 0 ? d : s;
+    if (order == 1 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaBits), alphaBits)) == 0xFFFF)
+      continue;  // under an opaque frame nothing changes
+    if (_mm_movemask_epi8(TransparentLanes(top)) == 0xFFFF) {
+      // Transparent over anything: the bottom pixels, 0 where they are
+      // transparent too (nothing to write when none is).
+      const __m128i clearBottom = TransparentLanes(bottom);
+      if (order == 1 || _mm_movemask_epi8(clearBottom)) Store4(dst + k, _mm_andnot_si128(clearBottom, bottom));
       continue;
     }
     Store4(dst + k, MixFour(top, bottom));
