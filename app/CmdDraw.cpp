@@ -1,5 +1,8 @@
 // vokflag draw: paints a flag into a frame through the module's exported
-// CVokFlagObj::Draw and writes the frame as a PNG file.
+// CVokFlagObj::Draw and writes the frame as a PNG file. With --time and
+// --speed a waving flag is painted at that instant of the moving wave, as
+// the video plug-ins paint it; --fit contain keeps the picture's shape
+// inside --rect.
 //
 // The frame block's rows are bottom-up (memory row 0 is the bottom of the
 // picture), while --rect and --clip are given as the PNG shows them, y down
@@ -10,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +23,8 @@
 #include "app/Command.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "hostkit/FitPicture.h"
+#include "hostkit/MovingFlag.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
@@ -31,7 +37,8 @@ const char* const kUsage =
     "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N])\n"
     "               [--map plane|wave|ball|flare1|flare2|N]\n"
     "               [--source-mode N] [--frame WxH] [--background AARRGGBB] [--rect L,T,R,B]\n"
-    "               [--clip L,T,R,B] [--mix N] [--library DIR] -o OUT.png\n"
+    "               [--clip L,T,R,B] [--mix N] [--library DIR]\n"
+    "               [--time SECONDS] [--speed HZ] [--fit stretch|contain] -o OUT.png\n"
     "                                 paint a flag into a frame and write it as a PNG";
 
 constexpr long long kMaxFrameSide = 1000000;
@@ -53,6 +60,16 @@ std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, 
   char* end = nullptr;
   const long long v = std::strtoll(s.c_str(), &end, 10);
   if (errno || *end || end == s.c_str() || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+// A finite decimal number, nothing else around it.
+std::optional<double> ParseNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || end == s.c_str() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -136,7 +153,7 @@ int RunDraw(const std::vector<std::string>& argsIn) {
   VokOptions opts;
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
-  opts.Value("--document").Value("--index");
+  opts.Value("--document").Value("--index").Value("--time").Value("--speed").Value("--fit");
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
@@ -166,12 +183,30 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     if (!v) return Usage("--background needs eight hexadecimal digits AARRGGBB");
     background = *v;
   }
-  RECT rect{0, 0, frame.cx, frame.cy};
+  // The rectangle stays in the PNG's coordinates until the picture is known,
+  // since --fit contain centres the picture in it as the PNG shows it.
+  std::vector<long long> box{0, 0, frame.cx, frame.cy};
   if (auto r = opts.Get("--rect")) {
     auto v = ParseList(*r, ',', 4);
-    std::optional<RECT> block = v ? ToBlockRows(*v, frame.cy) : std::nullopt;
-    if (!block) return Usage("--rect needs L,T,R,B as 32-bit integers");
-    rect = *block;
+    if (!v || !ToBlockRows(*v, frame.cy)) return Usage("--rect needs L,T,R,B as 32-bit integers");
+    box = *v;
+  }
+  double seconds = 0, speed = 0;
+  if (auto t = opts.Get("--time")) {
+    auto v = ParseNumber(*t);
+    if (!v) return Usage("--time needs a number of seconds");
+    seconds = *v;
+  }
+  if (auto f = opts.Get("--speed")) {
+    auto v = ParseNumber(*f);
+    if (!v) return Usage("--speed needs a number of wave cycles per second");
+    speed = *v;
+  }
+  PictureFit fit = PictureFit::Stretch;
+  if (auto f = opts.Get("--fit")) {
+    auto v = PictureFitFromName(f->c_str());
+    if (!v) return Usage("--fit needs stretch or contain");
+    fit = *v;
   }
   std::optional<RECT> clip;
   if (auto c = opts.Get("--clip")) {
@@ -237,6 +272,16 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     if (!VokOpenLibraryForRun(opts.Get("--library"), error)) return Failed(error);
   }
 
+  if (fit == PictureFit::Contain && flag.SrcMode != FLAG_SRC_NONE) {
+    // A picture that cannot be read keeps the box; painting then fails and
+    // says so.
+    if (auto size = PictureSizeOf(flag.GetPicFile())) {
+      const CRect fitted = ContainRect(CRect(LONG(box[0]), LONG(box[1]), LONG(box[2]), LONG(box[3])), *size);
+      box = {fitted.left, fitted.top, fitted.right, fitted.bottom};
+    }
+  }
+  const RECT rect = *ToBlockRows(box, frame.cy);
+
   CVokMemBlock block;
   int result = kExitOk;
   std::string error;
@@ -247,7 +292,7 @@ int RunDraw(const std::vector<std::string>& argsIn) {
     const tagCOLOR32 fill = VokColorFromDword(background);
     for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
     vokpic::ResetLastPictureStatus();
-    if (!flag.Draw(CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr)) {
+    if (!DrawFlagAt(flag, CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr, WavePhaseAt(seconds, speed))) {
       const CString picFile = flag.GetPicFile();
       const std::string path = picFile.ToUtf8();
       const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;

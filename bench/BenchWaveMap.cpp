@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/RenderTiming.h"
-#include "bench/WaveMapReference.h"
 #include "module/host/VokThreads.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 
 namespace {

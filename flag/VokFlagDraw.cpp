@@ -1,13 +1,13 @@
 #include <algorithm>
-#include <cstring>
 
 #include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
-#include "wave/WaveMap.h"
 #include "module/host/VokMemBlock.h"
 #include "module/host/VokPicture.h"
 #include "module/host/VokPublicApi.h"
 #include "platform/GlobalMemory.h"
+#include "wave/PictureMix.h"
+#include "wave/WaveMap.h"
 
 tagCOLOR32* PreparePicture(const CString& path, CSize size, int mapMode) {
   if (!VokPublicDoesFileExist(path)) return nullptr;
@@ -47,9 +47,6 @@ int CVokFlagObj::Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const R
   // left + k. Only the rows [r0, r1) and columns [k0, k1) inside the clip
   // area are prepared and painted, so time and memory follow what is seen,
   // not the target's size; the bytes are those of the whole picture's part.
-  // Every offset is formed in 64 bits from positions already known to lie
-  // inside the block, so no pointer outside it is ever made.
-  const LONGLONG cx = blockSize.cx;
   LONGLONG r0 = std::max<LONGLONG>(0, LONGLONG(clip.top) - rect.top);
   LONGLONG r1 = std::min<LONGLONG>(h, LONGLONG(clip.bottom) - rect.top);
   LONGLONG k0 = std::max<LONGLONG>(0, LONGLONG(clip.left) - rect.left);
@@ -62,16 +59,9 @@ int CVokFlagObj::Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const R
   if (!picture.Prepare(path, CSize(LONG(w), LONG(h)), MapMode, CRect(LONG(k0), LONG(r0), LONG(k1), LONG(r1))))
     return 0;
   if (!visible) return 1;
-
-  const LONGLONG n = k1 - k0;
-  for (LONGLONG r = r0; r < r1; ++r) {
-    const tagCOLOR32* s = picture.Pixels() + (r - r0) * n;
-    tagCOLOR32* d = base + (rect.top + r) * cx + (rect.left + k0);
-    switch (mixMode) {
-      case MIXMODE_OVER: VokPublicMixRow(d, s, size_t(n), 0, 1); break;
-      case MIXMODE_UNDER: VokPublicMixRow(d, s, size_t(n), 1, 1); break;
-      default: std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32)); break;
-    }
-  }
+  // The part's place in the block lies inside the clip area, so it fits
+  // 32 bits, and the mix paints all of it.
+  const CRect at(LONG(rect.left + k0), LONG(rect.top + r0), LONG(rect.left + k1), LONG(rect.top + r1));
+  MixPictureIntoBlock(picture.Pixels(), k1 - k0, r1 - r0, at, mixMode, pBlock, pClip);
   return 1;
 }

@@ -57,8 +57,18 @@ public:
   // Runs the flag parameters dialog on a working copy; 1 after OK.
   int Edit(CWnd* pParent);
   // Paints the flag into the block inside rect and the optional clip
-  // rectangle; 0 when a picture is needed and none could be prepared.
-  int Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip);
+  // rectangle; 0 when a picture is needed and none could be prepared (the
+  // block is then untouched), 1 otherwise, also when nothing falls inside.
+  // The frame contract is CVokMemBlock's (VokMemBlock.h): straight BGRA
+  // tagCOLOR32 pixels, cx * 4 bytes a row, rows bottom-up. rect and *pClip
+  // are in block coordinates: x a column from the left, y a memory row from
+  // the bottom, right and bottom exclusive. The picture is scaled to rect's
+  // width x height; its bottom row lands on memory row rect.top and its top
+  // row on rect.bottom - 1, so on screen rect.top is the lower edge. rect may
+  // stick out of the block on any side; only pixels inside the block and the
+  // clip rectangle (when given) change. mixMode 0 mixes the picture over the
+  // frame, 1 under it, any other value replaces the frame's pixels.
+  int Draw(CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip = nullptr);
 
   void Serialize(CArchive& ar) override;
   void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;

@@ -41,7 +41,7 @@ SVokXMLDataType ShortRecord(int field) { return VokXMLShortRecord(static_cast<SH
 
 void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr flag = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    IXMLDOMNodePtr flag = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokFlagObj", u"Version", VokXMLVersionRecord(), 1);
     if (flag == nullptr) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(flag, u"DataMember", 1);
     if (data == nullptr) return;
@@ -58,29 +58,14 @@ void CVokFlagObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
 
   IXMLDOMNodePtr flag = pDoc->GetFirstNameMatchChildNode(pNode, u"CVokFlagObj");
   if (flag == nullptr) return;
-  SVokXMLDataType record(VOKXML_TYPE_WORD);
-  pDoc->GetNodeAttribute(flag, u"Version", record);  // every version reads alike
-  record.Clear();
+  VokXMLReadVersion(pDoc, flag);  // every version reads alike
   if (IXMLDOMNodePtr data = pDoc->GetFirstNameMatchChildNode(flag, u"DataMember")) {
-    // Each field takes what the record holds after the call, so a missing
-    // attribute gives 0 or the empty string rather than keeping the old
-    // value.
-    record.nDataType = VOKXML_TYPE_SHORT;
-    pDoc->GetNodeAttribute(data, u"SrcMode", record);
-    SrcMode = record.value.nShort;
-    record.Clear();
-    record.nDataType = VOKXML_TYPE_TEXT;
-    pDoc->GetNodeAttribute(data, u"SrcLibID", record);
-    SrcLibID = CString(record.value.pszText);
-    record.Clear();
-    record.nDataType = VOKXML_TYPE_TEXT;
-    pDoc->GetNodeAttribute(data, u"SrcPicFile", record);
-    SrcPicFile = CString(record.value.pszText);
-    record.Clear();
-    record.nDataType = VOKXML_TYPE_SHORT;
-    pDoc->GetNodeAttribute(data, u"MapMode", record);
-    MapMode = record.value.nShort;
-    record.Clear();
+    // A missing attribute gives 0 or the empty string rather than keeping
+    // the old value.
+    SrcMode = VokXMLReadShort(pDoc, data, u"SrcMode");
+    SrcLibID = VokXMLReadText(pDoc, data, u"SrcLibID");
+    SrcPicFile = VokXMLReadText(pDoc, data, u"SrcPicFile");
+    MapMode = VokXMLReadShort(pDoc, data, u"MapMode");
   }
   if (IXMLDOMNodePtr base = pDoc->GetFirstNameMatchChildNode(flag, u"BaseObject")) CVokObject::SerializeXML(pDoc, base);
   if (!SrcPicFile.IsEmpty()) VokPublicRelocateFile(SrcPicFile);

@@ -1,11 +1,11 @@
-// The index file INDEX.FLG: opening, saving and closing the library, and the
-// archive records of the library and its entries (docs/formats.md).
+// The index file INDEX.FLG: opening, saving and closing the library. The
+// records inside it are the library's and its entries' archive forms
+// (VokFlagLibraryPersist.cpp, VokFlagIndexObjPersist.cpp, docs/formats.md).
 #include <new>
 
 #include "library/FlagCategory.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokModuleRC.h"
 #include "module/host/VokPublicApi.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -13,7 +13,6 @@
 #include "platform/FileReplace.h"
 
 namespace {
-const WCHAR kMagic[] = u"TARVELO_FLAG_LIBRARY_INDEX_FILE";
 const WCHAR kIndexFileName[] = u"INDEX.FLG";
 }  // namespace
 
@@ -112,39 +111,4 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   }
   m_bModified = FALSE;
   return TRUE;
-}
-
-void CVokFlagLibrary::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << CString(kMagic);
-    CVokObject::Serialize(ar);
-    ar << WORD(0);
-    for (CVokObList& list : m_FlagList) list.Serialize(ar);
-    return;
-  }
-  CString magic;
-  ar >> magic;
-  if (magic != kMagic) AfxThrowFileException(CFileException::invalidFile, -1, nullptr);
-  CVokObject::Serialize(ar);
-  WORD version;
-  ar >> version;
-  int converted = 0;
-  VokVersionConvert(version, 0, converted, VokPublicToUnicode("CVokFlagLibrary"));
-  // The lists take only entries (see the constructor), each stored once.
-  for (CVokObList& list : m_FlagList) list.Serialize(ar);
-}
-
-void CVokFlagIndexObj::Serialize(CArchive& ar) {
-  CVokObject::Serialize(ar);
-  if (ar.IsStoring()) {
-    ar << WORD(0);
-    ar << FlagID << PicFile << ChnName << ChnAbbr << EngName << EngAbbr;
-  } else {
-    WORD version;
-    ar >> version;
-    int converted = 0;
-    VokVersionConvert(version, 0, converted, VokPublicToUnicode("CVokFlagIndexObj"));
-    ar >> FlagID >> PicFile >> ChnName >> ChnAbbr >> EngName >> EngAbbr;
-  }
-  Icon.Serialize(ar);
 }

@@ -56,7 +56,10 @@ __attribute__((constructor)) void ModuleLoad() {
   __cxa_atexit(&ModuleUnload, nullptr, &__dso_handle);
 
   if (!DllMain(g_hInstance, DLL_PROCESS_ATTACH, nullptr)) {
-    // A failed attach is undone in the unload order.
+    // A failed attach is undone in the unload order. The dynamic linker
+    // cannot be told from here that the load failed, so dlopen still
+    // succeeds and the module stays mapped without its flag library; the
+    // recorded event is how a host can tell (README, "A failed load").
     AfxRecordLoadEvent("process attach failed");
     ModuleUnload(nullptr);
   }

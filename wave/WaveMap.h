@@ -8,9 +8,11 @@
 // bottom-up (memory row 0 is the bottom picture row). Positions given to
 // SampleArea are picture rows counted from the top.
 //
-// Every result is bit-exact to the written double-precision formulas; the
-// library is built with -ffp-contract=off and the fast paths below keep each
-// operation in its written order.
+// Every result is bit-exact to the double-precision formulas written down in
+// docs/formats.md ("Wave map"), constants included; the library is built with
+// -ffp-contract=off and the fast paths below keep each operation in its
+// written order. tests/support/WaveMapReference.h transcribes the formulas
+// independently, and the tests hold these routines to it bit for bit.
 #pragma once
 
 #include "module/host/VokTypes.h"

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "adapters/frei0r/ModuleGate.h"
 #include "flag/VokFlagObj.h"
+#include "hostkit/FitPicture.h"
+#include "hostkit/MovingFlag.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "module/host/VokMemBlock.h"
 #include "platform/Exceptions.h"
@@ -64,6 +67,22 @@ void FlagInstance::SetParamValue(const void* value, int index) {
     }
     case kParamPicture: m_params.picture = ReadString(value); break;
     case kParamLibrary: m_params.library = ReadString(value); break;
+    case kParamSpeed: {
+      const double speed = ReadDouble(value);
+      if (std::isfinite(speed))
+        m_params.speed = speed;
+      else
+        ReportOnce("speed that is not a number; keeping " + std::to_string(m_params.speed));
+      break;
+    }
+    case kParamFit: {
+      std::string name = ReadString(value);
+      if (IsFitName(name))
+        m_params.fit = name;
+      else
+        ReportOnce("unknown fit \"" + name + "\" (contain or stretch); keeping \"" + m_params.fit + "\"");
+      break;
+    }
   }
 }
 
@@ -84,6 +103,8 @@ void FlagInstance::GetParam(void* value, int index) const {
     case kParamMix: putString(m_params.mix); break;
     case kParamPicture: putString(m_params.picture); break;
     case kParamLibrary: putString(m_params.library); break;
+    case kParamSpeed: putDouble(m_params.speed); break;
+    case kParamFit: putString(m_params.fit); break;
   }
 }
 
@@ -114,7 +135,7 @@ void FlagInstance::ReportDrawFailure(const CString& picFile, bool libraryOpen) {
   ReportOnce(what + " could not be painted" + reason);
 }
 
-void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
+void FlagInstance::Update(double seconds, const uint32_t* in, uint32_t* out) {
   if (!out) return;
   size_t bytes = size_t(m_width) * m_height * sizeof(uint32_t);
   // A source starts from transparent black whatever a host passes as input.
@@ -125,7 +146,7 @@ void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
   // Nothing may be thrown back into the host, which is C; a frame that
   // cannot be painted passes through.
   try {
-    PaintFlag(out);
+    PaintFlag(seconds, out);
   } catch (CException* e) {
     e->Delete();
     ReportOnce("the flag could not be painted (out of memory)");
@@ -135,11 +156,13 @@ void FlagInstance::Update(const uint32_t* in, uint32_t* out) {
 }
 
 // The module paints into bottom-up frames (memory row 0 is the bottom of the
-// picture), while these hosts pass top-down ones. Only the rows and columns
+// picture; the frame contract is in module/host/VokMemBlock.h), while these
+// hosts pass top-down ones. Only the rows and columns
 // that the flag can touch are turned over into the scratch block and back,
 // with the target rectangle moved to match, so every pixel outside the
-// painted area stays exactly as it came in.
-void FlagInstance::PaintFlag(uint32_t* out) {
+// painted area stays exactly as it came in. With the contain fit the
+// rectangle is the part of the box that the picture fills.
+void FlagInstance::PaintFlag(double seconds, uint32_t* out) {
   const long long W = m_width, H = m_height;
   if (W <= 0 || H <= 0 || W > 0x7fffffff || H > 0x7fffffff) return;
   std::optional<PixelRect> target = m_params.TargetRect(int(W), int(H));
@@ -148,20 +171,6 @@ void FlagInstance::PaintFlag(uint32_t* out) {
       ReportOnce("the flag is not painted: a side of more than " + std::to_string(kMaxFlagSide) + " pixels");
     return;
   }
-  const PixelRect& r = *target;
-  long long x0 = std::max(r.left, 0LL), x1 = std::min(r.right, W);
-  long long y0 = std::max(r.top, 0LL), y1 = std::min(r.bottom, H);
-  if (x0 >= x1 || y0 >= y1) return;  // wholly outside the frame: nothing to paint
-
-  const long long cols = x1 - x0, rows = y1 - y0;
-  m_scratch.resize(size_t(cols * rows));
-  for (long long j = 0; j < rows; ++j)
-    std::memcpy(&m_scratch[size_t(j * cols)], out + (y1 - 1 - j) * W + x0, size_t(cols) * 4);
-
-  // In the block, row j is frame row y1 - 1 - j, so the rectangle's bottom
-  // edge (exclusive) becomes y1 - top and its top y1 - bottom.
-  CRect rect(int(r.left - x0), int(y1 - r.bottom), int(r.right - x0), int(y1 - r.top));
-  int drawn = 0;
   {
     auto lock = ModuleGate::Enter();
     // A picture-file flag does not need the library, so it never opens one.
@@ -175,15 +184,42 @@ void FlagInstance::PaintFlag(uint32_t* out) {
       flag.SrcPicFile = CString::FromUtf8(m_params.picture);
     }
     flag.MapMode = m_params.wave ? FLAG_MAP_WAVE : FLAG_MAP_PLANE;
+    PixelRect r = *target;
+    if (PictureFitFromName(m_params.fit.c_str()) == PictureFit::Contain) {
+      // A picture that cannot be read keeps the box; Draw then fails and
+      // that is reported below. The box lies within kMaxFlagSide of the
+      // frame, so its sides fit 32 bits.
+      if (auto size = PictureSizeOf(flag.GetPicFile())) {
+        const CRect box(LONG(r.left), LONG(r.top), LONG(r.right), LONG(r.bottom));
+        const CRect fitted = ContainRect(box, *size);
+        r = PixelRect{fitted.left, fitted.top, fitted.right, fitted.bottom};
+      }
+    }
+    long long x0 = std::max(r.left, 0LL), x1 = std::min(r.right, W);
+    long long y0 = std::max(r.top, 0LL), y1 = std::min(r.bottom, H);
+    if (x0 >= x1 || y0 >= y1) return;  // wholly outside the frame: nothing to paint
+
+    const long long cols = x1 - x0, rows = y1 - y0;
+    m_scratch.resize(size_t(cols * rows));
+    for (long long j = 0; j < rows; ++j)
+      std::memcpy(&m_scratch[size_t(j * cols)], out + (y1 - 1 - j) * W + x0, size_t(cols) * 4);
+
+    // In the block, row j is frame row y1 - 1 - j, so the rectangle's bottom
+    // edge (exclusive) becomes y1 - top and its top y1 - bottom.
+    CRect rect(int(r.left - x0), int(y1 - r.bottom), int(r.right - x0), int(y1 - r.top));
     CVokMemBlock block;
     block.Attach(m_scratch.data(), CSize(int(cols), int(rows)));
     vokpic::ResetLastPictureStatus();
-    drawn = flag.Draw(rect, MIXMODE(m_params.MixMode()), &block, nullptr);
-    if (!drawn) ReportDrawFailure(flag.GetPicFile(), libraryOpen);
+    const int drawn =
+        DrawFlagAt(flag, rect, MIXMODE(m_params.MixMode()), &block, nullptr, WavePhaseAt(seconds, m_params.speed));
+    if (!drawn) {
+      ReportDrawFailure(flag.GetPicFile(), libraryOpen);
+      return;  // the module left the block as it was
+    }
+    lock.unlock();
+    for (long long j = 0; j < rows; ++j)
+      std::memcpy(out + (y1 - 1 - j) * W + x0, &m_scratch[size_t(j * cols)], size_t(cols) * 4);
   }
-  if (!drawn) return;  // the module left the block as it was
-  for (long long j = 0; j < rows; ++j)
-    std::memcpy(out + (y1 - 1 - j) * W + x0, &m_scratch[size_t(j * cols)], size_t(cols) * 4);
 }
 
 }  // namespace vokfrei0r

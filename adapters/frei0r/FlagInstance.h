@@ -26,15 +26,16 @@ public:
   // instance's copy, valid until the parameter is set again.
   void GetParam(void* value, int index) const;
 
-  // Paints one frame of width x height pixels. `in` may be null (a source),
-  // and may equal `out`. Time has no influence: the waved look is static.
-  void Update(const uint32_t* in, uint32_t* out);
+  // Paints one frame of width x height pixels at `seconds` into the video
+  // (which moves the wave when speed is set). `in` may be null (a source),
+  // and may equal `out`.
+  void Update(double seconds, const uint32_t* in, uint32_t* out);
 
   const FlagParams& Params() const { return m_params; }
 
 private:
   void SetParamValue(const void* value, int index);
-  void PaintFlag(uint32_t* out);
+  void PaintFlag(double seconds, uint32_t* out);
   void ReportOnce(const std::string& what);
   void ReportDrawFailure(const CString& picFile, bool libraryOpen);
 

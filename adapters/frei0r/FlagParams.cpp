@@ -15,6 +15,8 @@ const ParamInfo kParams[kParamCount] = {
     {"mix", ParamKind::String, "How the flag meets the frame: over, under or replace"},
     {"picture", ParamKind::String, "A picture file to paint instead of the library flag"},
     {"library", ParamKind::String, "A flag library folder to use in this process"},
+    {"speed", ParamKind::Double, "Wave cycles per second of a waving flag; 0 keeps the cloth still"},
+    {"fit", ParamKind::String, "contain: the picture keeps its shape, centred in the box; stretch: it fills the box"},
 };
 
 bool EqualsAsciiNoCase(const std::string& a, const char* b) {
@@ -42,6 +44,10 @@ int MixModeFromName(const std::string& name) {
   if (EqualsAsciiNoCase(name, "under")) return 1;
   if (EqualsAsciiNoCase(name, "replace")) return 2;
   return -1;
+}
+
+bool IsFitName(const std::string& name) {
+  return EqualsAsciiNoCase(name, "contain") || EqualsAsciiNoCase(name, "stretch");
 }
 
 int FlagParams::MixMode() const {

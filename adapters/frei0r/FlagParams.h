@@ -17,7 +17,8 @@ struct ParamInfo {
 
 // Hosts such as ffmpeg pass parameters by position and cannot skip one, so
 // the order is part of the interface: the ones most often left at their
-// defaults come last.
+// defaults come last, and new ones are added after the others, so that
+// strings written for fewer parameters keep their meaning.
 enum ParamIndex {
   kParamFlag = 0,
   kParamWave,
@@ -28,6 +29,8 @@ enum ParamIndex {
   kParamMix,
   kParamPicture,
   kParamLibrary,
+  kParamSpeed,
+  kParamFit,
   kParamCount
 };
 
@@ -52,6 +55,8 @@ struct FlagParams {
   std::string mix = "over";
   std::string picture;
   std::string library;
+  double speed = 0;  // wave cycles per second; 0 waves still
+  std::string fit = "contain";
 
   bool operator==(const FlagParams&) const = default;
 
@@ -69,5 +74,8 @@ struct FlagParams {
 // The mix mode for a name ("over", "under", "replace", in any case); -1 for
 // any other text.
 int MixModeFromName(const std::string& name);
+
+// True for the fit names "contain" and "stretch", in any letter case.
+bool IsFitName(const std::string& name);
 
 }  // namespace vokfrei0r

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "adapters/frei0r/FlagInstance.h"
 #include "adapters/frei0r/FlagParams.h"
+#include "adapters/frei0r/HostClock.h"
 #include "module/host/VokThreads.h"
 
 #ifndef VOK_FREI0R_SOURCE
@@ -59,7 +60,7 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   info->color_model = F0R_COLOR_MODEL_BGRA8888;
   info->frei0r_version = FREI0R_MAJOR_VERSION;
   info->major_version = 1;
-  info->minor_version = 0;
+  info->minor_version = 1;  // speed and fit added after the first nine
   info->num_params = vokfrei0r::kParamCount;
 }
 
@@ -90,6 +91,10 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_i
   if (instance) static_cast<const FlagInstance*>(instance)->GetParam(param, param_index);
 }
 
-void f0r_update(f0r_instance_t instance, double /*time*/, const uint32_t* inframe, uint32_t* outframe) {
-  if (instance) static_cast<FlagInstance*>(instance)->Update(inframe, outframe);
+// Not inlined, so that the return address is the host's call.
+__attribute__((noinline)) void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe,
+                                          uint32_t* outframe) {
+  if (!instance) return;
+  const double seconds = vokfrei0r::HostSeconds(time, __builtin_return_address(0));
+  static_cast<FlagInstance*>(instance)->Update(seconds, inframe, outframe);
 }

@@ -205,7 +205,7 @@ BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm f
     } else {
       CVokXMLDOMDocObj doc(TRUE);
       IXMLDOMNodePtr top = doc.GetDocumentNode();
-      IXMLDOMNodePtr root = doc.CreateDOMNodeWithAttribute(top, kRootElement, u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+      IXMLDOMNodePtr root = doc.CreateDOMNodeWithAttribute(top, kRootElement, u"Version", VokXMLVersionRecord(), 1);
       if (!root) {
         error = path + u": cannot be written: the XML document could not be built";
         return FALSE;

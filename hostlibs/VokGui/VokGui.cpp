@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Exceptions.h"
+
 IMPLEMENT_DYNAMIC(CVokAquaBaseDlg, CDialog)
 
 CVokAquaBaseDlg::CVokAquaBaseDlg(UINT nIDTemplate, CWnd* pParent) : CZvDialog(nIDTemplate, pParent) {}
@@ -20,7 +22,6 @@ END_MESSAGE_MAP()
 CVokAquaAutoMaker::~CVokAquaAutoMaker() = default;
 
 void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
-  m_nSkinned = 0;
   if (!pDialog || !pDialog->m_hWnd) return;
   for (HWND c : pDialog->m_hWnd->children) {
     const CString& t = c->text;
@@ -28,7 +29,6 @@ void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
     if (n >= 2 && t[n - 2] == u'@' && (t[n - 1] == u'p' || t[n - 1] == u'r')) {
       CString shown = t.Left(n - 2);
       SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.GetString()));
-      ++m_nSkinned;
     }
   }
 }
@@ -166,12 +166,12 @@ void CVokAquaListCtrl::OnDrawIconText(CDC*, int, CRect, int) {}
 void CVokAquaListCtrl::OnDrawCellFrame(CDC* pDC, int, CRect rect, int selected) {
   if (selected) pDC->FrameRect(rect, RGB(0, 0, 0x80));
 }
-int CVokAquaListCtrl::DragSelection(CPoint) { return 0; }
-CObject* CVokAquaListCtrl::OnDragCreateObject(int) { return nullptr; }
-void CVokAquaListCtrl::OnDragDeleteObject(CObject*) {}
-BOOL CVokAquaListCtrl::OnMouseDropCell(int, CPoint) { return FALSE; }
-void CVokAquaListCtrl::OnDragCreateCursor(int) {}
-HANDLE CVokAquaListCtrl::OnDragGetCursor() { return nullptr; }
+int CVokAquaListCtrl::DragSelection(CPoint) { AfxNotBuiltYet("CVokAquaListCtrl::DragSelection"); }
+CObject* CVokAquaListCtrl::OnDragCreateObject(int) { AfxNotBuiltYet("CVokAquaListCtrl::OnDragCreateObject"); }
+void CVokAquaListCtrl::OnDragDeleteObject(CObject*) { AfxNotBuiltYet("CVokAquaListCtrl::OnDragDeleteObject"); }
+BOOL CVokAquaListCtrl::OnMouseDropCell(int, CPoint) { AfxNotBuiltYet("CVokAquaListCtrl::OnMouseDropCell"); }
+void CVokAquaListCtrl::OnDragCreateCursor(int) { AfxNotBuiltYet("CVokAquaListCtrl::OnDragCreateCursor"); }
+HANDLE CVokAquaListCtrl::OnDragGetCursor() { AfxNotBuiltYet("CVokAquaListCtrl::OnDragGetCursor"); }
 
 void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
   int i = HitTest(point);

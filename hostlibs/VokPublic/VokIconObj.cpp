@@ -86,15 +86,12 @@ int CVokIconObj::DrawIcon(CDC* pDC, CRect rect) {
 // 0 x 0 and no Bits.
 void CVokIconObj::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   if (pDoc->IsStoring()) {
-    IXMLDOMNodePtr icon = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokIconObj", u"Version", SVokXMLDataType(VOKXML_TYPE_WORD), 1);
+    IXMLDOMNodePtr icon = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokIconObj", u"Version", VokXMLVersionRecord(), 1);
     if (!icon) return;
     IXMLDOMNodePtr data = pDoc->CreateDOMNode(icon, u"DataMember", 1);
     if (!data) return;
-    SVokXMLDataType v(VOKXML_TYPE_SHORT);
-    v.value.nShort = static_cast<SHORT>(m_Size.cx);
-    pDoc->SetNodeAttribute(data, u"Width", v);
-    v.value.nShort = static_cast<SHORT>(m_Size.cy);
-    pDoc->SetNodeAttribute(data, u"Height", v);
+    pDoc->SetNodeAttribute(data, u"Width", VokXMLShortRecord(static_cast<SHORT>(m_Size.cx)));
+    pDoc->SetNodeAttribute(data, u"Height", VokXMLShortRecord(static_cast<SHORT>(m_Size.cy)));
     if (m_pBits) {
       SIZE_T n = BitsSize(m_Size);
       HGLOBAL h = GlobalAlloc(GMEM_FIXED, n);

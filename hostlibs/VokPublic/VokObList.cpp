@@ -107,16 +107,13 @@ struct DepthGuard {
 void CVokObList::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   DepthGuard depth;
   if (pDoc->IsStoring()) {
-    SVokXMLDataType version(VOKXML_TYPE_WORD);
-    IXMLDOMNodePtr list = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokObList", u"Version", version, 1);
+    IXMLDOMNodePtr list = pDoc->CreateDOMNodeWithAttribute(pNode, u"CVokObList", u"Version", VokXMLVersionRecord(), 1);
     if (!list) return;
     for (POSITION pos = GetHeadPosition(); pos;) {
       CObject* o = GetNext(pos);
       if (!o || !o->IsKindOf(RUNTIME_CLASS(CVokObject))) continue;
       CString className = CString::FromUtf8(o->GetRuntimeClass()->m_lpszClassName);
-      SVokXMLDataType cls(VOKXML_TYPE_TEXT);
-      cls.value.pszText = const_cast<LPWSTR>(className.GetString());
-      IXMLDOMNodePtr item = pDoc->CreateDOMNodeWithAttribute(list, u"Item", u"Class", cls, 1);
+      IXMLDOMNodePtr item = pDoc->CreateDOMNodeWithAttribute(list, u"Item", u"Class", VokXMLTextRecord(className), 1);
       if (!item) return;
       static_cast<CVokObject*>(o)->SerializeXML(pDoc, item);
     }
@@ -126,10 +123,7 @@ void CVokObList::SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
   if (!list) return;
   for (IXMLDOMNodePtr item = pDoc->GetFirstNameMatchChildNode(list, u"Item"); item;
        item = pDoc->GetNextNameMatchSiblingNode(item, u"Item")) {
-    SVokXMLDataType cls(VOKXML_TYPE_TEXT);
-    pDoc->GetNodeAttribute(item, u"Class", cls);
-    CString className(cls.value.pszText);
-    cls.Clear();
+    CString className = VokXMLReadText(pDoc, item, u"Class");
     CRuntimeClass* rc = CRuntimeClass::FromName(className.GetString());
     if (!rc || !rc->IsDerivedFrom(RUNTIME_CLASS(CVokObject)) || !rc->m_pfnCreateObject)
       AfxThrowArchiveException(CArchiveException::badClass);

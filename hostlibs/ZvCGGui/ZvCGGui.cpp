@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-CRect CZvFrameSkin::ZvGetTitleRect(CRect windowRect) {
-  return CRect(windowRect.left, windowRect.top, windowRect.right, windowRect.top + 23);
-}
-CRect CZvFrameSkin::ZvGetTitleItemRect(CRect titleRect, UINT) {
-  CRect r = titleRect;
-  r.InflateRect(-4, 0);
-  return r;
-}
-void CZvFrameSkin::ZvOnLock() { m_bLocked = TRUE; }
+#include "platform/Exceptions.h"
+
+CRect CZvFrameSkin::ZvGetTitleRect(CRect) { AfxNotBuiltYet("CZvFrameSkin::ZvGetTitleRect"); }
+CRect CZvFrameSkin::ZvGetTitleItemRect(CRect, UINT) { AfxNotBuiltYet("CZvFrameSkin::ZvGetTitleItemRect"); }
+void CZvFrameSkin::ZvOnLock() { AfxNotBuiltYet("CZvFrameSkin::ZvOnLock"); }
 
 CZvDialog::CZvDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 CZvDialog::~CZvDialog() = default;
@@ -59,11 +55,11 @@ void CZvWnd::ZvWMScrollProc(UINT code, int pos) {
     default: break;
   }
 }
-void CZvWnd::ZvOnSliderCtrl(UINT code, int pos) { ZvWMScrollProc(code, pos); }
-void CZvWnd::ZvOnScrollBar(UINT code, int pos) { ZvWMScrollProc(code, pos); }
-void CZvWnd::ZvOnScrollWnd(int dy) { ZvScrollWindow(m_nScrollY + dy); }
-void CZvWnd::ZvOnLayout() { ZvScrollWindow(m_nScrollY); }
-void CZvWnd::ZvOnSetStyle(DWORD style) { ModifyStyle(0, style); }
+void CZvWnd::ZvOnSliderCtrl(UINT, int) { AfxNotBuiltYet("CZvWnd::ZvOnSliderCtrl"); }
+void CZvWnd::ZvOnScrollBar(UINT, int) { AfxNotBuiltYet("CZvWnd::ZvOnScrollBar"); }
+void CZvWnd::ZvOnScrollWnd(int) { AfxNotBuiltYet("CZvWnd::ZvOnScrollWnd"); }
+void CZvWnd::ZvOnLayout() { AfxNotBuiltYet("CZvWnd::ZvOnLayout"); }
+void CZvWnd::ZvOnSetStyle(DWORD) { AfxNotBuiltYet("CZvWnd::ZvOnSetStyle"); }
 
 void CZvWnd::OnPaint() {
   CPaintDC dc(this);

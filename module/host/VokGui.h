@@ -25,13 +25,10 @@ public:
 class CVokAquaAutoMaker {
 public:
   CVokAquaAutoMaker() = default;
-  virtual ~CVokAquaAutoMaker();
+  // Skins the dialog's controls. The host's class has this as its first
+  // virtual operation, ahead of the destructor, and so does ours.
   virtual void AutoMake(CWnd* pDialog);
-  // How many controls the last AutoMake skinned.
-  int SkinnedCount() const { return m_nSkinned; }
-
-private:
-  int m_nSkinned = 0;
+  virtual ~CVokAquaAutoMaker();
 };
 
 class CVokAquaBaseWnd : public CZvWnd {
@@ -90,6 +87,8 @@ public:
   virtual void OnDrawCellText(CDC* pDC, int index, CRect rect, int selected);
   virtual void OnDrawIconText(CDC* pDC, int index, CRect rect, int selected);
   virtual void OnDrawCellFrame(CDC* pDC, int index, CRect rect, int selected);
+  // Not built (see ZvCGGui.h): the drag and drop hooks. The list drags
+  // nothing and takes no drops.
   virtual int DragSelection(CPoint point);
   virtual CObject* OnDragCreateObject(int index);
   virtual void OnDragDeleteObject(CObject* pObject);

@@ -38,7 +38,6 @@ public:
 
   // Nonzero while writing, 0 while reading.
   int IsStoring() const { return m_bStoring; }
-  void SetStoring(BOOL bStoring) { m_bStoring = bStoring ? TRUE : FALSE; }
 
   // The document itself: the parent of its root element.
   IXMLDOMNodePtr GetDocumentNode();
@@ -73,6 +72,36 @@ private:
   std::unique_ptr<Impl> m_pImpl;
   BOOL m_bStoring;
 };
+
+// The readers that pair with VokXMLTextRecord and VokXMLShortRecord, so that
+// an object's XML reading mirrors its writing a line for a line. Each takes
+// what the record holds after GetNodeAttribute, whatever its result: a
+// missing or unreadable attribute reads as the empty string or 0, never as
+// the field's old value.
+inline CString VokXMLReadText(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode, LPCWSTR name) {
+  SVokXMLDataType record(VOKXML_TYPE_TEXT);
+  pDoc->GetNodeAttribute(pNode, name, record);
+  CString text;
+  try {
+    text = CString(record.value.pszText);
+  } catch (...) {
+    record.Clear();
+    throw;
+  }
+  record.Clear();
+  return text;
+}
+inline SHORT VokXMLReadShort(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode, LPCWSTR name) {
+  SVokXMLDataType record(VOKXML_TYPE_SHORT);
+  pDoc->GetNodeAttribute(pNode, name, record);
+  return record.value.nShort;
+}
+// The element's "Version" (0 when missing), as every stored class writes it.
+inline WORD VokXMLReadVersion(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) {
+  SVokXMLDataType record(VOKXML_TYPE_WORD);
+  pDoc->GetNodeAttribute(pNode, u"Version", record);
+  return record.value.wWord;
+}
 
 namespace vokhosttest {
 // The next element creation after `skip` successful ones fails (gives

@@ -45,3 +45,7 @@ inline SVokXMLDataType VokXMLShortRecord(SHORT v) {
   r.value.nShort = v;
   return r;
 }
+
+// The "Version" record every stored class writes: a 16-bit version, always 0.
+// VokXMLReadVersion (VokXMLDOMDocObj.h) reads it back.
+inline SVokXMLDataType VokXMLVersionRecord() { return SVokXMLDataType(VOKXML_TYPE_WORD); }

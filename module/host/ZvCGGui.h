@@ -6,21 +6,25 @@
 #include "platform/Dialog.h"
 #include "platform/Window.h"
 
+// Operations marked "not built" below hold their place in the host class's
+// table of virtual operations, which the module's classes derive from, but
+// nothing of ours calls them: each reports on stderr that it is not built yet
+// and aborts (AfxNotBuiltYet), so that no caller mistakes it for a working one.
+
 // The skinned frame of a window: its title bar and what lies in it.
 class CZvFrameSkin {
 public:
   CZvFrameSkin() = default;
   virtual CWnd* ThisWnd() = 0;
-  // The title bar's rectangle within the window rectangle given.
+  // Not built: the title bar's rectangle within the window rectangle given.
   virtual CRect ZvGetTitleRect(CRect windowRect);
-  // The rectangle of one item of the title bar (0: the caption text).
+  // Not built: the rectangle of one item of the title bar.
   virtual CRect ZvGetTitleItemRect(CRect titleRect, UINT nItem);
-  // Called while the frame must not be redrawn.
+  // Not built: called while the frame must not be redrawn.
   virtual void ZvOnLock();
 
 protected:
   ~CZvFrameSkin() = default;
-  BOOL m_bLocked = FALSE;
 };
 
 // A dialog with a skinned frame.
@@ -54,12 +58,17 @@ public:
   virtual void ZvEraseBkgnd(CDC* pDC);
   virtual void ZvDrawBorder(CDC* pDC);
   virtual void ZvDrawWindow(CDC* pDC);
-  // Scrolls the view to the vertical position (clamped); gives the new one.
+  // Scrolls the view to the vertical position (clamped to the logical size
+  // less the client height, and to 0); gives the new one.
   virtual int ZvScrollWindow(int y);
+  // Scrolls for a WM_VSCROLL code (SB_* below): 16 pixels a line, the client
+  // height a page, nPos for SB_THUMBPOSITION; other codes do nothing.
   virtual void ZvWMScrollProc(UINT nSBCode, int nPos);
+  // Not built: the scroll hooks of a slider, a scroll bar and the wheel.
   virtual void ZvOnSliderCtrl(UINT nSBCode, int nPos);
   virtual void ZvOnScrollBar(UINT nSBCode, int nPos);
   virtual void ZvOnScrollWnd(int dy);
+  // Not built: the layout and style hooks.
   virtual void ZvOnLayout();
   virtual void ZvOnSetStyle(DWORD style);
 

@@ -98,15 +98,15 @@ protected:
 };
 
 // With nothing configured the built-in sample library serves, and CHN comes
-// out as vokflag draw paints it with the default rectangle (0.05 and 0.3 of
-// 64 x 48: 3, 2, 19 x 14 pixels).
+// out as vokflag draw paints it contained in the default box (0.05 and 0.3
+// of 64 x 48: 3, 2, 19 x 14 pixels).
 TEST_F(PluginLibrary, WithoutConfigurationTheSampleLibraryPaintsChn) {
   ChildRun run = InChild(dir, [&] { PaintTo(filter, "CHN", "", dir.File("chn.raw")); });
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Count(run.err, "built-in sample library"), 1) << run.err;
   std::string png = dir.File("draw.png");
   std::string cmd = "WINDIR='" + dir.File("windows") + "' '" + VOK_PROGRAM_FILE +
-                    "' draw --flag CHN --map wave --frame 64x48 --background FF336699 --rect 3,2,22,16 --mix 0 -o '" +
+                    "' draw --flag CHN --map wave --frame 64x48 --background FF336699 --rect 3,2,22,16 --fit contain --mix 0 -o '" +
                     png + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   BgraImage drawn;

@@ -3,6 +3,7 @@
 // read back as they were set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -30,27 +31,29 @@ protected:
   Frei0rPlugin plugin;
 };
 
-TEST_P(PluginContract, DescribesItselfAsABgraPluginWithNineParameters) {
+TEST_P(PluginContract, DescribesItselfAsABgraPluginWithElevenParameters) {
   f0r_plugin_info_t info{};
   plugin.get_plugin_info(&info);
   EXPECT_STREQ(info.name, GetParam().file);
   EXPECT_EQ(info.plugin_type, GetParam().type);
   EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_BGRA8888);
   EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
-  EXPECT_EQ(info.num_params, 9);
+  EXPECT_EQ(info.num_params, 11);
   ASSERT_NE(info.author, nullptr);
   ASSERT_NE(info.explanation, nullptr);
 }
 
 TEST_P(PluginContract, ParametersComeInTheirFixedOrder) {
-  // ffmpeg passes values by position, so the order is the interface.
+  // ffmpeg passes values by position, so the order is the interface; later
+  // parameters only ever come after the first nine.
   struct Expected {
     const char* name;
     int type;
   } const expected[] = {{"flag", F0R_PARAM_STRING},   {"wave", F0R_PARAM_BOOL},   {"left", F0R_PARAM_DOUBLE},
                         {"top", F0R_PARAM_DOUBLE},    {"width", F0R_PARAM_DOUBLE}, {"height", F0R_PARAM_DOUBLE},
-                        {"mix", F0R_PARAM_STRING},    {"picture", F0R_PARAM_STRING}, {"library", F0R_PARAM_STRING}};
-  for (int i = 0; i < 9; ++i) {
+                        {"mix", F0R_PARAM_STRING},    {"picture", F0R_PARAM_STRING}, {"library", F0R_PARAM_STRING},
+                        {"speed", F0R_PARAM_DOUBLE},  {"fit", F0R_PARAM_STRING}};
+  for (int i = 0; i < 11; ++i) {
     f0r_param_info_t info{};
     plugin.get_param_info(&info, i);
     ASSERT_NE(info.name, nullptr) << "parameter " << i;
@@ -58,7 +61,7 @@ TEST_P(PluginContract, ParametersComeInTheirFixedOrder) {
     EXPECT_EQ(info.type, expected[i].type) << expected[i].name;
     EXPECT_NE(info.explanation, nullptr) << expected[i].name;
   }
-  for (int outside : {-1, 9, 1000}) {
+  for (int outside : {-1, 11, 1000}) {
     f0r_param_info_t info{"untouched", 77, nullptr};
     plugin.get_param_info(&info, outside);
     EXPECT_STREQ(info.name, "untouched") << "index " << outside;
@@ -78,6 +81,8 @@ TEST_P(PluginContract, DefaultsReadBack) {
   EXPECT_EQ(plugin.GetString(inst, 6), "over");
   EXPECT_EQ(plugin.GetString(inst, 7), "");
   EXPECT_EQ(plugin.GetString(inst, 8), "");
+  EXPECT_EQ(plugin.GetDouble(inst, 9), 0.0) << "the wave stands still";
+  EXPECT_EQ(plugin.GetString(inst, 10), "contain") << "pictures keep their shape";
   plugin.destruct(inst);
 }
 
@@ -114,7 +119,8 @@ TEST_P(PluginContract, NumbersReadBackAsSetEvenOutsideTheFrame) {
   } const rows[] = {
       {"left far right", 2, 7.25, 7.25},  {"top negative", 3, -3.5, -3.5},   {"width zero", 4, 0.0, 0.0},
       {"height negative", 5, -0.2, -0.2}, {"wave on", 1, 1.0, 1.0},           {"wave from one half", 1, 0.5, 1.0},
-      {"wave off", 1, 0.49, 0.0},
+      {"wave off", 1, 0.49, 0.0},         {"speed", 9, 2.5, 2.5},           {"speed backwards", 9, -0.5, -0.5},
+      {"speed not a number keeps it", 9, NAN, -0.5},
   };
   for (const Row& r : rows) {
     plugin.SetDouble(inst, r.index, r.set);
@@ -134,6 +140,23 @@ TEST_P(PluginContract, MixTakesItsThreeNamesAndKeepsItsValueOtherwise) {
   EXPECT_EQ(plugin.GetString(inst, 6), "replace") << "an unknown name must not change the mode in use";
   plugin.SetString(inst, 6, "Over");
   EXPECT_EQ(plugin.GetString(inst, 6), "Over");
+  plugin.destruct(inst);
+}
+
+TEST_P(PluginContract, FitTakesItsTwoNamesAndKeepsItsValueOtherwise) {
+  f0r_instance_t inst = plugin.construct(64, 48);
+  ASSERT_NE(inst, nullptr);
+  struct Row {
+    const char* set;
+    const char* readBack;
+  } const rows[] = {{"stretch", "stretch"}, {"cover", "stretch"}, {"", "stretch"}, {"CONTAIN", "CONTAIN"}};
+  testing::internal::CaptureStderr();
+  for (const Row& r : rows) {
+    plugin.SetString(inst, 10, r.set);
+    EXPECT_EQ(plugin.GetString(inst, 10), r.readBack) << "set to \"" << r.set << "\"";
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("unknown fit \"cover\""), std::string::npos) << err;
   plugin.destruct(inst);
 }
 

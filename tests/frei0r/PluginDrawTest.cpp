@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +31,7 @@ std::vector<uint32_t> PatternFrame(int w, int h) {
   return f;
 }
 
-enum { kFlag, kWave, kLeft, kTop, kWidth, kHeight, kMix, kPicture, kLibrary };
+enum { kFlag, kWave, kLeft, kTop, kWidth, kHeight, kMix, kPicture, kLibrary, kSpeed, kFit };
 
 class PluginFrames : public testing::Test {
 protected:
@@ -217,6 +218,8 @@ std::vector<uint32_t> RunPlugin(const Frei0rPlugin& p, const DrawCase& c, const 
   p.SetDouble(inst, kWidth, double(c.width) / kW);
   p.SetDouble(inst, kHeight, double(c.height) / kH);
   p.SetString(inst, kMix, c.mix);
+  // The module's Draw stretches the picture to its rectangle.
+  p.SetString(inst, kFit, "stretch");
   std::vector<uint32_t> out(size_t(kW) * kH, 0xDEADBEEF);
   p.update(inst, 0.0, in ? in->data() : nullptr, out.data());
   p.destruct(inst);
@@ -313,6 +316,119 @@ TEST_F(PluginFrames, InstancesOnManyThreadsDrawAsAlone) {
     });
   for (std::thread& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// --- The moving wave and the contain fit ----------------------------------
+
+// One frame of the filter at `seconds` with the wave moving at `speed`, in a
+// box of the 40 x 32 frame, with the fit given.
+std::vector<uint32_t> RunMoving(const Frei0rPlugin& p, const std::string& picture, const std::vector<uint32_t>& in,
+                                double seconds, double speed, const char* fit, bool wave = true) {
+  f0r_instance_t inst = p.construct(kW, kH);
+  EXPECT_NE(inst, nullptr);
+  p.SetString(inst, kPicture, picture.c_str());
+  p.SetDouble(inst, kWave, wave ? 1.0 : 0.0);
+  p.SetDouble(inst, kLeft, 4.0 / kW);
+  p.SetDouble(inst, kTop, 2.0 / kH);
+  p.SetDouble(inst, kWidth, 30.0 / kW);
+  p.SetDouble(inst, kHeight, 28.0 / kH);
+  p.SetDouble(inst, kSpeed, speed);
+  p.SetString(inst, kFit, fit);
+  std::vector<uint32_t> out(in.size());
+  p.update(inst, seconds, in.data(), out.data());
+  p.destruct(inst);
+  return out;
+}
+
+std::string Decimal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Every instant equals vokflag draw at that instant, alpha included; the
+// instants of a moving wave differ from each other and from the still
+// cloth, and a whole cycle, a speed of 0 or a flat flag is the still frame.
+TEST_F(PluginFrames, MovingWaveMatchesVokflagDrawAtEachInstant) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  const std::vector<uint32_t> in(size_t(kW) * kH, 0x80336699u);
+  struct Instant {
+    const char* label;
+    double seconds, speed;
+    const char* fit;
+  } const instants[] = {
+      {"still", 0.0, 1.0, "stretch"},           {"a quarter cycle", 0.25, 1.0, "stretch"},
+      {"0.52 s at half speed", 0.52, 0.5, "stretch"}, {"backwards", 0.3, -1.0, "stretch"},
+      {"contained, 1.7 s", 1.7, 0.75, "contain"},
+  };
+  std::vector<std::vector<uint32_t>> frames;
+  for (const Instant& t : instants) {
+    std::string png = dir.File("moving.png");
+    std::string cmd = std::string("'") + VOK_PROGRAM_FILE + "' draw --picture '" + picture +
+                      "' --map wave --frame 40x32 --background 80336699 --rect 4,2,34,30 --fit " + t.fit +
+                      " --time " + Decimal(t.seconds) + " --speed " + Decimal(t.speed) + " -o '" + png + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    BgraImage drawn;
+    ASSERT_TRUE(ReadPng(png, drawn)) << t.label;
+    frames.push_back(RunMoving(filter, picture, in, t.seconds, t.speed, t.fit));
+    EXPECT_EQ(frames.back(), drawn.pixels) << t.label;
+  }
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = i + 1; j < 4; ++j) EXPECT_NE(frames[i], frames[j]) << instants[i].label << " / " << instants[j].label;
+
+  const std::vector<uint32_t> still = RunMoving(filter, picture, in, 0.0, 0.0, "stretch");
+  EXPECT_EQ(frames[0], still);
+  EXPECT_EQ(RunMoving(filter, picture, in, 2.0, 1.0, "stretch"), still) << "two whole cycles";
+  EXPECT_EQ(RunMoving(filter, picture, in, 0.25, 0.0, "stretch"), still) << "speed 0";
+  const std::vector<uint32_t> flat = RunMoving(filter, picture, in, 0.0, 0.0, "stretch", false);
+  EXPECT_EQ(RunMoving(filter, picture, in, 0.25, 1.0, "stretch", false), flat) << "a flat flag does not move";
+}
+
+// The painted area of a 10 x 8 picture (5:4) with the contain fit: as wide
+// or as tall as the box, the other side rounded, centred in the box.
+TEST_F(PluginFrames, ContainKeepsThePictureShapeInItsBox) {
+  TempDir dir;
+  std::string picture = WriteTwoBandPicture(dir);
+  constexpr uint32_t kGreen = 0xFF00FF00u;
+  const std::vector<uint32_t> in(size_t(kW) * kH, kGreen);
+  struct Box {
+    const char* label;
+    int left, top, width, height;              // the box, pixels of the 40 x 32 frame
+    int paintLeft, paintTop, paintRight, paintBottom;  // what is painted, right and bottom exclusive
+  } const boxes[] = {
+      // 30 x 10: 12.5 wide rounds up to 13, (30 - 13) / 2 = 8 columns in.
+      {"wide", 2, 4, 30, 10, 10, 4, 23, 14},
+      // 10 x 30: 8 rows tall, (30 - 8) / 2 = 11 rows down.
+      {"tall", 5, 1, 10, 30, 5, 12, 15, 20},
+      // 20 x 20: 16 rows tall, 2 rows down.
+      {"square", 8, 6, 20, 20, 8, 8, 28, 24},
+  };
+  for (const Box& b : boxes) {
+    f0r_instance_t inst = filter.construct(kW, kH);
+    filter.SetString(inst, kPicture, picture.c_str());
+    filter.SetString(inst, kMix, "replace");
+    filter.SetDouble(inst, kLeft, double(b.left) / kW);
+    filter.SetDouble(inst, kTop, double(b.top) / kH);
+    filter.SetDouble(inst, kWidth, double(b.width) / kW);
+    filter.SetDouble(inst, kHeight, double(b.height) / kH);
+    std::vector<uint32_t> out(in.size());
+    filter.update(inst, 0.0, in.data(), out.data());
+    filter.destruct(inst);
+    int left = kW, top = kH, right = 0, bottom = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (out[size_t(y) * kW + x] != kGreen)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    EXPECT_EQ(left, b.paintLeft) << b.label;
+    EXPECT_EQ(top, b.paintTop) << b.label;
+    EXPECT_EQ(right, b.paintRight) << b.label;
+    EXPECT_EQ(bottom, b.paintBottom) << b.label;
+    // Upright and unstretched: the top half red, the bottom half blue.
+    const int midX = (left + right) / 2;
+    EXPECT_EQ(out[size_t(top) * kW + midX], 0xFFFF0000u) << b.label;
+    EXPECT_EQ(out[size_t(bottom - 1) * kW + midX], 0xFF0000FFu) << b.label;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // One frame through a flag plug-in instance with any frame size, rectangle
-// (NaN, infinities and huge values included), mix and map, in place or not:
-// never a crash or an access outside the frame, and every pixel outside the
-// flag's rectangle keeps its value, alpha included.
+// (NaN, infinities and huge values included), mix, map, fit and wave speed,
+// in place or not: never a crash or an access outside the frame, and every
+// pixel outside the flag's rectangle keeps its value, alpha included.
 #include <unistd.h>
 
 #include <cmath>
@@ -76,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   inst.SetParam(&mix, vokfrei0r::kParamMix);
   double waveValue = wave ? 1.0 : 0.0;
   inst.SetParam(&waveValue, vokfrei0r::kParamWave);
+  // A moving wave at some instant, and either fit: the picture stays inside
+  // its box either way.
+  double speed = (flags & 0x40) ? 1.0 : 0.0;
+  inst.SetParam(&speed, vokfrei0r::kParamSpeed);
+  const char* fit = (flags & 0x80) ? "stretch" : "contain";
+  inst.SetParam(&fit, vokfrei0r::kParamFit);
   for (int i = 0; i < 4; ++i) {
     double v = Fraction(data + 3 + 3 * i);
     inst.SetParam(&v, vokfrei0r::kParamLeft + i);
@@ -86,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> in(size_t(W) * H);
   for (size_t i = 0; i < in.size(); ++i) in[i] = uint32_t(data[i % size]) * 0x01030507u + uint32_t(i);
   std::vector<uint32_t> out = inPlace ? in : std::vector<uint32_t>(in.size(), 0xA5A5A5A5u);
-  inst.Update(source ? nullptr : (inPlace ? out.data() : in.data()), out.data());
+  inst.Update(double(data[0]) / 7.0, source ? nullptr : (inPlace ? out.data() : in.data()), out.data());
 
   std::optional<vokfrei0r::PixelRect> r = inst.Params().TargetRect(int(W), int(H));
   for (unsigned y = 0; y < H; ++y)

@@ -2,14 +2,16 @@
 // size and content at phases on both sides of zero (bit for bit), a part of
 // the wave made from a view of only the rows it names against that part of
 // the plain one, and the area filter on arbitrary boxes (never a crash or an
-// out-of-bounds read). corpus/wavemap/huge-box once
-// made the area filter walk a box of 2^30 x 2^30 cells.
+// out-of-bounds read; the written formula's result on boxes of a sane size).
+// corpus/wavemap/huge-box once made the area filter walk a box of 2^30 x 2^30
+// cells.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "bench/WaveMapReference.h"
+#include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 #include "platform/GlobalMemory.h"
 
@@ -51,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   GlobalFree(ref);
 
-  volatile tagCOLOR32 sample = SampleArea(src.data(), W, H, box[0], box[1], box[2], box[3]);
-  (void)sample;
+  const tagCOLOR32 sample = SampleArea(src.data(), W, H, box[0], box[1], box[2], box[3]);
+  // Within the reference's domain (small boxes at positions that fit an int)
+  // the area filter gives exactly the written formula's result.
+  auto small = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+  if (small(box[0], -1e6, 1e6) && small(box[1], -1e6, 1e6) && small(box[2], 0, 64) && small(box[3], 0, 64)) {
+    const tagCOLOR32 ref = wave_reference::SampleArea(src.data(), W, H, box[0], box[1], box[2], box[3]);
+    if (VokColorToDword(sample) != VokColorToDword(ref)) std::abort();
+  }
   return 0;
 }

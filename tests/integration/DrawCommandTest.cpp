@@ -165,6 +165,11 @@ TEST(DrawCommand, ExitCodes) {
       {"bad frame", {"--none", "--frame", "0x10", "-o", out}, 2},
       {"frame too wide for PNG", {"--none", "--frame", "1000001x1", "-o", out}, 2},
       {"unknown option", {"--none", "--colour", "1", "-o", out}, 2},
+      {"time not a number", {"--picture", pic, "--time", "soon", "-o", out}, 2},
+      {"time not finite", {"--picture", pic, "--time", "inf", "-o", out}, 2},
+      {"speed not a number", {"--picture", pic, "--speed", "nan", "-o", out}, 2},
+      {"unknown fit", {"--picture", pic, "--fit", "cover", "-o", out}, 2},
+      {"contain, missing picture", {"--picture", dir.File("none.png"), "--fit", "contain", "-o", out}, 1},
   };
   for (const Case& c : cases) {
     RunResult r = Draw(dir, c.args);

@@ -96,3 +96,25 @@ TEST(SampleFlagDraw, LibraryOptionLeavesTheUserConfigurationAlone) {
   EXPECT_EQ(ReadFileBytes(home.File(".config/vok/VokClient.ini")), before);
   EXPECT_FALSE(PathExists(other.File("INDEX.FLG")));
 }
+
+// Message 4 belongs to a configured library that cannot be opened: with
+// nothing configured vokflag does not ask the module to open anything and
+// uses the sample library without it.
+TEST(SampleFlagDraw, MessageFourOnlyForAConfiguredLibraryThatCannotOpen) {
+  const std::string message4 = "Initialize System Flags Library Error!";
+  struct { const char* label; bool configured; int messages; bool drawn; } cases[] = {
+      {"nothing configured", false, 0, true},
+      {"configured index is damaged", true, 1, false},
+  };
+  for (auto& c : cases) {
+    TempDir home, library;
+    if (c.configured) {
+      WriteFileText(library.File("INDEX.FLG"), "not an index");
+      WriteFileText(home.File(".config/vok/VokClient.ini"), "[DATA_PATH]\nFlag=" + library.Path() + "\n");
+    }
+    RunResult r = Vokflag(home, "draw --flag CHN -o " + Quote(home.File("f.png")));
+    EXPECT_EQ(r.code == 0, c.drawn) << c.label << ": " << r.err;
+    EXPECT_EQ(Count(r.err, message4), c.messages) << c.label << ": " << r.err;
+    EXPECT_EQ(Count(r.err, "built-in sample library"), c.configured ? 0 : 1) << c.label << ": " << r.err;
+  }
+}

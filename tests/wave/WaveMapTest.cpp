@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "bench/WaveMapReference.h"
+#include "tests/support/WaveMapReference.h"
 #include "wave/WaveShade.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
@@ -49,6 +50,19 @@ std::vector<tagCOLOR32> Bands(int W, int H) {
     for (int col = 0; col < W; ++col) v[size_t(row) * W + col] = c;
   }
   return v;
+}
+
+// Both fast walks (the vector one where the processor has it) against the
+// plain reference on one picture at one phase, bit for bit.
+void ExpectWalksMatchTheReference(const char* label, int W, int H, const std::vector<tagCOLOR32>& src, double phase) {
+  Picture ref(ReferenceWaveMap(W, H, src.data(), phase));
+  ASSERT_TRUE(ref) << label;
+  for (bool vector : {false, true}) {
+    if (vector && !wave::VectorPathAvailable()) continue;
+    Picture fast(wave::WaveMapWith(W, H, src.data(), phase, vector));
+    ASSERT_TRUE(fast) << label;
+    EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(W) * H)) << label << " phase " << phase << " vector " << vector;
+  }
 }
 
 // What the vector walk meets on a W x H picture, worked out from the column
@@ -152,34 +166,14 @@ TEST(WaveMap, FastWalkMatchesThePlainOneBitForBit) {
       {"odd", 33, 17},     {"strip plus one", 17, 45}, {"640x400", 640, 400}, {"1920x1080", 1920, 1080},
       {"tall", 3, 1001},   {"steep and narrow", 8, 400},
   };
-  for (auto& s : sizes) {
-    auto src = Noise(s.W, s.H, unsigned(s.W * 7919 + s.H));
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
-    ASSERT_TRUE(ref) << s.label;
-    for (bool vector : {false, true}) {
-      if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
-      ASSERT_TRUE(fast) << s.label;
-      EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
-    }
-  }
+  for (auto& s : sizes) ExpectWalksMatchTheReference(s.label, s.W, s.H, Noise(s.W, s.H, unsigned(s.W * 7919 + s.H)), 0.0);
 }
 
 // Flat bands put the channel means right at the steps of truncation, where
 // a rounding error decides between two values.
 TEST(WaveMap, FastWalkMatchesThePlainOneOnFlatBands) {
   struct { const char* label; int W, H; } sizes[] = {{"wide", 640, 400}, {"odd", 257, 129}, {"narrow", 12, 300}};
-  for (auto& s : sizes) {
-    auto src = Bands(s.W, s.H);
-    Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), 0.0));
-    ASSERT_TRUE(ref) << s.label;
-    for (bool vector : {false, true}) {
-      if (vector && !wave::VectorPathAvailable()) continue;
-      Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), 0.0, vector));
-      ASSERT_TRUE(fast) << s.label;
-      EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H)) << s.label << " vector " << vector;
-    }
-  }
+  for (auto& s : sizes) ExpectWalksMatchTheReference(s.label, s.W, s.H, Bands(s.W, s.H), 0.0);
 }
 
 // The moving wave: the same walks, at phases inside the first cycle, before
@@ -190,17 +184,7 @@ TEST(WaveMap, FastWalkMatchesThePlainOneAtOtherPhases) {
   const double phases[] = {0.125, 0.5, 0.9, -0.3, 1234.75};
   for (auto& s : sizes) {
     auto src = Noise(s.W, s.H, unsigned(s.W * 31 + s.H));
-    for (double phase : phases) {
-      Picture ref(ReferenceWaveMap(s.W, s.H, src.data(), phase));
-      ASSERT_TRUE(ref) << s.label;
-      for (bool vector : {false, true}) {
-        if (vector && !wave::VectorPathAvailable()) continue;
-        Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), phase, vector));
-        ASSERT_TRUE(fast) << s.label;
-        EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(s.W) * s.H))
-            << s.label << " phase " << phase << " vector " << vector;
-      }
-    }
+    for (double phase : phases) ExpectWalksMatchTheReference(s.label, s.W, s.H, src, phase);
   }
 }
 
@@ -290,6 +274,40 @@ TEST(WaveMap, ShadeColorTowardWhiteAndBlack) {
       {"black turns grey above the pivot", 1.0, 0x00000000, 0x00656565},
   };
   for (auto& c : cases) EXPECT_EQ(VokColorToDword(ShadeColor(VokColorFromDword(c.in), c.t)), c.expected) << c.label;
+}
+
+// The module's area filter and shading against the written formulas on boxes
+// and slopes the wave never makes: fractional columns, several columns and
+// rows, corners just left of or above the picture, empty boxes, and slopes
+// either side of the threshold.
+TEST(WaveMap, SampleAreaAndShadeColorMatchTheWrittenFormulas) {
+  const int W = 7, H = 5;
+  auto src = Noise(W, H, 12345u);
+  struct { const char* label; double x, y, bw, bh; } boxes[] = {
+      {"the wave's box", 3, 1.7, 1.0, wave::kRowStep},
+      {"fractional column", 2.25, 1.5, 1.0, 1.0},
+      {"several columns and rows", 0.4, 0.6, 3.3, 2.9},
+      {"one column wide", 4.1, 0.2, 0.5, 3.0},
+      {"one row tall", 0.3, 2.2, 4.0, 0.4},
+      {"corner left of the picture", -0.6, 1.0, 2.0, 1.0},
+      {"corner above the picture", 1.0, -0.9, 1.0, 2.5},
+      {"running off the bottom right", 5.5, 3.5, 3.0, 3.0},
+      {"empty box", 2.5, 2.5, 0.0, 0.0},
+      {"whole picture", 0, 0, 7.0, 5.0},
+      {"rejected below", 1, 5.0, 1.0, 1.0},
+  };
+  for (auto& b : boxes)
+    EXPECT_EQ(VokColorToDword(SampleArea(src.data(), W, H, b.x, b.y, b.bw, b.bh)),
+              VokColorToDword(wave_reference::SampleArea(src.data(), W, H, b.x, b.y, b.bw, b.bh)))
+        << b.label;
+
+  const double slopes[] = {0.0, 0.3, 0.5, 0.8, std::nextafter(wave::kShadeThreshold, 0.0), wave::kShadeThreshold,
+                           0.9, 1.0};
+  for (double t : slopes)
+    for (DWORD c : {0x00000000u, 0x80FF8040u, 0xFF01FEFFu, 0x12345678u})
+      EXPECT_EQ(VokColorToDword(ShadeColor(VokColorFromDword(c), t)),
+                VokColorToDword(wave_reference::ShadeColor(VokColorFromDword(c), t)))
+          << "t " << t << " colour " << std::hex << c;
 }
 
 TEST(WaveMap, NullSourceBadSizeAndFailedAllocationGiveNull) {

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "bench/WaveMapReference.h"
 #include "module/host/VokThreads.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 
 namespace {

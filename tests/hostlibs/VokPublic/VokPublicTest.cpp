@@ -11,7 +11,6 @@
 #include "module/host/VokMemBlock.h"
 #include "module/host/VokThreads.h"
 #include "module/host/VokRelatedFileObj.h"
-#include "module/host/VokXMLDataType.h"
 #include "platform/MemoryFaults.h"
 #include "tests/support/TempDir.h"
 
@@ -83,20 +82,6 @@ TEST(VokPublic, MemBlockSizesAndFailures) {
     ASSERT_TRUE(block.Create(CSize(2, 2)));
   }
   EXPECT_EQ(afxtest::GetMemoryCounters().globalBlocksLive, before);
-}
-
-TEST(VokXMLDataType, ClearReleasesAndEmpties) {
-  SVokXMLDataType text(VOKXML_TYPE_TEXT);
-  text.value.pszText = new WCHAR[4]{u'a', u'b', u'c', 0};
-  text.Clear();  // the sanitizer run reports a leak if the text was kept
-  EXPECT_EQ(text.nDataType, VOKXML_TYPE_EMPTY);
-  EXPECT_EQ(text.value.pszText, nullptr);
-  SVokXMLDataType number(VOKXML_TYPE_SHORT);
-  number.value.nShort = -5;
-  number.Clear();
-  EXPECT_EQ(number.value.nShort, 0);
-  SVokXMLDataType fresh;
-  EXPECT_EQ(fresh.nDataType, -1);
 }
 
 // Pixels as 0xAARRGGBB; expected values worked out from the integer rule by

@@ -1,0 +1,84 @@
+#include "hostkit/FitPicture.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "module/host/VokPicture.h"
+#include "platform/FileSystem.h"
+#include "platform/GlobalMemory.h"
+
+std::optional<PictureFit> PictureFitFromName(const char* name) {
+  if (!name) return std::nullopt;
+  auto same = [name](const char* word) {
+    size_t i = 0;
+    for (; name[i] && word[i]; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      if (c != word[i]) return false;
+    }
+    return !name[i] && !word[i];
+  };
+  if (same("stretch")) return PictureFit::Stretch;
+  if (same("contain")) return PictureFit::Contain;
+  return std::nullopt;
+}
+
+CRect ContainRect(const CRect& box, CSize picture) {
+  const long long bw = (long long)box.right - box.left, bh = (long long)box.bottom - box.top;
+  if (bw <= 0 || bh <= 0 || picture.cx <= 0 || picture.cy <= 0) return box;
+  // Exact in 128 bits: the sides round half up, from the exact quotient.
+  using Wide = __int128;
+  const Wide pw = picture.cx, ph = picture.cy;
+  long long w = bw, h = bh;
+  if (pw * bh <= ph * bw) w = (long long)((2 * pw * bh + ph) / (2 * ph));  // as tall as the box
+  else h = (long long)((2 * ph * bw + pw) / (2 * pw));                      // as wide as the box
+  if (w < 1) w = 1;
+  if (h < 1) h = 1;
+  const long long left = box.left + (bw - w) / 2, top = box.top + (bh - h) / 2;
+  return CRect(LONG(left), LONG(top), LONG(left + w), LONG(top + h));
+}
+
+namespace {
+struct KnownSize {
+  long long bytes = -1;
+  long long mtimeNs = 0;
+  CSize size;
+};
+
+std::mutex& SizesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Guarded by SizesMutex; a handful of files in any real run.
+std::map<std::string, KnownSize>& Sizes() {
+  static std::map<std::string, KnownSize> sizes;
+  return sizes;
+}
+}  // namespace
+
+std::optional<CSize> PictureSizeOf(const CString& path) {
+  if (path.IsEmpty()) return std::nullopt;
+  const std::string osPath = AfxOsPath(path);
+  struct stat st {};
+  if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  {
+    std::lock_guard<std::mutex> hold(SizesMutex());
+    auto it = Sizes().find(osPath);
+    if (it != Sizes().end() && it->second.bytes == (long long)st.st_size && it->second.mtimeNs == mtime)
+      return it->second.size;
+  }
+  CRect rect;
+  DWORD* pixels = VokPictureLoadPicFile(path, rect);
+  if (!pixels) return std::nullopt;
+  GlobalFree(pixels);
+  const CSize size(rect.Width(), rect.Height());
+  std::lock_guard<std::mutex> hold(SizesMutex());
+  if (Sizes().size() >= 64) Sizes().clear();
+  Sizes()[osPath] = KnownSize{(long long)st.st_size, mtime, size};
+  return size;
+}
