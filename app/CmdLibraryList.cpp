@@ -95,9 +95,9 @@ int RunList(const std::vector<std::string>& args) {
     ar.Close();
     file.Close();
   } catch (CException* e) {
-    std::string why = e->GetErrorText().ToUtf8();
+    std::string error = e->GetErrorText().ToUtf8();
     e->Delete();
-    return Fail(indexPath.ToUtf8() + ": not a readable index file: " + why);
+    return Fail(indexPath.ToUtf8() + ": not a readable index file: " + error);
   }
 
   CVokXMLDOMDocObj doc(TRUE);
@@ -108,9 +108,9 @@ int RunList(const std::vector<std::string>& args) {
     try {
       library->SerializeXML(&doc, root);
     } catch (CException* e) {
-      std::string why = e->GetErrorText().ToUtf8();
+      std::string error = e->GetErrorText().ToUtf8();
       e->Delete();
-      return Fail("the library could not be listed: " + why);
+      return Fail("the library could not be listed: " + error);
     }
     entries = EntriesOf(doc, root);
   }

@@ -4,11 +4,11 @@
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "module/ModuleEntry.h"
+#include "module/ModuleStrings.h"
 #include "module/host/VokModuleRC.h"
 #include "module/host/VokPublicApi.h"
 #include "module/host/VokRelatedFileObj.h"
 #include "platform/Exceptions.h"
-#include "ui/ModuleResources.h"
 
 IMPLEMENT_SERIAL(CVokFlagObj, CVokObject, 0)
 

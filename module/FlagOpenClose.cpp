@@ -3,10 +3,10 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
 #include "module/ModuleEntry.h"
+#include "module/ModuleStrings.h"
 #include "module/VokFlagExports.h"
 #include "module/host/VokModuleRC.h"
 #include "platform/Profile.h"
-#include "ui/ModuleResources.h"
 
 namespace {
 const WCHAR kConfigFile[] = u"VokClient.ini";

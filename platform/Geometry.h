@@ -72,4 +72,8 @@ public:
   operator LPCRECT() const { return this; }
   bool operator==(const RECT& o) const { return ::EqualRect(this, &o) != 0; }
   bool operator!=(const RECT& o) const { return !(*this == o); }
+  // Two CRects compare through these, not through the RECT forms above,
+  // which C++20 could also try with the operands reversed.
+  bool operator==(const CRect& o) const { return ::EqualRect(this, &o) != 0; }
+  bool operator!=(const CRect& o) const { return !(*this == o); }
 };

@@ -3,14 +3,9 @@
 // loads.
 #pragma once
 
+#include "module/ModuleStrings.h"
 #include "platform/Resources.h"
 
-// String ids of the module's messages.
-#define IDS_FLAG_ID_EMPTY 1
-#define IDS_FLAG_ID_EXISTS 2
-#define IDS_DELETE_CONFIRM 3
-#define IDS_LIBRARY_INIT_ERROR 4
-#define IDS_INVALID_FLAG 5
 
 // Dialog templates.
 #define IDD_FLAG_NAME 130

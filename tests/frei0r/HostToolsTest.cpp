@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "tests/frei0r/Frei0rLoader.h"
-#include "tests/frei0r/PngFile.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -25,33 +26,27 @@ constexpr int kL = 32, kT = 24, kFW = 160, kFH = 120;
 constexpr uint32_t kBackground = 0xFF336699u;  // opaque, red 0x33, green 0x66, blue 0x99
 constexpr uint32_t kFlagColour = 0xFFCC2211u;
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs a shell command; its exit status, with stdout and stderr in `log`.
-// The tools find the build's plug-ins only; `env` adds settings.
-int RunShell(const std::string& command, std::string& log, const std::string& extraEnv = "") {
-  std::string env = "FREI0R_PATH=" + Quote(Frei0rPluginDir()) + " " + extraEnv;
+// Runs a video tool with the plug-ins' folder (the build's plug-ins only) and
+// any settings of `extra`; its exit status, with stdout and stderr in `log`.
+int RunTool(const std::vector<std::string>& args, std::string& log,
+            const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+  ProgramOptions options;
+  options.set = {{"FREI0R_PATH", Frei0rPluginDir()}};
+  options.set.insert(options.set.end(), extra.begin(), extra.end());
 #ifdef VOK_HOST_TOOL_PRELOAD
   // The tools' own leaks are not ours to report.
-  env += " LD_PRELOAD=" + Quote(VOK_HOST_TOOL_PRELOAD) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
+  options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
 #endif
-  std::string full = env + " timeout 120 " + command + " 2>&1";
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) log.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  options.errIntoOut = true;
+  options.timeoutSeconds = 120;
+  ProgramRun run = RunProgram(args, options);
+  log += run.out;
+  return run.code;
 }
 
-bool ToolPresent(const char* tool) {
-  std::string log;
-  return RunShell(std::string("sh -c 'command -v ") + tool + "'", log) == 0;
-}
+bool ToolPresent(const char* tool) { return ProgramOnPath(tool); }
 
 std::string SolidPicture(const TempDir& dir) {
   BgraImage pic;
@@ -122,9 +117,10 @@ protected:
 TEST_F(HostTools, FfmpegFilterPaintsTheFlag) {
   ASSERT_TRUE(ToolPresent("ffmpeg")) << "ffmpeg is missing (make test installs it)";
   std::string picture = SolidPicture(dir), out = dir.File("filter.png"), log;
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=320x240,format=bgra -vf " +
-                    Quote(Filter(picture)) + " -frames:v 1 " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=320x240,format=bgra", "-vf", Filter(picture),
+                                  "-frames:v", "1", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   CheckWavingFlag(got, Expected("vokflag", picture), kBackground);
@@ -139,9 +135,10 @@ TEST_F(HostTools, FfmpegPadThenCropForWidthsOffSixteen) {
   constexpr int kOddW = 330, kPaddedW = 336;
   std::string picture = SolidPicture(dir), out = dir.File("padded.png"), log;
   std::string chain = "pad=width=ceil(iw/16)*16," + Filter(picture) + ",crop=330:240:0:0";
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=330x240,format=bgra -vf " +
-                    Quote(chain) + " -frames:v 1 " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=330x240,format=bgra", "-vf", chain,
+                                  "-frames:v", "1", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   ASSERT_EQ(got.width, kOddW);
@@ -176,8 +173,9 @@ TEST_F(HostTools, FfmpegSourcePaintsTheFlagOnTransparentBlack) {
   ASSERT_TRUE(ToolPresent("ffmpeg")) << "ffmpeg is missing (make test installs it)";
   std::string picture = SolidPicture(dir), out = dir.File("source.png"), log;
   std::string src = "frei0r_src=size=320x240:framerate=25:filter_name=vokflag_src:filter_params=CHN|y|0.1|0.1|0.5|0.5|over|" + picture + "||0|stretch";
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i " + Quote(src) + " -frames:v 1 -pix_fmt rgba " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", src,
+                                  "-frames:v", "1", "-pix_fmt", "rgba", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   CheckWavingFlag(got, Expected("vokflag_src", picture), 0u);
@@ -187,19 +185,20 @@ TEST_F(HostTools, MeltFilterPaintsTheFlag) {
   ASSERT_TRUE(ToolPresent("melt")) << "melt is missing (make test installs it)";
   // quarter_15: 320 x 240 with square pixels, so that melt scales nothing.
   std::string picture = SolidPicture(dir), out = dir.File("melt.png"), log;
-  std::string cmd = "melt -silent -profile quarter_15 color:0x336699ff out=0 -filter frei0r.vokflag wave=1 "
-                    "left=0.1 top=0.1 width=0.5 height=0.5 fit=stretch picture=" + Quote(picture) +
-                    " -consumer avformat:" + Quote(out) + " vcodec=png pix_fmt=rgba update=1 real_time=0";
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff", "out=0",
+                                  "-filter", "frei0r.vokflag", "wave=1", "left=0.1", "top=0.1", "width=0.5",
+                                  "height=0.5", "fit=stretch", "picture=" + picture, "-consumer", "avformat:" + out,
+                                  "vcodec=png", "pix_fmt=rgba", "update=1", "real_time=0"};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
-  ASSERT_TRUE(ReadPng(out, got)) << cmd << "\n" << log;
+  ASSERT_TRUE(ReadPng(out, got)) << CommandLine(cmd) << "\n" << log;
   CheckWavingFlag(got, Expected("vokflag", picture), kBackground);
 }
 
 // --- The moving wave in the tools ------------------------------------------
 
-// Two instants of a wave at half a cycle per second: frame 1 and frame 13 at
-// 25 frames per second, frames 1 and 13 at melt's 15.
+// Two instants of a wave at half a cycle per second: frames 1 and 13 (at 25
+// frames per second, or at melt's 15).
 constexpr double kSpeed = 0.5;
 constexpr int kFirst = 1, kLater = 13;
 
@@ -212,34 +211,35 @@ std::string Seconds(double s) {
 // What vokflag draw paints at that instant: the flag waving in the same box
 // of the same frame, on an opaque background or on transparent black.
 BgraImage DrawnAt(const TempDir& dir, const std::string& picture, double seconds, const char* fit, bool onBackground) {
-  std::string out = dir.File("draw-" + Seconds(seconds) + ".png"), log;
-  std::string cmd = Quote(VOK_PROGRAM_FILE) + " draw --picture " + Quote(picture) +
-                    " --map wave --frame 320x240 --rect 32,24,192,144 --fit " + fit +
-                    (onBackground ? " --background FF336699" : "") + " --time " + Seconds(seconds) +
-                    " --speed " + Seconds(kSpeed) + " -o " + Quote(out);
+  const std::string out = dir.File("draw-" + Seconds(seconds) + ".png");
+  std::vector<std::string> cmd = {VOK_PROGRAM_FILE, "draw", "--picture", picture, "--map", "wave",
+                                  "--frame", "320x240", "--rect", "32,24,192,144", "--fit", fit,
+                                  "--time", Seconds(seconds), "--speed", Seconds(kSpeed), "-o", out};
+  if (onBackground) cmd.insert(cmd.end() - 2, {"--background", "FF336699"});
+  const ProgramRun run = RunProgram(cmd);
   BgraImage drawn;
-  EXPECT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
-  EXPECT_TRUE(ReadPng(out, drawn)) << cmd << "\n" << log;
+  EXPECT_EQ(run.code, 0) << CommandLine(cmd) << "\n" << run.err;
+  EXPECT_TRUE(ReadPng(out, drawn)) << CommandLine(cmd) << "\n" << run.err;
   return drawn;
 }
 
-// The tool's frames `first` and `later` (files named by `pattern`, which
+// The tool's frames kFirst and kLater (files named by `pattern`, which
 // numbers them from `base`) against vokflag draw at the frames' times; the
 // two instants must differ from each other.
-void ExpectInstants(const TempDir& dir, const std::string& pattern, int base, double fps, const std::string& picture,
+void ExpectInstants(const TempDir& dir, const char* pattern, int base, double fps, const std::string& picture,
                     const char* fit, bool onBackground, const std::string& log) {
   BgraImage frames[2];
   const int numbers[2] = {kFirst, kLater};
   for (int k = 0; k < 2; ++k) {
     char name[64];
-    std::snprintf(name, sizeof name, pattern.c_str(), numbers[k] + base);
+    std::snprintf(name, sizeof name, pattern, numbers[k] + base);
     ASSERT_TRUE(ReadPng(dir.File(name), frames[k])) << name << "\n" << log;
     const BgraImage drawn = DrawnAt(dir, picture, numbers[k] / fps, fit, onBackground);
     ASSERT_EQ(frames[k].width, kW);
     ASSERT_EQ(frames[k].height, kH);
+    ASSERT_EQ(drawn.pixels.size(), frames[k].pixels.size());
     int differ = 0;
-    for (size_t i = 0; i < drawn.pixels.size() && i < frames[k].pixels.size(); ++i)
-      differ += drawn.pixels[i] != frames[k].pixels[i];
+    for (size_t i = 0; i < drawn.pixels.size(); ++i) differ += drawn.pixels[i] != frames[k].pixels[i];
     EXPECT_EQ(differ, 0) << "frame " << numbers[k] << ": pixels that differ from vokflag draw --time "
                          << Seconds(numbers[k] / fps);
   }
@@ -257,9 +257,10 @@ TEST_F(MovingInTools, FfmpegFilterAtTwoInstants) {
   // Every slot up to speed is given; the empty library slot is a text.
   std::string filter = "frei0r=filter_name=vokflag:filter_params=CHN|y|0.1|0.1|0.5|0.5|over|" + picture + "||" +
                        Seconds(kSpeed);
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=320x240:r=25,format=bgra -vf " +
-                    Quote(filter) + " -frames:v " + std::to_string(kLater + 1) + " " + Quote(dir.File("ff%02d.png"));
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=320x240:r=25,format=bgra", "-vf", filter,
+                                  "-frames:v", std::to_string(kLater + 1), dir.File("ff%02d.png")};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   ExpectInstants(dir, "ff%02d.png", 1, 25.0, picture, "contain", true, log);
 }
 
@@ -268,20 +269,21 @@ TEST_F(MovingInTools, FfmpegSourceAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
   std::string src = "frei0r_src=size=320x240:framerate=25:filter_name=vokflag_src:filter_params=CHN|y|0.1|0.1|0.5|0.5|over|" +
                     picture + "||" + Seconds(kSpeed) + "|stretch";
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i " + Quote(src) + " -frames:v " +
-                    std::to_string(kLater + 1) + " -pix_fmt rgba " + Quote(dir.File("src%02d.png"));
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", src,
+                                  "-frames:v", std::to_string(kLater + 1), "-pix_fmt", "rgba", dir.File("src%02d.png")};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   ExpectInstants(dir, "src%02d.png", 1, 25.0, picture, "stretch", false, log);
 }
 
 TEST_F(MovingInTools, MeltFilterAtTwoInstants) {
   ASSERT_TRUE(ToolPresent("melt")) << "melt is missing (make test installs it)";
   std::string picture = SolidPicture(dir), log;
-  std::string cmd = "melt -silent -profile quarter_15 color:0x336699ff out=" + std::to_string(kLater) +
-                    " -filter frei0r.vokflag wave=1 left=0.1 top=0.1 width=0.5 height=0.5 speed=" + Seconds(kSpeed) +
-                    " picture=" + Quote(picture) + " -consumer avformat:" + Quote(dir.File("melt%02d.png")) +
-                    " vcodec=png pix_fmt=rgba real_time=0";
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff",
+                                  "out=" + std::to_string(kLater), "-filter", "frei0r.vokflag", "wave=1", "left=0.1",
+                                  "top=0.1", "width=0.5", "height=0.5", "speed=" + Seconds(kSpeed),
+                                  "picture=" + picture, "-consumer", "avformat:" + dir.File("melt%02d.png"),
+                                  "vcodec=png", "pix_fmt=rgba", "real_time=0"};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   ExpectInstants(dir, "melt%02d.png", 1, 15.0, picture, "contain", true, log);
 }
 
@@ -292,10 +294,12 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(ToolPresent("gst-launch-1.0")) << "gst-launch-1.0 is missing (make test installs it)";
   }
-  int Launch(const std::string& pipeline, std::string& log) {
-    const std::string cmd = "gst-launch-1.0 -q " + pipeline;
-    const int code = RunShell(cmd, log, "GST_REGISTRY=" + Quote(dir.File("registry.bin")));
-    log = cmd + "\n" + log;
+  // gst-launch-1.0 takes the pipeline as separate words, "!" between them.
+  int Launch(const std::vector<std::string>& pipeline, std::string& log) {
+    std::vector<std::string> cmd = {"gst-launch-1.0", "-q"};
+    cmd.insert(cmd.end(), pipeline.begin(), pipeline.end());
+    const int code = RunTool(cmd, log, {{"GST_REGISTRY", dir.File("registry.bin")}});
+    log = CommandLine(cmd) + "\n" + log;
     return code;
   }
   const std::string caps = "video/x-raw,format=BGRA,width=320,height=240,framerate=25/1";
@@ -303,22 +307,25 @@ protected:
 
 TEST_F(GStreamer, FilterAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
-  std::string pipeline = "videotestsrc num-buffers=" + std::to_string(kLater + 1) +
-                         " pattern=solid-color foreground-color=0xff336699 ! " + caps +
-                         " ! frei0r-filter-vokflag wave=true left=0.1 top=0.1 width=0.5 height=0.5 speed=" +
-                         Seconds(kSpeed) + " picture=" + Quote(picture) +
-                         " ! videoconvert ! pngenc ! multifilesink location=" + Quote(dir.File("gst%02d.png"));
-  ASSERT_EQ(Launch(pipeline, log), 0) << log;
+  ASSERT_EQ(Launch({"videotestsrc", "num-buffers=" + std::to_string(kLater + 1), "pattern=solid-color",
+                    "foreground-color=0xff336699", "!", caps, "!", "frei0r-filter-vokflag", "wave=true", "left=0.1",
+                    "top=0.1", "width=0.5", "height=0.5", "speed=" + Seconds(kSpeed), "picture=" + picture, "!",
+                    "videoconvert", "!", "pngenc", "!", "multifilesink", "location=" + dir.File("gst%02d.png")},
+                   log),
+            0)
+      << log;
   ExpectInstants(dir, "gst%02d.png", 0, 25.0, picture, "contain", true, log);
 }
 
 TEST_F(GStreamer, SourceAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
-  std::string pipeline = "frei0r-src-vokflag-src num-buffers=" + std::to_string(kLater + 1) +
-                         " wave=true left=0.1 top=0.1 width=0.5 height=0.5 fit=stretch speed=" + Seconds(kSpeed) +
-                         " picture=" + Quote(picture) + " ! " + caps +
-                         " ! videoconvert ! pngenc ! multifilesink location=" + Quote(dir.File("gsrc%02d.png"));
-  ASSERT_EQ(Launch(pipeline, log), 0) << log;
+  ASSERT_EQ(Launch({"frei0r-src-vokflag-src", "num-buffers=" + std::to_string(kLater + 1), "wave=true", "left=0.1",
+                    "top=0.1", "width=0.5", "height=0.5", "fit=stretch", "speed=" + Seconds(kSpeed),
+                    "picture=" + picture, "!", caps, "!", "videoconvert", "!", "pngenc", "!", "multifilesink",
+                    "location=" + dir.File("gsrc%02d.png")},
+                   log),
+            0)
+      << log;
   ExpectInstants(dir, "gsrc%02d.png", 0, 25.0, picture, "stretch", false, log);
 }
 
@@ -330,15 +337,16 @@ TEST_F(MovingInTools, FfmpegNineParameterStringGetsContain) {
   std::string picture = SolidPicture(dir), out = dir.File("nine.png"), log;
   std::string library = std::string(VOK_BINARY_DIR) + "/share/vokflag/flags";
   std::string filter = "frei0r=filter_name=vokflag:filter_params=CHN|n|0.1|0.1|0.5|0.5|over|" + picture + "|" + library;
-  std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=320x240,format=bgra -vf " +
-                    Quote(filter) + " -frames:v 1 " + Quote(out);
-  ASSERT_EQ(RunShell(cmd, log), 0) << cmd << "\n" << log;
+  std::vector<std::string> cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                  "-i", "color=c=0x336699:s=320x240,format=bgra", "-vf", filter,
+                                  "-frames:v", "1", out};
+  ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got, drawn;
   ASSERT_TRUE(ReadPng(out, got)) << log;
   std::string png = dir.File("nine-draw.png");
-  std::string draw = Quote(VOK_PROGRAM_FILE) + " draw --picture " + Quote(picture) +
-                     " --frame 320x240 --rect 32,24,192,144 --fit contain --background FF336699 -o " + Quote(png);
-  ASSERT_EQ(RunShell(draw, log), 0) << draw << "\n" << log;
+  std::vector<std::string> draw = {VOK_PROGRAM_FILE, "draw", "--picture", picture, "--frame", "320x240", "--rect",
+                                   "32,24,192,144", "--fit", "contain", "--background", "FF336699", "-o", png};
+  ASSERT_EQ(RunProgram(draw).code, 0) << CommandLine(draw);
   ASSERT_TRUE(ReadPng(png, drawn));
   EXPECT_EQ(got.pixels, drawn.pixels);
   int top = kH, bottom = -1;

@@ -3,29 +3,29 @@
 // module, its libraries and the sample library are installed too).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+// What a program wrote on stdout and stderr together.
+std::string Output(const std::vector<std::string>& args, const ProgramOptions& options = {}) {
+  ProgramOptions merged = options;
+  merged.errIntoOut = true;
+  return RunProgram(args, merged).out;
 }
 
 TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
   TempDir stage;
-  std::string cmd = "DESTDIR='" + stage.Path() + "' '" VOK_CMAKE_COMMAND "' --install '" VOK_BINARY_DIR "' 2>&1";
-  std::string log = Output(cmd + "; echo exit=$?");
-  ASSERT_NE(log.find("exit=0"), std::string::npos) << log;
+  ProgramOptions staged;
+  staged.set = {{"DESTDIR", stage.Path()}};
+  staged.errIntoOut = true;
+  ProgramRun install = RunProgram({VOK_CMAKE_COMMAND, "--install", VOK_BINARY_DIR}, staged);
+  ASSERT_EQ(install.code, 0) << install.out;
 
   const std::string prefix = stage.Path() + VOK_INSTALL_PREFIX, plugins = stage.Path() + VOK_FREI0R_INSTALL_DIR;
   for (const std::string& file :
@@ -39,12 +39,14 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
     EXPECT_TRUE(name == "vokflag.so" || name == "vokflag_src.so") << name << " in the plug-in folder";
   }
   for (const char* plugin : {"/vokflag.so", "/vokflag_src.so"}) {
-    std::string dyn = Output("readelf -d '" + plugins + plugin + "'");
+    std::string dyn = Output({"readelf", "-d", plugins + plugin});
     EXPECT_NE(dyn.find("[" VOK_INSTALL_PREFIX "/lib]"), std::string::npos) << plugin << ":\n" << dyn;
     // Every library the plug-in needs, the module's own included, is among
     // those installed (looked for in the staged folder, where the run path
     // will point once the stage is in place).
-    std::string deps = Output("LD_LIBRARY_PATH='" + prefix + "/lib' ldd '" + plugins + plugin + "' 2>&1");
+    ProgramOptions stagedLibraries;
+    stagedLibraries.set = {{"LD_LIBRARY_PATH", prefix + "/lib"}};
+    std::string deps = Output({"ldd", plugins + plugin}, stagedLibraries);
     EXPECT_EQ(deps.find("not found"), std::string::npos) << plugin << ":\n" << deps;
     EXPECT_NE(deps.find(prefix + "/lib/VokFlag.so"), std::string::npos) << plugin << ":\n" << deps;
   }

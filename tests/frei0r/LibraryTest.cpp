@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "tests/frei0r/Frei0rLoader.h"
-#include "tests/frei0r/PngFile.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -105,10 +106,11 @@ TEST_F(PluginLibrary, WithoutConfigurationTheSampleLibraryPaintsChn) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Count(run.err, "built-in sample library"), 1) << run.err;
   std::string png = dir.File("draw.png");
-  std::string cmd = "WINDIR='" + dir.File("windows") + "' '" + VOK_PROGRAM_FILE +
-                    "' draw --flag CHN --map wave --frame 64x48 --background FF336699 --rect 3,2,22,16 --fit contain --mix 0 -o '" +
-                    png + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::vector<std::string> cmd = {VOK_PROGRAM_FILE, "draw", "--flag", "CHN", "--map", "wave", "--frame", "64x48",
+                                        "--background", "FF336699", "--rect", "3,2,22,16", "--fit", "contain", "--mix", "0", "-o", png};
+  ProgramOptions noConfiguration;
+  noConfiguration.set = {{"WINDIR", dir.File("windows")}};
+  ASSERT_EQ(RunProgram(cmd, noConfiguration).code, 0) << CommandLine(cmd);
   BgraImage drawn;
   ASSERT_TRUE(ReadPng(png, drawn));
   std::vector<uint32_t> painted = ReadRaw(dir.File("chn.raw"));

@@ -15,7 +15,8 @@
 #include "flag/VokFlagObj.h"
 #include "module/host/VokMemBlock.h"
 #include "tests/frei0r/Frei0rLoader.h"
-#include "tests/frei0r/PngFile.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -281,12 +282,14 @@ TEST_F(PluginFrames, FilterMatchesVokflagDraw) {
   const std::vector<uint32_t> in(size_t(kW) * kH, kBackground);
   for (const DrawCase& c : kDrawCases) {
     std::string png = dir.File("draw.png");
-    std::string cmd = std::string("'") + VOK_PROGRAM_FILE + "' draw --picture '" + picture + "' --map " +
-                      (c.wave ? "wave" : "plane") + " --frame " + std::to_string(kW) + "x" + std::to_string(kH) +
-                      " --background 80336699 --rect " + std::to_string(c.left) + "," + std::to_string(c.top) + "," +
-                      std::to_string(c.left + c.width) + "," + std::to_string(c.top + c.height) + " --mix " +
-                      std::to_string(c.mixMode) + " -o '" + png + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::vector<std::string> cmd = {
+        VOK_PROGRAM_FILE, "draw", "--picture", picture, "--map", c.wave ? "wave" : "plane",
+        "--frame", std::to_string(kW) + "x" + std::to_string(kH), "--background", "80336699",
+        "--rect", std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.left + c.width) + "," +
+                      std::to_string(c.top + c.height),
+        "--mix", std::to_string(c.mixMode), "-o", png};
+    ProgramRun run = RunProgram(cmd);
+    ASSERT_EQ(run.code, 0) << CommandLine(cmd) << "\n" << run.err;
     BgraImage drawn;
     ASSERT_TRUE(ReadPng(png, drawn)) << c.label;
     ASSERT_EQ(drawn.width, kW);

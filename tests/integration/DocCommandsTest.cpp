@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
@@ -17,20 +18,15 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs vokflag with the arguments in the folder, with no configured library.
 Outcome Vokflag(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + Quote(dir.Path()) + " && WINDIR=" + Quote(dir.File("nowin")) + " " + Quote(VOK_PROGRAM_FILE);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(dir.File(".out")) + " 2>" + Quote(dir.File(".err"));
-  int status = std::system(cmd.c_str());
-  Bytes out = ReadFileBytes(dir.File(".out")), err = ReadFileBytes(dir.File(".err"));
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+  std::vector<std::string> cmd = {VOK_PROGRAM_FILE};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  ProgramOptions options;
+  options.folder = dir.Path();
+  options.set = {{"WINDIR", dir.File("nowin")}};
+  ProgramRun run = RunProgram(cmd, options);
+  return {run.code, run.out, run.err};
 }
 
 std::string JsonFlag(int src, const std::string& lib, const std::string& pic, int map, const std::string& name,

@@ -1,8 +1,6 @@
 // vokflag draw end to end: the built program paints generated pictures and
 // the PNG it writes is compared pixel by pixel.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,64 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-struct Rgba {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;  // 0xAABBGGRR as libpng lays RGBA into memory, top row first
-  uint32_t At(int x, int y) const { return px[size_t(y) * w + x]; }
-};
-
-// RGBA as 0xAARRGGBB for readable expectations.
-uint32_t Argb(uint32_t rgbaWord) {
-  const uint32_t r = rgbaWord & 0xFF, g = (rgbaWord >> 8) & 0xFF, b = (rgbaWord >> 16) & 0xFF, a = rgbaWord >> 24;
-  return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-bool ReadPng(const std::string& path, Rgba& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.w = int(image.width);
-  out.h = int(image.height);
-  out.px.assign(size_t(out.w) * out.h, 0);
-  return png_image_finish_read(&image, nullptr, out.px.data(), 0, nullptr) != 0;
-}
-
 // Writes top-down 0xAARRGGBB pixels as a PNG.
 void WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb) {
-  std::vector<uint32_t> bgra(argb);  // PNG_FORMAT_BGRA reads bytes b, g, r, a: the same little-endian word
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(w);
-  image.height = png_uint_32(h);
-  image.format = PNG_FORMAT_BGRA;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr)) << image.message;
+  BgraImage image;
+  image.width = w;
+  image.height = h;
+  image.pixels = argb;
+  ASSERT_TRUE(WritePng(path, image)) << path;
 }
 
-struct RunResult {
-  int code = -1;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-RunResult Draw(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = Quote(VOK_PROGRAM_FILE) + " draw";
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " 2>" + Quote(dir.File("stderr.txt"));
-  RunResult r;
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto bytes = ReadFileBytes(dir.File("stderr.txt"));
-  r.err.assign(bytes.begin(), bytes.end());
-  return r;
+ProgramRun Draw(const std::vector<std::string>& args) {
+  std::vector<std::string> cmd = {VOK_PROGRAM_FILE, "draw"};
+  cmd.insert(cmd.end(), args.begin(), args.end());
+  return RunProgram(cmd);
 }
 
 // A 4 x 2 picture, opaque, every pixel different (top row first).
@@ -94,17 +52,17 @@ TEST(DrawCommand, PlacesTheFlagUprightInPngCoordinates) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--picture", dir.File("pic.png"), "--frame", "7x5", "-o", dir.File("out.png")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    RunResult r = Draw(dir, args);
+    ProgramRun r = Draw(args);
     ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
-    Rgba out;
+    BgraImage out;
     ASSERT_TRUE(ReadPng(dir.File("out.png"), out)) << c.label;
-    ASSERT_EQ(out.w, 7);
-    ASSERT_EQ(out.h, 5);
+    ASSERT_EQ(out.width, 7);
+    ASSERT_EQ(out.height, 5);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) {
         const bool in = x >= c.clipL && x < c.clipR && y >= c.clipT && y < c.clipB;
         const uint32_t expected = in ? kPicture[(y - c.top) * 4 + (x - c.left)] : 0u;
-        EXPECT_EQ(Argb(out.At(x, y)), expected) << c.label << " at " << x << "," << y;
+        EXPECT_EQ(out.At(x, y), expected) << c.label << " at " << x << "," << y;
       }
   }
 }
@@ -114,10 +72,10 @@ TEST(DrawCommand, PlacesTheFlagUprightInPngCoordinates) {
 TEST(DrawCommand, WaveComesOutUpright) {
   TempDir dir;
   WritePng(dir.File("red.png"), 4, 10, std::vector<uint32_t>(40, 0xFFFF8040));
-  RunResult r = Draw(dir, {"--picture", dir.File("red.png"), "--map", "wave", "--frame", "4x10", "--mix", "2", "--background",
+  ProgramRun r = Draw({"--picture", dir.File("red.png"), "--map", "wave", "--frame", "4x10", "--mix", "2", "--background",
                      "FF0000FF", "-o", dir.File("wave.png")});
   ASSERT_EQ(r.code, 0) << r.err;
-  Rgba out;
+  BgraImage out;
   ASSERT_TRUE(ReadPng(dir.File("wave.png"), out));
   const uint32_t top[4] = {0x001B1B1B, 0x00000000, 0xFFFF8D54, 0xFFD86C36};
   const uint32_t middle[4] = {0xFFFF8D54, 0xFF994C26, 0xFFFF8D54, 0xFFD86C36};
@@ -125,9 +83,9 @@ TEST(DrawCommand, WaveComesOutUpright) {
   for (int x = 0; x < 4; ++x) {
     // A fully transparent PNG pixel carries no colour; compare alpha there.
     auto same = [](uint32_t got, uint32_t want) { return (want >> 24) == 0 ? (got >> 24) == 0 : got == want; };
-    EXPECT_TRUE(same(Argb(out.At(x, 0)), top[x])) << x << ": " << std::hex << Argb(out.At(x, 0));
-    EXPECT_EQ(Argb(out.At(x, 4)), middle[x]) << x;
-    EXPECT_TRUE(same(Argb(out.At(x, 9)), bottom[x])) << x << ": " << std::hex << Argb(out.At(x, 9));
+    EXPECT_TRUE(same(out.At(x, 0), top[x])) << x << ": " << std::hex << out.At(x, 0);
+    EXPECT_EQ(out.At(x, 4), middle[x]) << x;
+    EXPECT_TRUE(same(out.At(x, 9), bottom[x])) << x << ": " << std::hex << out.At(x, 9);
   }
 }
 
@@ -137,11 +95,11 @@ TEST(DrawCommand, BackgroundAndNoPicture) {
   for (auto source : std::vector<std::vector<std::string>>{{"--none"}, {"--picture", dir.File("pic.png"), "--source-mode", "0"}}) {
     std::vector<std::string> args = {"--frame", "3x2", "--background", "80FF0000", "-o", dir.File("bg.png")};
     args.insert(args.end(), source.begin(), source.end());
-    RunResult r = Draw(dir, args);
+    ProgramRun r = Draw(args);
     ASSERT_EQ(r.code, 0) << r.err;
-    Rgba out;
+    BgraImage out;
     ASSERT_TRUE(ReadPng(dir.File("bg.png"), out));
-    for (uint32_t p : out.px) EXPECT_EQ(Argb(p), 0x80FF0000u);
+    for (uint32_t p : out.pixels) EXPECT_EQ(p, 0x80FF0000u);
   }
 }
 
@@ -172,7 +130,7 @@ TEST(DrawCommand, ExitCodes) {
       {"contain, missing picture", {"--picture", dir.File("none.png"), "--fit", "contain", "-o", out}, 1},
   };
   for (const Case& c : cases) {
-    RunResult r = Draw(dir, c.args);
+    ProgramRun r = Draw(c.args);
     EXPECT_EQ(r.code, c.code) << c.label << ": " << r.err;
     EXPECT_FALSE(PathExists(out)) << c.label;
     if (c.code == 1) {
@@ -203,7 +161,7 @@ TEST(DrawCommand, SaysWhyAPictureCannotBeDrawn) {
   };
   for (const Case& c : cases) {
     const std::string out = dir.File("x.png");
-    RunResult r = Draw(dir, {"--picture", dir.File(c.file), "-o", out});
+    ProgramRun r = Draw({"--picture", dir.File(c.file), "-o", out});
     EXPECT_EQ(r.code, 1) << c.label << ": " << r.err;
     EXPECT_FALSE(PathExists(out)) << c.label;
     EXPECT_EQ(r.err.rfind("vokflag draw: " + dir.File(c.file) + ": " + c.reason, 0), 0u) << c.label << ": " << r.err;

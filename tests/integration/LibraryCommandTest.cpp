@@ -11,16 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int code = -1;
-  std::string out;   // stdout and stderr together
-};
 
 class LibraryCommandTest : public ::testing::Test {
 protected:
@@ -30,16 +26,10 @@ protected:
     WriteFileBytes(dir.File("asean.bmp"), MakeTinyBmp(4, 10, 0x3050A0));
   }
   ProgramRun Vokflag(const std::string& args) {
-    ProgramRun r;
-    std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " --library '" + lib + "' 2>&1 </dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    // stdout and stderr together, in order
+    ProgramOptions options;
+    options.errIntoOut = true;
+    return RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library " + args + " --library " + ShellQuote(lib), options);
   }
   std::vector<unsigned char> Index() { return ReadFileBytes(lib + "/INDEX.FLG"); }
   // The program on a terminal of its own, with `typed` as what the user
@@ -56,7 +46,7 @@ protected:
       dup2(fd, 0);
       dup2(fd, 1);
       dup2(fd, 2);
-      std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " --library '" + lib + "'";
+      std::string cmd = ShellQuote(VOK_PROGRAM_FILE) + " library " + args + " --library " + ShellQuote(lib);
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

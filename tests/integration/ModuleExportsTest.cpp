@@ -2,23 +2,17 @@
 // functions, and nothing else of its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/RunProgram.h"
 
 namespace {
 std::vector<std::string> DefinedDynamicSymbols(const std::string& file) {
   std::vector<std::string> out;
-  std::string cmd = "nm -D --defined-only -C '" + file + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char line[4096];
-  while (fgets(line, sizeof line, p)) {
-    std::string s(line);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    out.push_back(s);
-  }
-  pclose(p);
+  std::istringstream lines(RunProgram({"nm", "-D", "--defined-only", "-C", file}).out);
+  for (std::string s; std::getline(lines, s);) out.push_back(s);
   return out;
 }
 

@@ -2,38 +2,23 @@
 // the built-in sample library is drawn from, and --library picks a folder for
 // one run without touching the user's configuration.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-struct RunResult {
-  int code = -1;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs vokflag with a home of its own and no Windows or configuration
 // folder set, as on a fresh machine.
-RunResult Vokflag(const TempDir& home, const std::string& args) {
-  std::string cmd = "env -u WINDIR -u XDG_CONFIG_HOME HOME=" + Quote(home.Path()) + " " + Quote(VOK_PROGRAM_FILE) +
-                    " " + args + " 2>" + Quote(home.File("stderr.txt"));
-  RunResult r;
-  int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto bytes = ReadFileBytes(home.File("stderr.txt"));
-  r.err.assign(bytes.begin(), bytes.end());
-  return r;
+ProgramRun Vokflag(const TempDir& home, const std::string& args) {
+  ProgramOptions freshMachine;
+  freshMachine.unset = {"WINDIR", "XDG_CONFIG_HOME"};
+  freshMachine.set = {{"HOME", home.Path()}};
+  return RunShell(ShellQuote(VOK_PROGRAM_FILE) + " " + args, freshMachine);
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -47,16 +32,14 @@ struct Colours {
   double red = 0, yellow = 0;
 };
 bool Measure(const std::string& png, Colours& c, int& w, int& h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, png.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-  w = int(image.width), h = int(image.height);
-  size_t red = 0, yellow = 0, n = rgb.size() / 3;
+  BgraImage image;
+  if (!ReadPng(png, image)) return false;
+  w = image.width, h = image.height;
+  size_t red = 0, yellow = 0, n = image.pixels.size();
   for (size_t i = 0; i < n; ++i) {
-    int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    // The colour as seen over black: what shows of a pixel is its alpha's share.
+    const uint32_t p = image.pixels[i], a = p >> 24;
+    int r = int(((p >> 16) & 0xFF) * a / 255), g = int(((p >> 8) & 0xFF) * a / 255), b = int((p & 0xFF) * a / 255);
     if (r > 100 && g < r / 2 && b < r / 2) ++red;
     if (r > 150 && g > 120 && b < 80) ++yellow;
   }
@@ -69,7 +52,7 @@ bool Measure(const std::string& png, Colours& c, int& w, int& h) {
 TEST(SampleFlagDraw, FreshMachineDrawsTheSampleChinaFlag) {
   TempDir home;
   const std::string out = home.File("f.png");
-  RunResult r = Vokflag(home, "draw --flag CHN --map wave -o " + Quote(out));
+  ProgramRun r = Vokflag(home, "draw --flag CHN --map wave -o " + ShellQuote(out));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Count(r.err, "built-in sample library"), 1) << r.err;
   Colours c;
@@ -87,10 +70,10 @@ TEST(SampleFlagDraw, LibraryOptionLeavesTheUserConfigurationAlone) {
   // The user's library is an empty one, so CHN can only come from --library.
   WriteFileText(home.File(".config/vok/VokClient.ini"), "[DATA_PATH]\nFlag=" + other.Path() + "\n");
   auto before = ReadFileBytes(home.File(".config/vok/VokClient.ini"));
-  EXPECT_NE(Vokflag(home, "draw --flag CHN -o " + Quote(home.File("none.png"))).code, 0);
+  EXPECT_NE(Vokflag(home, "draw --flag CHN -o " + ShellQuote(home.File("none.png"))).code, 0);
 
-  RunResult r = Vokflag(home, "draw --flag CHN --library " + Quote(std::string(VOK_SAMPLE_LIBRARY)) + " -o " +
-                            Quote(home.File("f.png")));
+  ProgramRun r = Vokflag(home, "draw --flag CHN --library " + ShellQuote(std::string(VOK_SAMPLE_LIBRARY)) + " -o " +
+                            ShellQuote(home.File("f.png")));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Count(r.err, "sample library"), 0) << r.err;
   EXPECT_EQ(ReadFileBytes(home.File(".config/vok/VokClient.ini")), before);
@@ -112,7 +95,7 @@ TEST(SampleFlagDraw, MessageFourOnlyForAConfiguredLibraryThatCannotOpen) {
       WriteFileText(library.File("INDEX.FLG"), "not an index");
       WriteFileText(home.File(".config/vok/VokClient.ini"), "[DATA_PATH]\nFlag=" + library.Path() + "\n");
     }
-    RunResult r = Vokflag(home, "draw --flag CHN -o " + Quote(home.File("f.png")));
+    ProgramRun r = Vokflag(home, "draw --flag CHN -o " + ShellQuote(home.File("f.png")));
     EXPECT_EQ(r.code == 0, c.drawn) << c.label << ": " << r.err;
     EXPECT_EQ(Count(r.err, message4), c.messages) << c.label << ": " << r.err;
     EXPECT_EQ(Count(r.err, "built-in sample library"), c.configured ? 0 : 1) << c.label << ": " << r.err;

@@ -1,6 +1,5 @@
 // The sample library that the build draws and ships with vokflag.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <set>
 #include <string>
@@ -10,19 +9,19 @@
 #include "library/VokFlagLibrary.h"
 #include "platform/FileSystem.h"
 #include "tests/support/LibraryTestAccess.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 // The PNG's pixels as top-down RGB rows; empty when it cannot be read.
 std::vector<unsigned char> ReadPng(const std::string& path, int& w, int& h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  w = static_cast<int>(image.width);
-  h = static_cast<int>(image.height);
+  BgraImage image;
+  if (!ReadPng(path, image)) return {};
+  std::vector<unsigned char> rgb;
+  for (uint32_t p : image.pixels)   // the sample pictures are opaque
+    rgb.insert(rgb.end(), {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p});
+  w = image.width;
+  h = image.height;
   return rgb;
 }
 }  // namespace

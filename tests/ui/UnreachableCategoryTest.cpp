@@ -4,27 +4,20 @@
 // it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/LibraryTestAccess.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
 
 namespace {
 
 std::pair<int, std::string> Vokflag(const std::string& args) {
-  std::string cmd = std::string(VOK_PROGRAM_FILE) + " library " + args + " 2>&1 </dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, out};
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  ProgramOptions options;
+  options.errIntoOut = true;
+  ProgramRun run = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library " + args, options);
+  return {run.code, run.out};
 }
 
 TEST(UnreachableCategoryTest, FlagsOfOtherCategoriesAreReportedAndKept) {

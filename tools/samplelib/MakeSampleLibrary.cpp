@@ -67,11 +67,11 @@ bool InRing(double x, double y, double cx, double cy, double r, double thickness
 }
 
 Paint VerticalBands(std::vector<Rgb> bands, double width) {
-  return [bands, width](double x, double) { return bands[std::min(bands.size() - 1, size_t(x / width * bands.size()))]; };
+  return [bands, width](double x, double) { return bands[std::min(bands.size() - 1, size_t(x / width * double(bands.size())))]; };
 }
 
 Paint HorizontalBands(std::vector<Rgb> bands, double height) {
-  return [bands, height](double, double y) { return bands[std::min(bands.size() - 1, size_t(y / height * bands.size()))]; };
+  return [bands, height](double, double y) { return bands[std::min(bands.size() - 1, size_t(y / height * double(bands.size())))]; };
 }
 
 // A Nordic cross: bars of the given thickness whose centres cross at

@@ -1,5 +1,5 @@
-// Small PNG helpers for the tests: pictures as rows of BGRA pixels (the
-// frame layout), top row first.
+// PNG files for the tests, read and written with libpng: pictures as rows of
+// BGRA pixels (the frame layout), top row first.
 #pragma once
 
 #include <cstdint>

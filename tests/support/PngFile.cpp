@@ -1,4 +1,4 @@
-#include "tests/frei0r/PngFile.h"
+#include "tests/support/PngFile.h"
 
 #include <png.h>
 

@@ -1,0 +1,55 @@
+// The library's editing steps that ask no one: the search, and an entry's
+// import of its picture. The operations that run dialogs (add, delete,
+// rename) live with the dialogs in ui/VokFlagLibraryEdit.cpp.
+#include "library/VokFlagIndexObj.h"
+#include "library/VokFlagLibrary.h"
+#include "module/host/VokPublicApi.h"
+#include "platform/FileOps.h"
+
+namespace {
+const size_t kSplitRoom = 256;
+
+// Whether the value, upper-cased, contains the upper-case text: the same
+// answer as upper-casing a copy and searching it, without the copy, so that
+// a search over a large category makes no allocation per entry.
+bool ContainsUpper(const CString& value, const CString& upperText) {
+  // The text ends at its first NUL, as a search for it as a C string does.
+  LPCWSTR v = value.GetString(), t = upperText.GetString();
+  const int n = value.GetLength();
+  int m = 0;
+  while (m < upperText.GetLength() && t[m]) ++m;
+  for (int start = 0; start + m <= n; ++start) {
+    int k = 0;
+    while (k < m && AfxUpperAscii(v[start + k]) == t[k]) ++k;
+    if (k == m) return true;
+  }
+  return false;
+}
+}  // namespace
+
+int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
+  if (text.IsEmpty() || field < 0 || field > 2) return -1;
+  text.MakeUpper();
+  CVokObList* list = GetFlagList(category);
+  int position = 0;
+  for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
+    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
+    if (!entry) continue;
+    const CString& value = field == 0 ? entry->FlagID : field == 1 ? entry->ChnName : entry->EngName;
+    if (ContainsUpper(value, text)) return position;
+  }
+  return -1;
+}
+
+int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
+  if (!VokPublicDoesFileExist(sourcePath)) return 0;
+  WCHAR drive[3], dir[kSplitRoom], fname[kSplitRoom], ext[kSplitRoom];
+  if (_wsplitpath_s(sourcePath, drive, 3, dir, kSplitRoom, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
+  PicFile = CString(fname) + ext;
+  CString destination = GetPicPath();
+  if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
+  // The copy replaces a picture of the same name in one step, so a copy
+  // that fails leaves that picture in place. A picture imported onto itself
+  // is left untouched by the copy.
+  return CopyFileW(sourcePath, destination, FALSE);
+}
