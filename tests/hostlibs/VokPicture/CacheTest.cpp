@@ -10,7 +10,7 @@
 
 #include "hostlibs/VokPicture/PictureCache.h"
 #include "module/host/VokPicture.h"
-#include "tests/picture/PictureFiles.h"
+#include "tests/hostlibs/VokPicture/PictureFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {

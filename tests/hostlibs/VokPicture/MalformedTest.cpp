@@ -11,7 +11,7 @@
 #include "module/host/VokPicture.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
-#include "tests/picture/PictureFiles.h"
+#include "tests/hostlibs/VokPicture/PictureFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/picture/PictureFiles.h"
+#include "tests/hostlibs/VokPicture/PictureFiles.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "tests/picture/PictureFiles.h"
+#include "tests/hostlibs/VokPicture/PictureFiles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/picture/PictureFiles.h"
+#include "tests/hostlibs/VokPicture/PictureFiles.h"
 #include "tests/support/TempDir.h"
 #include "module/host/VokPicture.h"
 #include "platform/GlobalMemory.h"
