@@ -18,8 +18,11 @@
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
+#include "module/host/VokPicture.h"
 #include "module/host/VokRelatedFileObj.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/GlobalMemory.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +175,26 @@ int RunConvert(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// True when the picture service reads the file as a picture: a pack copies
+// pictures, never whatever other file a document may name.
+bool IsPicture(const CString& path) {
+  CRect extent(0, 0, 0, 0);
+  DWORD* pixels = VokPictureLoadPicFile(path, extent);
+  if (!pixels) return false;
+  GlobalFree(pixels);
+  return true;
+}
+
+// A link in DIR is replaced, never written through to what it names.
+bool UnlinkIfLink(const fs::path& path, std::error_code& ec) {
+  if (!fs::is_symlink(fs::symlink_status(path, ec))) return true;
+  return fs::remove(path, ec);
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return CString::FromUtf8(a).CompareNoCase(CString::FromUtf8(b)) == 0;
+}
+
 int RunPack(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(o.Error());
@@ -195,7 +218,10 @@ int RunPack(const std::vector<std::string>& args) {
     auto* r = static_cast<CVokRelatedFileObj*>(related.GetNext(pos));
     fs::path source = AfxOsPath(r->m_strPath);
     if (!AfxFileExists(r->m_strPath)) return Fail(W("the picture " + source.string() + " does not exist"));
+    if (!IsPicture(r->m_strPath)) return Fail(W(source.string() + " is not a picture; only pictures are packed"));
     std::string name = source.filename().string();
+    if (SameNameIgnoringCase(name, fs::path(file).filename().string()))
+      return Fail(W("the picture " + source.string() + " has the document's name; they cannot share one folder"));
     auto [it, added] = byName.emplace(name, source);
     if (!added && !fs::equivalent(it->second, source, ec))
       return Fail(W("two pictures are called " + name + "; they cannot share one folder"));
@@ -207,10 +233,14 @@ int RunPack(const std::vector<std::string>& args) {
 
   for (const auto& [name, source] : byName) {
     fs::path copy = dir / name;
-    if (fs::exists(copy) && fs::equivalent(copy, source, ec)) continue;  // never copy a file over itself
-    if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
-      return Fail(W("cannot copy " + source.string() + " to " + copy.string() + ": " + ec.message()));
+    if (!fs::is_symlink(fs::symlink_status(copy, ec)) && fs::exists(copy) && fs::equivalent(copy, source, ec))
+      continue;  // never copy a file over itself
+    // Copied beside its place and renamed into it, so a failed copy leaves
+    // what was there.
+    if (!UnlinkIfLink(copy, ec) || !CopyFileW(W(source.string()), W(copy.string()), FALSE))
+      return Fail(W("cannot copy " + source.string() + " to " + copy.string()));
   }
+  if (!UnlinkIfLink(target, ec)) return Fail(W("cannot replace the link " + target.string()));
   for (CVokFlagObj* f : flags) f->RelocateRelatedFiles(W(dir.string()) + u"/");
   if (!VokDocumentSave(W(target.string()), objects, form, error)) return Fail(error);
   std::printf("%s\n", target.string().c_str());

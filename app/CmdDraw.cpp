@@ -41,7 +41,11 @@ const char* const kUsage =
     "               [--time SECONDS] [--speed HZ] [--fit stretch|contain] -o OUT.png\n"
     "                                 paint a flag into a frame and write it as a PNG";
 
-constexpr long long kMaxFrameSide = 1000000;
+// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
+// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
+// allocation itself would take the machine down.
+constexpr long long kMaxFrameSide = 65535;
+constexpr long long kMaxFramePixels = 1LL << 28;
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "vokflag draw: %s\nusage:\n%s\n", why.c_str(), kUsage);
@@ -172,9 +176,10 @@ int RunDraw(const std::vector<std::string>& argsIn) {
   CSize frame(1920, 1080);
   if (auto f = opts.Get("--frame")) {
     auto v = ParseList(*f, 'x', 2);
-    // A PNG writer takes at most a million pixels a side.
     if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
-      return Usage("--frame needs WxH, each from 1 to 1000000");
+      return Usage("--frame needs WxH, each from 1 to 65535");
+    if ((*v)[0] * (*v)[1] > kMaxFramePixels)
+      return Usage("--frame " + *f + " is too large: a frame has at most 268435456 (2^28) pixels");
     frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
   }
   DWORD background = 0;

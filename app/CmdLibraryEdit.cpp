@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/Command.h"
+#include "app/EditSession.h"
 #include "app/FlagDialogDriver.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
@@ -50,9 +51,9 @@ bool IdentifierFits(const std::string& id, const char* action) {
 
 // The flag the dialog shows under that identifier; tells the user why not
 // when there is none.
-std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action) {
+std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action, const std::string& folder) {
   CString wid = CString::FromUtf8(id);
-  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(), wid);
+  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(folder), wid);
   if (found) return found;
   if (VokIdentifierTaken(wid))
     std::fprintf(stderr,
@@ -60,7 +61,8 @@ std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action
                  "5); it cannot be changed here\n",
                  action, id.c_str());
   else
-    std::fprintf(stderr, "vokflag library %s: no flag %s among countries and organizations\n", action, id.c_str());
+    std::fprintf(stderr, "vokflag library %s: no flag %s among the countries and organizations of %s\n", action,
+                 id.c_str(), folder.c_str());
   return std::nullopt;
 }
 
@@ -82,15 +84,17 @@ int RunAdd(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vokflag library add: no picture file %s\n", o.Positionals()[0].c_str());
     return kExitFailed;
   }
-  if (!Open(o, "add")) return kExitFailed;
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "add")) return status;
 
   CScriptedPerson person;
   CTerminalPerson terminal;
   person.SetMessageFallback(&terminal);
   int before = -1, after = -1;
   bool refused = false;
+  bool told = false;  // the module said why itself
   person.Click(vokdlg::CategoryRadio(*category));
-  person.Look([&](CDialog& d) { before = VokReadList(d, *category).count; });
+  person.Look([&](CDialog& d) { before = VokReadList(d).count; });
   person.Click(vokdlg::kAdd).ChooseFile(CString::FromUtf8(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
   if (auto v = o.Get("--chinese")) person.Type(vokdlg::kNameChinese, CString::FromUtf8(*v));
   if (auto v = o.Get("--english")) person.Type(vokdlg::kNameEnglish, CString::FromUtf8(*v));
@@ -99,20 +103,23 @@ int RunAdd(const std::vector<std::string>& args) {
     if (d.GetTemplateID() == vokdlg::kNameTemplate)
       refused = true;
     else
-      after = VokReadList(d, *category).count;
+      after = VokReadList(d).count;
   });
   // The first Cancel ends the flags dialog, or a name dialog that refused
   // the identifier (whose message has been shown); the second one the
   // flags dialog after that.
   person.PressCancel().PressCancel();
   VokRunFlagsDialog(person);
+  told = !person.Messages().empty();
 
   bool added = !refused && before >= 0 && after == before + 1;
-  if (!added && !refused)
-    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into the library\n",
-                 o.Positionals()[0].c_str());
-  if (added) std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
-  return Close(added ? kExitOk : kExitFailed, "add");
+  if (!added && !refused && !told)
+    std::fprintf(stderr, "vokflag library add: %s was not added: it cannot be read as a picture or copied into %s\n",
+                 o.Positionals()[0].c_str(), session.Folder().c_str());
+  // Only an index on disk that names the flag makes it added.
+  if (!session.Close("add") || !added) return kExitFailed;
+  std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
+  return kExitOk;
 }
 
 const char kDeleteUsage[] = "  vokflag library delete ID [--yes] [--library DIR]";
@@ -127,26 +134,31 @@ int RunDelete(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   const std::string id = o.Positionals()[0];
-  if (!Open(o, "delete")) return kExitFailed;
-  std::optional<VokShownFlag> flag = FindOrTell(id, "delete");
-  if (!flag) return Close(kExitFailed, "delete");
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "delete")) return status;
+  std::optional<VokShownFlag> flag = FindOrTell(id, "delete", session.Folder());
+  if (!flag) {
+    session.Close("delete");
+    return kExitFailed;
+  }
 
   CScriptedPerson person;
   CTerminalPerson terminal;
   person.SetMessageFallback(&terminal);
   int before = -1, after = -1;
   person.Click(vokdlg::CategoryRadio(flag->category));
-  person.Look([&](CDialog& d) { before = VokReadList(d, flag->category).count; });
+  person.Look([&](CDialog& d) { before = VokReadList(d).count; });
   person.SelectCell(vokdlg::kList, flag->index).Click(vokdlg::kDelete);
   if (yes) person.Answer(IDYES);
-  person.Look([&](CDialog& d) { after = VokReadList(d, flag->category).count; });
+  person.Look([&](CDialog& d) { after = VokReadList(d).count; });
   person.PressCancel();
   VokRunFlagsDialog(person);
 
   bool deleted = before >= 0 && after == before - 1;
-  if (deleted) std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
-  else std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
-  return Close(deleted ? kExitOk : kExitFailed, "delete");
+  if (!deleted) std::fprintf(stderr, "vokflag library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  if (!session.Close("delete") || !deleted) return kExitFailed;
+  std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
+  return kExitOk;
 }
 
 const char kRenameUsage[] =
@@ -158,9 +170,13 @@ int RunRename(const std::vector<std::string>& args) {
   if (o.Positionals().size() != 1 || !o.Has("--id")) return Usage(kRenameUsage);
   const std::string newId = *o.Get("--id");
   if (!IdentifierFits(newId, "rename")) return kExitUsage;
-  if (!Open(o, "rename")) return kExitFailed;
-  std::optional<VokShownFlag> flag = FindOrTell(o.Positionals()[0], "rename");
-  if (!flag) return Close(kExitFailed, "rename");
+  VokEditSession session;
+  if (int status = session.Open(o.Get("--library"), "rename")) return status;
+  std::optional<VokShownFlag> flag = FindOrTell(o.Positionals()[0], "rename", session.Folder());
+  if (!flag) {
+    session.Close("rename");
+    return kExitFailed;
+  }
 
   CScriptedPerson person;
   CTerminalPerson terminal;
@@ -175,8 +191,9 @@ int RunRename(const std::vector<std::string>& args) {
   person.PressCancel().PressCancel();
   VokRunFlagsDialog(person);
 
-  if (!refused) std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
-  return Close(refused ? kExitFailed : kExitOk, "rename");
+  if (!session.Close("rename") || refused) return kExitFailed;
+  std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
+  return kExitOk;
 }
 
 const char kSearchUsage[] =
@@ -195,6 +212,8 @@ int RunSearch(const std::vector<std::string>& args) {
   else if (field == "english") radio = vokdlg::kSearchEnglish;
   else return Usage(kSearchUsage, "--field is id, chinese or english");
   if (!Open(o, "search")) return kExitFailed;
+  std::string why;
+  const std::string folder = VokLibraryFolderForRun(o.Get("--library"), why);
 
   const CString text = CString::FromUtf8(o.Positionals()[0]);
   CScriptedPerson person;
@@ -202,7 +221,7 @@ int RunSearch(const std::vector<std::string>& args) {
   person.SetMessageFallback(&terminal);
   VokListView view;
   person.Click(vokdlg::CategoryRadio(*category)).Click(radio).Type(vokdlg::kSearchText, text);
-  person.Look([&](CDialog& d) { view = VokReadList(d, *category); });
+  person.Look([&](CDialog& d) { view = VokReadList(d); });
   person.PressCancel();
   VokRunFlagsDialog(person);
 
@@ -210,8 +229,9 @@ int RunSearch(const std::vector<std::string>& args) {
   // the beginning of the text only; it counts when its field holds all of
   // it.
   std::optional<VokShownFlag> hit;
-  if (view.selected >= 0 && view.selected < static_cast<int>(view.cells.size())) {
-    const VokShownFlag& f = view.cells[view.selected];
+  std::vector<VokShownFlag> flags = view.selected >= 0 ? VokSurveyFlags(folder) : std::vector<VokShownFlag>();
+  for (const VokShownFlag& f : flags) {
+    if (f.category != *category || f.index != view.selected) continue;
     CString value = radio == vokdlg::kSearchId ? f.id : radio == vokdlg::kSearchChinese ? f.chinese : f.english;
     CString upper = text;
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;

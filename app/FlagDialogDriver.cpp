@@ -1,64 +1,81 @@
 #include "app/FlagDialogDriver.h"
 
+#include "app/IndexEntries.h"
 #include "flag/VokFlagObj.h"
 #include "module/host/VokGui.h"
 #include "platform/Dialog.h"
 
 namespace {
-// The texts of a detail row start 22, 62 and 202 pixels into the cell.
-CString TextAt(const std::vector<AFX_DRAWN>& drawn, const RECT& cell, int offset) {
-  for (const AFX_DRAWN& d : drawn)
-    if (d.kind == AFX_DRAWN::kText && d.rect.left == cell.left + offset && d.rect.top == cell.top) return d.text;
-  return CString();
+// Runs the dialog; true when it ended with OK, the flag then holding what
+// the dialog wrote back.
+bool RunOnScratch(CScriptedPerson& person, CVokFlagObj& scratch) {
+  CPersonScope scope(&person);
+  // A flag that names nothing, so that the dialog opens with no cell
+  // selected and only what the script does selects one.
+  scratch.SrcMode = FLAG_SRC_NONE;
+  scratch.SrcLibID = CString();
+  return scratch.Edit(nullptr) == 1;
+}
+
+// The names of the index file's entry for the flag; empty when none.
+void TakeNames(VokShownFlag& f, const std::vector<VokIndexEntry>& entries) {
+  for (const VokIndexEntry& e : entries)
+    if (e.category == f.category && e.flagId == f.id && e.picFile == f.picFile) {
+      f.chinese = e.chnName;
+      f.english = e.engName;
+      return;
+    }
 }
 }  // namespace
 
-VokListView VokReadList(CDialog& dialog, int category) {
+VokListView VokReadList(CDialog& dialog) {
   VokListView view;
   auto* list = dynamic_cast<CVokAquaListCtrl*>(dialog.GetDlgItem(vokdlg::kList));
   if (!list) return view;
   view.count = list->GetCellCount();
   view.selected = list->GetCurSel();
-  if (list->GetViewMode() != VIEWMODE_DETAIL) return view;
-  for (int i = 0; i < view.count; ++i) {
-    list->SendMessage(LB_SETTOPINDEX, i);
-    RECT cell;
-    if (list->SendMessage(LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&cell)) == LB_ERR) break;
-    list->SendMessage(WM_PAINT);
-    const auto& drawn = list->m_hWnd->drawing;
-    VokShownFlag f;
-    f.category = category;
-    f.index = i;
-    f.id = TextAt(drawn, cell, 22);
-    f.chinese = TextAt(drawn, cell, 62);
-    f.english = TextAt(drawn, cell, 202);
-    view.cells.push_back(f);
-  }
   return view;
 }
 
 void VokRunFlagsDialog(CScriptedPerson& person) {
-  CPersonScope scope(&person);
-  // A flag that names nothing, so that the dialog opens with no cell
-  // selected and only what the script does selects one.
   CVokFlagObj scratch;
-  scratch.SrcMode = FLAG_SRC_NONE;
-  scratch.SrcLibID = CString();
-  scratch.Edit(nullptr);
+  RunOnScratch(person, scratch);
 }
 
-std::vector<VokShownFlag> VokSurveyFlags() {
+std::vector<VokShownFlag> VokSurveyFlags(const std::string& folder) {
+  std::vector<VokIndexEntry> entries;
+  std::string error;
+  VokReadIndexEntries(folder, entries, error);
   std::vector<VokShownFlag> all;
-  CScriptedPerson person;
   for (int category : {0, 1}) {
-    person.Click(vokdlg::CategoryRadio(category));
-    person.Look([&all, category](CDialog& d) {
-      VokListView v = VokReadList(d, category);
-      all.insert(all.end(), v.cells.begin(), v.cells.end());
-    });
+    // The first run leaves the dialog's category on this one, so that each
+    // later run opens on it with no cell selected.
+    CScriptedPerson counting;
+    int count = -1;
+    counting.Click(vokdlg::CategoryRadio(category));
+    counting.Look([&count](CDialog& d) { count = VokReadList(d).count; });
+    counting.PressCancel();
+    VokRunFlagsDialog(counting);
+    for (int i = 0; i < count; ++i) {
+      // Choosing the cell gives the flag the entry's FlagID and PicFile;
+      // with the source set to none, OK takes them without asking for a
+      // picture that might be missing.
+      CScriptedPerson person;
+      person.SelectCell(vokdlg::kList, i).Click(vokdlg::kSourceNone).PressOK();
+      CVokFlagObj scratch;
+      if (!RunOnScratch(person, scratch)) {
+        person.Reset();
+        continue;
+      }
+      VokShownFlag f;
+      f.category = category;
+      f.index = i;
+      f.id = scratch.SrcLibID;
+      f.picFile = scratch.SrcPicFile;
+      TakeNames(f, entries);
+      all.push_back(f);
+    }
   }
-  person.PressCancel();
-  VokRunFlagsDialog(person);
   return all;
 }
 

@@ -1,9 +1,10 @@
 // How the vokflag library actions work the flag parameters dialog: they
-// run CVokFlagObj::Edit with a scripted person who clicks, types and reads
-// the dialog as a user would, then cancel it, so that only the library
-// changes (the flag object is a scratch one). What the user would see of
-// the list (its cells' painted texts) is how the actions learn which flags
-// there are.
+// run CVokFlagObj::Edit with a scripted person who clicks, types and looks
+// at the dialog as a user would, then cancel it, so that only the library
+// changes (the flag object is a scratch one). Which flags there are is
+// learnt from the library's own fields, never from the texts the list
+// paints (which drop a single '&', and are cut to fit): choosing a cell
+// and pressing OK hands the entry's FlagID and PicFile to the flag object.
 #pragma once
 
 #include <optional>
@@ -13,16 +14,17 @@
 #include "platform/CString.h"
 #include "platform/Person.h"
 
-// One cell of the list as painted in detail view.
+// One cell of the list: the entry's own FlagID and PicFile, and its names.
 struct VokShownFlag {
   int category = 0;   // 0 countries, 1 organizations
   int index = 0;
-  CString id, chinese, english;
+  CString id, picFile, chinese, english;
 };
 
-// Every flag the dialog shows, countries first; empty when the dialog
-// could not be run.
-std::vector<VokShownFlag> VokSurveyFlags();
+// Every flag the dialog lists, countries first. The names come from the
+// index file in `folder`: the entry of the category with the same FlagID
+// and PicFile. Empty when the dialog could not be run.
+std::vector<VokShownFlag> VokSurveyFlags(const std::string& folder);
 
 // The shown flag with that identifier (exact, else ignoring case).
 std::optional<VokShownFlag> VokFindShownFlag(const std::vector<VokShownFlag>& flags, const CString& id);
@@ -35,21 +37,19 @@ bool VokIdentifierTaken(const CString& id);
 // The dialog's controls the actions use.
 namespace vokdlg {
 constexpr UINT kAdd = 1007, kRename = 1011, kDelete = 1016, kList = 1024, kSearchText = 1014;
-constexpr UINT kCountries = 1022, kOrganizations = 1023;
+constexpr UINT kCountries = 1022, kOrganizations = 1023, kSourceNone = 1001;
 constexpr UINT kSearchId = 1309, kSearchChinese = 1318, kSearchEnglish = 1311;
 constexpr UINT kNameId = 1017, kNameChinese = 1018, kNameEnglish = 1020;
 constexpr UINT kFlagsTemplate = 220, kNameTemplate = 130;
 inline UINT CategoryRadio(int category) { return category == 1 ? kOrganizations : kCountries; }
 }  // namespace vokdlg
 
-// Reads the list's cell count and selection and, for every cell, its
-// painted texts (scrolling each into view, as a user would).
+// The list's cell count and selection (-1 each when there is no list).
 struct VokListView {
   int count = -1;
   int selected = -1;
-  std::vector<VokShownFlag> cells;
 };
-VokListView VokReadList(CDialog& dialog, int category);
+VokListView VokReadList(CDialog& dialog);
 
 // Runs the parameters dialog on a scratch flag object with the person
 // given; the script should end the dialog itself.

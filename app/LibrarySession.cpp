@@ -82,4 +82,6 @@ std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std
   return sample;
 }
 
+bool VokLibraryChosenForRun(const std::optional<std::string>& folder) { return folder || !NothingConfigured(); }
+
 bool VokCloseLibraryForRun() { return VokFlagClose() == 1; }

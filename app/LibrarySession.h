@@ -15,6 +15,9 @@ bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string&
 // when there is none. For commands that read the library's files without
 // opening it.
 std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std::string& error);
+// True when this run names a library: `folder` is given or the
+// configuration names one (the built-in sample library is not chosen).
+bool VokLibraryChosenForRun(const std::optional<std::string>& folder);
 // Closes it again (writing the index when it changed); false when the index
 // could not be written.
 bool VokCloseLibraryForRun();

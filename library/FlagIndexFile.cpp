@@ -10,10 +10,16 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
-#include "platform/FileReplace.h"
+#include "platform/FileSave.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+
+#include <cerrno>
 
 namespace {
 const WCHAR kIndexFileName[] = u"INDEX.FLG";
+// Saves write "FLG", hexadecimal digits, ".TMP" beside the index.
+const WCHAR kTempPrefix[] = u"FLG";
 }  // namespace
 
 CVokFlagLibrary::~CVokFlagLibrary() {
@@ -28,13 +34,20 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
   m_bOpen = TRUE;
   m_strRootPath = root;
   m_bModified = FALSE;
+  RecoverSetAside();
   for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
     CVokObList& list = m_FlagList[c];
     for (POSITION pos = list.GetHeadPosition(); pos;) {
       POSITION here = pos;
       auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
       entry->Category = c;
-      if (!VokPublicDoesFileExist(entry->GetPicPath())) {
+      // Only a picture proven absent goes: a folder that is briefly
+      // unreadable, moved away or not mounted must not empty the library
+      // at the next save. A name that cannot be a file of the folder (none,
+      // or one that leads outside it) names no picture at all.
+      const CString picture = entry->GetPicPath();
+      const bool namesNothing = entry->PicFile.IsEmpty() || picture.IsEmpty();
+      if (namesNothing || (!VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture))) {
         m_bModified = TRUE;
         list.DeleteAt(here);
       }
@@ -46,6 +59,11 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
 BOOL CVokFlagLibrary::Close() {
   const BOOL hadChanges = m_bOpen && m_bModified;
   const BOOL saved = SaveIndex(m_strRootPath);
+  if (hadChanges && saved)
+    CommitFolderChanges();
+  else
+    RollBackFolderChanges();
+  Unlock();
   m_strRootPath.Empty();
   m_bModified = FALSE;
   m_bOpen = FALSE;
@@ -55,6 +73,9 @@ BOOL CVokFlagLibrary::Close() {
 BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   for (CVokObList& list : m_FlagList) list.DeleteAll();
   CString path = root + u"\\" + kIndexFileName;
+  m_bUndecodedText = FALSE;
+  // Taken before the file is read, so that any later change is seen.
+  if (!AfxGetFileStamp(path, m_IndexStamp)) return FALSE;
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead, &error)) {
@@ -66,6 +87,7 @@ BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   try {
     CArchive ar(&file, CArchive::load, 4096);
     Serialize(ar);
+    m_bUndecodedText = ar.m_nUndecodedStrings > 0;
     ar.Close();
     file.Close();
     return TRUE;
@@ -80,35 +102,51 @@ BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
 BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   if (!m_bOpen) return FALSE;
   if (!m_bModified) return TRUE;
-  // The new index is written beside the old one and takes its place only
-  // when it is complete on disk, so a failure at any point (a full disk, a
-  // crash, a lost connection) leaves the previous index as it was.
-  const CString folder = root + u"\\";
-  const CString path = folder + kIndexFileName;
-  CString temp;
-  if (!GetTempFileNameW(folder, u"FLG", 0, temp)) return FALSE;
-  CFile file;
-  if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) {
-    DeleteFileW(temp);
+  // Names that were read in the wrong code page would be written back as
+  // replacement characters, their text lost for good.
+  if (m_bUndecodedText) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return FALSE;
   }
-  BOOL written = FALSE;
+  if (!LockForWriting()) return FALSE;
+  // Under the lock no other save runs here: temporary files are leftovers
+  // of saves that were interrupted.
+  CFileSave::RemoveLeftovers(root, kTempPrefix);
+  // The new index is written beside the old one (beside a link's target)
+  // and takes its place only when it is complete on disk, so a failure at
+  // any point leaves the previous index as it was; a read-only index, or
+  // anything that is not a regular file, is not replaced at all.
+  const CString path = root + u"\\" + kIndexFileName;
+  CFileSave save;
+  CFileException error;
+  if (!save.Begin(path, kTempPrefix, &error)) {
+    SetLastError(error.m_lOsError == EROFS ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   try {
-    CArchive ar(&file, CArchive::store, 4096);
+    CArchive ar(&save.File(), CArchive::store, 4096);
     Serialize(ar);
     ar.Close();
-    file.Flush();
-    file.Close();
-    written = TRUE;
   } catch (CException* e) {
     e->Delete();
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
   } catch (const std::bad_alloc&) {
-  }
-  if (!written || !MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    file.Abort();
-    DeleteFileW(temp);
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  // Another program that wrote the index since it was read (one that does
+  // not take the lock) keeps its version.
+  AFX_FILE_STAMP now;
+  if (!AfxGetFileStamp(path, now) || !(now == m_IndexStamp)) {
+    SetLastError(ERROR_FILE_CHANGED);
+    return FALSE;
+  }
+  if (!save.Commit()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  AfxGetFileStamp(path, m_IndexStamp);
   m_bModified = FALSE;
   return TRUE;
 }

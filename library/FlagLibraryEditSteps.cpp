@@ -1,6 +1,7 @@
 // The library's editing steps that ask no one: the search, and an entry's
 // import of its picture. The operations that run dialogs (add, delete,
 // rename) live with the dialogs in ui/VokFlagLibraryEdit.cpp.
+#include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "module/host/VokPublicApi.h"
@@ -43,13 +44,18 @@ int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
 
 int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
   if (!VokPublicDoesFileExist(sourcePath)) return 0;
-  WCHAR drive[3], dir[kSplitRoom], fname[kSplitRoom], ext[kSplitRoom];
-  if (_wsplitpath_s(sourcePath, drive, 3, dir, kSplitRoom, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
+  // Only the name and extension are used: a folder longer than the
+  // splitter's room must not fail the import after the names were typed.
+  WCHAR fname[kSplitRoom], ext[kSplitRoom];
+  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
   PicFile = CString(fname) + ext;
   CString destination = GetPicPath();
   if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
-  // The copy replaces a picture of the same name in one step, so a copy
-  // that fails leaves that picture in place. A picture imported onto itself
-  // is left untouched by the copy.
-  return CopyFileW(sourcePath, destination, FALSE);
+  CVokFlagLibrary& library = GetFlagLibrary();
+  // Replacing a picture that another flag shows would change that flag
+  // without a word: nothing is copied (AddFlag tells the user which flag).
+  if (library.FindPictureOwner(Category, PicFile, this)) return 0;
+  // A stray file of that name, which no entry names, is replaced; it comes
+  // back when the index cannot be written.
+  return library.PlacePicture(sourcePath, destination);
 }

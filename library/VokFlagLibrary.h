@@ -7,6 +7,10 @@
 #include "module/host/VokObList.h"
 #include "module/host/VokObject.h"
 #include "platform/CString.h"
+#include "platform/FileSave.h"
+
+#include <utility>
+#include <vector>
 
 class CWnd;
 
@@ -18,7 +22,9 @@ public:
   ~CVokFlagLibrary() override;
 
   // Reads root\INDEX.FLG and prunes the entries whose picture is gone
-  // (which marks the library modified). 1 when the library is open
+  // (which marks the library modified): only those whose category folder
+  // was read and holds no such picture; a folder that is missing or cannot
+  // be read prunes nothing. 1 when the library is open
   // afterwards: at once when it was open already, and with no entries when
   // there is no index file; 0 when the index file cannot be read as one, the
   // library then staying closed.
@@ -26,7 +32,8 @@ public:
   // Writes the index file when the library was modified, then empties the
   // root and clears both flags; the lists keep their entries. Gives 0 when
   // changes were there and could not be written (they are dropped all the
-  // same), else 1.
+  // same, and the folder's pictures are put back as the index on disk names
+  // them; GetLastError says why), else 1. Gives the library's lock back.
   BOOL Close();
 
   // Marks the content changed, so that Close writes the index.
@@ -69,6 +76,26 @@ public:
   void Serialize(CArchive& ar) override;
   void SerializeXML(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode) override;
 
+  // The folder's pictures change only together with the index that names
+  // them (FlagFolderChanges.cpp): until the index is written, a removed
+  // picture is kept aside in its folder and an added one is remembered, so
+  // that a failed save can put the folder back as the index on disk has it.
+  //
+  // Takes the library's lock (INDEX.LCK in the root) for the rest of this
+  // session, waiting a few seconds for another holder; FALSE when it cannot
+  // be had (GetLastError: ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
+  BOOL LockForWriting();
+  // Moves the picture out of the way under a temporary name in its folder;
+  // FALSE when it could not be moved (it is then where it was).
+  BOOL SetPictureAside(const CString& path);
+  // Copies source to destination, setting aside a file already there, and
+  // remembers the new picture; FALSE when the copy failed, the folder then
+  // as it was. A source that is the destination itself is left alone.
+  BOOL PlacePicture(const CString& source, const CString& destination);
+  // The entry of the category, other than `except`, whose PicFile is the
+  // name ignoring case; null when there is none.
+  CVokFlagIndexObj* FindPictureOwner(int category, const CString& picFile, const CVokFlagIndexObj* except);
+
 private:
   friend struct VokFlagLibraryTestAccess;  // tests set the state directly
 
@@ -79,9 +106,25 @@ private:
   // temporary file in the same folder that replaces the index only once it
   // is complete on disk; 1 when nothing had to be written or it was.
   BOOL SaveIndex(const CString& root);
+  // After the index was written: what was set aside goes for good.
+  void CommitFolderChanges();
+  // After a save that failed: added pictures go, set-aside ones come back.
+  void RollBackFolderChanges();
+  void Unlock();
+  // Puts back the pictures that a session which never closed kept aside,
+  // when their names are free and no other session holds the lock.
+  void RecoverSetAside();
 
   BOOL m_bOpen;
   CString m_strRootPath;
   BOOL m_bModified;
   CVokObList m_FlagList[FLAG_CATEGORY_COUNT];
+
+  // Who INDEX.FLG was when it was read; a save refuses to replace another.
+  AFX_FILE_STAMP m_IndexStamp;
+  // The index held one-byte strings that are not valid in the code page.
+  BOOL m_bUndecodedText = FALSE;
+  CString m_strLockPath;  // the lock this session holds, empty when none
+  std::vector<std::pair<CString, CString>> m_SetAside;  // (temporary name, picture)
+  std::vector<CString> m_Added;
 };

@@ -525,7 +525,9 @@ CArchive& operator>>(CArchive& ar, CString& str) {
       AfxThrowArchiveException(CArchiveException::endOfFile);
   }
   if (width == 1) {
-    str = AfxWideFromCodePage(bytes);
+    bool lossy = false;
+    str = AfxWideFromCodePage(bytes, &lossy);
+    if (lossy) ++ar.m_nUndecodedStrings;
   } else {
     std::u16string wide(static_cast<SIZE_T>(n), u'\0');
     for (SIZE_T i = 0; i < wide.size(); ++i)

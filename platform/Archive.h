@@ -101,6 +101,10 @@ public:
   void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
 
   CString m_strFileName;
+  // Loading: how many one-byte strings held bytes that are not valid in the
+  // code page (each such byte read as U+FFFD). Writing those strings back
+  // would lose their text for good.
+  UINT m_nUndecodedStrings = 0;
 
   // How deeply objects may nest inside objects being read; deeper input is
   // refused (badIndex) instead of exhausting the stack.

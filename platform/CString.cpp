@@ -163,7 +163,18 @@ CString CString::Mid(int first, int count) const {
   return CString(std::u16string_view(m_str).substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-static bool IsSpace(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+// The framework's wide-character white space: the ASCII controls tab to
+// carriage return, the next line, and the Unicode space and separator
+// characters (no-break space and ideographic space among them).
+static bool IsSpace(WCHAR c) {
+  if (c == u' ' || (c >= u'\t' && c <= u'\r')) return true;
+  switch (c) {
+    case 0x0085: case 0x00A0: case 0x1680: case 0x202F: case 0x205F: case 0x3000: case 0x2028: case 0x2029:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
 
 CString& CString::TrimLeft() {
   size_t i = 0;

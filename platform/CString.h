@@ -65,8 +65,10 @@ public:
   CString Mid(int first) const;
   CString Mid(int first, int count) const;
 
-  // White space is the ASCII space, tab, line feed, carriage return,
-  // vertical tab and form feed.
+  // White space is the framework's wide-character test: the ASCII space,
+  // tab, line feed, carriage return, vertical tab and form feed, U+0085, and
+  // the Unicode spaces and separators (U+00A0, U+1680, U+2000 to U+200A,
+  // U+2028, U+2029, U+202F, U+205F, U+3000).
   CString& Trim();
   CString& TrimLeft();
   CString& TrimRight();

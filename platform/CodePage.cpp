@@ -43,13 +43,16 @@ std::string AfxCodePageName() {
   return name;
 }
 
-CString AfxWideFromCodePage(std::string_view bytes) {
+CString AfxWideFromCodePage(std::string_view bytes, bool* pLossy) {
   std::u16string out;
   if (bytes.empty()) return CString();
   iconv_t cd = OpenConverter(nullptr);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // Without any converter only ASCII is certain.
-    for (unsigned char c : bytes) out.push_back(c < 0x80 ? c : u'\uFFFD');
+    for (unsigned char c : bytes) {
+      out.push_back(c < 0x80 ? c : u'\uFFFD');
+      if (c >= 0x80 && pLossy) *pLossy = true;
+    }
     return CString(out);
   }
   char* in = const_cast<char*>(bytes.data());
@@ -67,6 +70,7 @@ CString AfxWideFromCodePage(std::string_view bytes) {
     // An invalid byte, or a sequence cut off at the end: one replacement
     // character, and go on after that byte.
     out.push_back(u'\uFFFD');
+    if (pLossy) *pLossy = true;
     ++in;
     --inLeft;
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +32,9 @@ CString CFileException::GetErrorText() const {
       u"a hardware input or output error", u"a sharing violation", u"a lock violation", u"the disk is full",
       u"the end of the file was reached"};
   CString text = (m_cause >= 0 && m_cause <= endOfFile) ? CString(kText[m_cause]) : CString(u"an unknown file error");
+  // Files refused for what they are rather than for a permission.
+  if (m_cause == accessDenied && m_lOsError == EISDIR) text = u"it is a folder, not a file";
+  if (m_cause == accessDenied && m_lOsError == ENXIO) text = u"it is not a regular file";
   if (!m_strFileName.IsEmpty()) text = m_strFileName + u": " + text;
   return text;
 }

@@ -26,7 +26,8 @@ int AfxFileCauseFromErrno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return CFileException::accessDenied;
+    case EISDIR:
+    case ENXIO: return CFileException::accessDenied;
     case ENOSPC:
     case EDQUOT: return CFileException::diskFull;
     case EIO: return CFileException::hardIO;
@@ -70,18 +71,22 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* pError) {
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
   std::string os = AfxOsPath(fileName);
+  // Only regular files are files here. Opening without waiting keeps a
+  // FIFO or a device from stalling the caller before it can be refused;
+  // opening for writing refuses them before anything is truncated.
+  struct stat st;
+  if (::stat(os.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
   int fd;
   do {
-    fd = ::open(os.c_str(), flags, 0666);
+    fd = ::open(os.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(errno);
-  // Windows does not open a folder as a file; code that treats "cannot be
-  // opened" as "not there" relies on that.
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // The name may have changed what it stands for since the check above.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(EISDIR);
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   m_fd = fd;
   return TRUE;
 }

@@ -38,7 +38,8 @@ public:
   ~CFile() override;
 
   // FALSE when the file cannot be opened (pError, when given, says why).
-  // A folder cannot be opened as a file.
+  // Only a regular file (after following links) can be opened: a folder, a
+  // FIFO or a device gives accessDenied without being waited on or emptied.
   virtual BOOL Open(LPCWSTR fileName, UINT openFlags, CFileException* pError = nullptr);
   // Up to count bytes; fewer only at the end of the file.
   virtual UINT Read(void* buffer, UINT count);

@@ -1,13 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string AfxOsPath(LPCWSTR path) {
-  CString p(path);
-  p.Replace(u'\\', u'/');
-  return p.ToUtf8();
-}
+#include <cerrno>
+#include <cstring>
 
 CString AfxPathFromOs(const std::string& osPath) { return CString::FromUtf8(osPath); }
 
@@ -41,4 +39,19 @@ BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
 BOOL AfxFolderExists(LPCWSTR path) {
   DWORD a = GetFileAttributesW(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names) {
+  names.clear();
+  DIR* d = ::opendir(AfxOsPath(folder).c_str());
+  if (!d) return FALSE;
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) break;
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(AfxPathFromOs(e->d_name));
+  }
+  const bool failed = errno != 0;
+  ::closedir(d);
+  return failed ? FALSE : TRUE;
 }

@@ -1,9 +1,14 @@
 // The OS boundary for files. The module builds paths the Windows way, joined
 // with '\'; every function here accepts such paths and translates '\' to '/'
-// (and UTF-16 to UTF-8) before the OS sees them.
+// (and UTF-16 to UTF-8) before the OS sees them. Letter case is resolved
+// there too: a component that does not exist as spelled stands for the
+// entry of its folder that matches it ignoring ASCII case (exact spelling
+// first; among several matches the one that sorts first byte by byte), so
+// files made where case does not count are found (docs/formats.md).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -13,8 +18,17 @@
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
-// The path as the OS takes it: '\' becomes '/', the text UTF-8.
+// The path as the OS takes it: '\' becomes '/', the text UTF-8, and each
+// component that exists only in another letter case spelled as on disk.
+// Components from the first one that matches nothing keep their spelling,
+// so a new file gets the name asked for.
 std::string AfxOsPath(LPCWSTR path);
+// The same without the case lookup: the name exactly as asked for.
+std::string AfxOsPathAsSpelled(LPCWSTR path);
+// TRUE only when the path's folder exists and was read in full and holds
+// nothing of that name in any letter case. A missing or unreadable folder,
+// a permission or I/O error gives FALSE: absence is not proven.
+BOOL AfxIsFileAbsent(LPCWSTR path);
 // The reverse for paths that come from the OS: UTF-8 to UTF-16, unchanged
 // separators.
 CString AfxPathFromOs(const std::string& osPath);
@@ -40,3 +54,7 @@ struct AFX_FILE_IDENTITY {
 // The identity of the file the path names (following links); FALSE when
 // nothing is there or it is a folder.
 BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity);
+
+// The names of the folder's entries (without "." and ".."), in no set
+// order; FALSE when the folder cannot be read in full.
+BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names);

@@ -1,14 +1,13 @@
 #include "platform/Profile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -22,11 +21,32 @@ CString Trimmed(const CString& s) {
   return s.Mid(a, b - a);
 }
 
-// The whole file as UTF-16 text; empty when it cannot be read.
+// A profile is a few lines; anything larger is not one.
+constexpr ULONGLONG kMaxProfileBytes = ULONGLONG(1) << 20;
+
+// The whole file; false when it is not a regular file, is larger than a
+// profile can be, or cannot be read.
+bool ReadProfileBytes(const CString& path, std::string& bytes) {
+  CFile f;
+  if (!f.Open(path, CFile::modeRead)) return false;
+  try {
+    ULONGLONG length = f.GetLength();
+    if (length > kMaxProfileBytes) return false;
+    bytes.resize(static_cast<size_t>(length));
+    bytes.resize(f.Read(bytes.data(), static_cast<UINT>(length)));
+    f.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+// The whole file as UTF-16 text; empty when it cannot be read, which counts
+// as no setting at all.
 CString ReadProfileText(const CString& path) {
-  std::ifstream f(AfxOsPath(path), std::ios::binary);
-  if (!f) return CString();
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadProfileBytes(path, bytes)) return CString();
   auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
     std::u16string wide;

@@ -6,7 +6,9 @@
 // it and then one pair of matching surrounding quotes (" or '). Files in
 // UTF-16LE with their byte-order mark (or UTF-8 with one) are read as such;
 // any other file as 8-bit text in the configured code page (CodePage.h).
-// Lines starting with ';' are comments. The first section of a name and,
+// Lines starting with ';' are comments. A profile that is not a regular
+// file (a folder, a FIFO, a device), is over 1 MiB or cannot be read counts
+// as missing. The first section of a name and,
 // inside it, the first key of a name count.
 #pragma once
 

@@ -8,9 +8,11 @@
 #include "module/host/VokModuleRC.h"
 #include "module/host/VokPicture.h"
 #include "module/host/VokPublicApi.h"
+#include "platform/Dialog.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOps.h"
 #include "platform/GlobalMemory.h"
+#include "platform/Resources.h"
 #include "platform/StringArray.h"
 #include "ui/ModuleResources.h"
 #include "ui/VokFlagNameDlg.h"
@@ -72,6 +74,14 @@ int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
     return 0;
   }
   if (!entry->ImportPicture(path)) {
+    // Refused because another flag shows a picture of that name: the user
+    // learns which one; nothing was copied.
+    if (CVokFlagIndexObj* owner = FindPictureOwner(category, entry->PicFile, entry)) {
+      CString text;
+      if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
+      text.Replace(u"%s", owner->FlagID);
+      AfxMessageBox(text, MB_OK);
+    }
     list->RemoveTail();
     delete entry;
     return 0;
@@ -97,14 +107,12 @@ int CVokFlagLibrary::DeleteFlag(int category, int index) {
     auto* other = static_cast<CVokFlagIndexObj*>(list->GetNext(p));
     shared = other && other != entry && other->PicFile.CompareNoCase(entry->PicFile) == 0;
   }
+  // The picture is only kept aside until the index without the entry is
+  // written; if it cannot be moved, the entry goes all the same.
   if (!shared && !entry->PicFile.IsEmpty()) {
-    try {
-      CString picture = entry->GetPicPath();
-      AFX_FILE_STATUS status;
-      if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) AfxRemoveFile(picture);
-    } catch (CException* e) {
-      e->Delete();   // the entry goes all the same
-    }
+    CString picture = entry->GetPicPath();
+    AFX_FILE_STATUS status;
+    if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) SetPictureAside(picture);
   }
   list->DeleteAt(pos);
   m_bModified = TRUE;

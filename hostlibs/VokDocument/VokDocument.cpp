@@ -1,6 +1,7 @@
 #include "hostlibs/VokDocument/VokDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -11,7 +12,7 @@
 #include "module/host/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "platform/FileReplace.h"
+#include "platform/FileSave.h"
 #include "platform/FileSystem.h"
 
 const unsigned char kVokDocumentMagic[8] = {'V', 'O', 'K', 'D', 'O', 'C', 0x1A, 0x00};
@@ -40,6 +41,7 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, CString& why) 
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    error.m_strFileName.Empty();  // the caller's message names the file
     why = error.GetErrorText();
     return false;
   }
@@ -117,27 +119,23 @@ bool ReadXML(const std::vector<BYTE>& bytes, CVokObList& into, CString& why) {
   return true;
 }
 
+// Only a regular file (a link's target) or a new name is written, and a
+// read-only document is left alone; the file keeps its mode, owner and group.
 bool WriteFileReplacing(const CString& path, const std::string& bytes, CString& why) {
-  int sep = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
-  CString folder = sep > 0 ? path.Left(sep) : sep == 0 ? path.Left(1) : CString(u".");
-  CString temp;
-  if (!GetTempFileNameW(folder, u"vok", 0, temp)) {
-    why = u"no new file can be made in its folder";
+  CFileSave save;
+  CFileException error;
+  if (!save.Begin(path, u"vok", &error)) {
+    why = error.m_lOsError == EROFS ? CString(u"it is read-only") : CFileException(error.m_cause, error.m_lOsError).GetErrorText();
     return false;
   }
   try {
-    CFile file(temp, CFile::modeWrite | CFile::modeCreate);
-    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Flush();
-    file.Close();
+    if (!bytes.empty()) save.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
   } catch (CException* e) {
     why = Describe(e);
     e->Delete();
-    DeleteFileW(temp);
     return false;
   }
-  if (!MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temp);
+  if (!save.Commit()) {
     why = u"the finished file could not take its name";
     return false;
   }
@@ -212,6 +210,11 @@ BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm f
       }
       objects.SerializeXML(&doc, root);
       root.Release();
+      CString why;
+      if (!doc.CanWriteXML(why)) {
+        error = path + u": cannot be written as XML: " + why;
+        return FALSE;
+      }
       bytes = doc.GetXML();
     }
   } catch (CException* e) {

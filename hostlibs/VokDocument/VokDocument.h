@@ -5,7 +5,10 @@
 // Reading never trusts the file: a document that cannot be read in full
 // gives a message naming the file and leaves the caller's list as it was.
 // Writing goes to a new file beside the target that replaces it only once
-// complete, so an old document survives a failed save.
+// complete, so an old document survives a failed save. Only a regular file
+// (a link's target) or a new name is written: a device, a FIFO or a
+// read-only document is refused, and a replaced file keeps its mode, owner
+// and group.
 #pragma once
 
 #include "module/host/VokObList.h"

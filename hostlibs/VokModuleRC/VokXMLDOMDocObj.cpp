@@ -1,6 +1,7 @@
 #include "module/host/VokXMLDOMDocObj.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
@@ -10,6 +11,8 @@
 
 struct CVokXMLDOMDocObj::Impl {
   pugi::xml_document doc;
+  // The first text given that XML cannot carry, described; empty when none.
+  std::string unwritable;
 };
 
 namespace {
@@ -48,6 +51,55 @@ bool IsName(const std::string& s) {
 
 std::string Utf8(LPCWSTR text) { return CString(text).ToUtf8(); }
 
+// The first UTF-16 unit of the text that XML 1.0 has no character for, as
+// "U+XXXX"; empty when every character can be written.
+std::string UnwritableIn(LPCWSTR text) {
+  for (const char16_t* p = text; p && *p; ++p) {
+    const char16_t c = *p;
+    bool bad = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
+    if (c >= 0xD800 && c < 0xDC00) {
+      if (p[1] >= 0xDC00 && p[1] < 0xE000) {
+        ++p;
+        continue;
+      }
+      bad = true;
+    } else if (c >= 0xDC00 && c < 0xE000) {
+      bad = true;
+    }
+    if (bad) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+      return hex;
+    }
+  }
+  return std::string();
+}
+
+// The well-formedness rules that the parser leaves to its caller.
+std::string NotWellFormed(pugi::xml_document& doc) {
+  int roots = 0;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) ++roots;
+    else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return "there is text outside the root element";
+  }
+  if (roots != 1) return roots == 0 ? "there is no root element" : "there is more than one root element";
+  struct Walker : pugi::xml_tree_walker {
+    std::string problem;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() != pugi::node_element) return true;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+          if (std::strcmp(a.name(), b.name()) == 0) {
+            problem = std::string("the element ") + node.name() + " has the attribute " + a.name() + " twice";
+            return false;
+          }
+      return true;
+    }
+  } walker;
+  doc.traverse(walker);
+  return walker.problem;
+}
+
 template <typename T>
 bool ParseDecimal(const char* text, T& out) {
   const char* end = text + std::strlen(text);
@@ -61,13 +113,28 @@ CVokXMLDOMDocObj::~CVokXMLDOMDocObj() = default;
 
 BOOL CVokXMLDOMDocObj::LoadXML(const std::string& text, CString& error) {
   m_bStoring = FALSE;
-  pugi::xml_parse_result r = m_pImpl->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  // As a fragment, so that text outside the root element is kept and can be
+  // refused below rather than dropped unseen.
+  pugi::xml_parse_result r = m_pImpl->doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment,
+                                                      pugi::encoding_utf8);
   if (!r) {
     m_pImpl->doc.reset();
     error = CString::FromUtf8(std::string(r.description()) + " at byte " + std::to_string(r.offset));
     return FALSE;
   }
+  std::string problem = NotWellFormed(m_pImpl->doc);
+  if (!problem.empty()) {
+    m_pImpl->doc.reset();
+    error = CString::FromUtf8(problem);
+    return FALSE;
+  }
   return TRUE;
+}
+
+BOOL CVokXMLDOMDocObj::CanWriteXML(CString& error) const {
+  if (m_pImpl->unwritable.empty()) return TRUE;
+  error = CString::FromUtf8(m_pImpl->unwritable);
+  return FALSE;
 }
 
 std::string CVokXMLDOMDocObj::GetXML() const {
@@ -184,7 +251,13 @@ long CVokXMLDOMDocObj::SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXM
   if (!node || node.type() != pugi::node_element || !IsName(n)) return VOKXML_BAD_CALL;
   std::string text;
   switch (value.nDataType) {
-    case VOKXML_TYPE_TEXT: text = Utf8(value.value.pszText); break;
+    case VOKXML_TYPE_TEXT: {
+      std::string bad = UnwritableIn(value.value.pszText);
+      if (!bad.empty() && m_pImpl->unwritable.empty())
+        m_pImpl->unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
+      text = Utf8(value.value.pszText);
+      break;
+    }
     case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); break;
     case VOKXML_TYPE_WORD: text = std::to_string(value.value.wWord); break;
     case VOKXML_TYPE_BINARY: {

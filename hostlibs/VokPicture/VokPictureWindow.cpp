@@ -11,7 +11,9 @@
 int VokPictureSelectPicFile(int, int, CString& path, CStringArray* pFiles, CWnd* pParent, int) {
   AFX_FILE_REQUEST request;
   request.title = u"Select Picture File";
-  request.filter = u"Picture Files (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tga)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tga|All Files (*.*)|*.*||";
+  // Only what the decoders read (PictureImage.h): a file the user can pick
+  // here is one that can be added.
+  request.filter = u"Picture Files (*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
   request.path = path;
   request.owner = pParent ? pParent->m_hWnd : nullptr;
   if (!AfxGetPerson()->ChooseFile(request) || request.path.IsEmpty()) return 0;

@@ -31,8 +31,14 @@ public:
 
   // Replaces the content with the parsed text (UTF-8) and switches to
   // loading; FALSE with a description in error (the content then empty)
-  // when the text is not well-formed XML.
+  // when the text is not well-formed XML: one root element, nothing but
+  // comments and processing instructions around it, no attribute twice.
   BOOL LoadXML(const std::string& text, CString& error);
+  // FALSE, with the reason in error, when a text given to the document
+  // holds a character that XML 1.0 cannot carry (a control character other
+  // than tab, line feed and carriage return, a lone surrogate, U+FFFE or
+  // U+FFFF): GetXML would then give what no XML reader takes.
+  BOOL CanWriteXML(CString& error) const;
   // The document as UTF-8 text with an XML declaration, indented.
   std::string GetXML() const;
 

@@ -4,7 +4,8 @@
 // the plain one, and the area filter on arbitrary boxes (never a crash or an
 // out-of-bounds read; the written formula's result on boxes of a sane size).
 // corpus/wavemap/huge-box once made the area filter walk a box of 2^30 x 2^30
-// cells.
+// cells; corpus/wavemap/column-rounds-past-the-edge made it read one pixel
+// past a row, where x + j rounds up to the picture's width.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

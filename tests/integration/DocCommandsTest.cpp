@@ -148,13 +148,13 @@ TEST(DocCommands, ADocumentMovedWithItsPictureFindsThePictureBesideIt) {
 
 TEST(DocCommands, PackCopiesTheDocumentAndItsPicturesAndLeavesTheOriginal) {
   TempDir dir;
-  WriteFileBytes(dir.File("src/pic.png"), {7, 7});
+  WriteFileBytes(dir.File("src/pic.png"), MakeTinyBmp(2, 2, 0x070707));  // a pack copies only pictures
   ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "src/a.xml", "--picture", "src/pic.png"}).exit, 0);
   Bytes original = ReadFileBytes(dir.File("src/a.xml"));
   Outcome packed = Vokflag(dir, {"doc", "pack", "src/a.xml", "out"});
   ASSERT_EQ(packed.exit, 0) << packed.err;
   EXPECT_EQ(ReadFileBytes(dir.File("src/a.xml")), original);
-  EXPECT_EQ(ReadFileBytes(dir.File("out/pic.png")), (Bytes{7, 7}));
+  EXPECT_EQ(ReadFileBytes(dir.File("out/pic.png")), MakeTinyBmp(2, 2, 0x070707));
   const std::string copy = dir.File("out/pic.png");
   EXPECT_EQ(Vokflag(dir, {"doc", "show", "out/a.xml", "--json"}).out, OneFlagJson(JsonFlag(2, "", copy, 0, copy, copy)));
 

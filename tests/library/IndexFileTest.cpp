@@ -1,8 +1,11 @@
 // The index file: open, prune, save, close, and the bytes of the records.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "library/VokFlagLibrary.h"
 #include "module/host/VokIconObj.h"
 #include "platform/FileFaults.h"
+#include "platform/LastError.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 
@@ -102,7 +106,7 @@ TEST_F(IndexFile, WrittenIndexIsExactlyTheDocumentedBytes) {
   lib.SetModified();
   EXPECT_EQ(lib.Close(), 1);
   EXPECT_EQ(ReadFileBytes(Index()), TwoEntryIndex());
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG"})) << "no temporary file is left";
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "INDEX.LCK"})) << "no temporary file is left";
 }
 
 TEST_F(IndexFile, SaveAndReopenKeepEntriesOrderAndIcons) {
@@ -317,7 +321,7 @@ TEST_F(IndexFile, FailedSaveLeavesThePreviousIndexByteForByte) {
     EXPECT_EQ(lib.Close(), 0);
     afxtest::ResetFileFaults();
     EXPECT_EQ(ReadFileBytes(Index()), old);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "Sub1", "Sub2"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"INDEX.FLG", "INDEX.LCK", "Sub1", "Sub2"}));
     // The change is dropped with the close, as it always is.
     EXPECT_FALSE(lib.IsModified());
   }
@@ -329,4 +333,128 @@ TEST_F(IndexFile, SaveIntoAFolderThatIsGoneFails) {
   EXPECT_EQ(lib.Close(), 0);
   EXPECT_FALSE(lib.IsOpen());
   EXPECT_EQ(Ids(0), (std::vector<std::string>{"AAA"})) << "the lists keep their entries";
+}
+
+TEST_F(IndexFile, OnlyPicturesProvenAbsentArePruned) {
+  struct Case { const char* label; std::function<void()> make; std::vector<std::string> kept; };
+  const Case cases[] = {
+      {"folder in other letter case", [&] { Picture("SUB1/AAA.png"); Picture("SUB1/BBB.png"); }, {"AAA", "BBB"}},
+      {"pictures in other letter case", [&] { Picture("Sub1/aaa.PNG"); Picture("Sub1/BBB.PNG"); }, {"AAA", "BBB"}},
+      {"category folder gone (moved away, not mounted)", [] {}, {"AAA", "BBB"}},
+      {"one picture gone from a folder that is there", [&] { Picture("Sub1/AAA.png"); }, {"AAA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir.File("Sub1"));
+    std::filesystem::remove_all(dir.File("SUB1"));
+    std::filesystem::remove(Index());
+    OpenWith({{0, u"AAA"}, {0, u"BBB"}});
+    ASSERT_EQ(lib.Close(), 1);
+    std::filesystem::remove_all(dir.File("Sub1"));
+    c.make();
+    const Bytes written = ReadFileBytes(Index());
+    VokFlagLibraryTestAccess::Clear();
+    ASSERT_EQ(lib.Open(dir.WPath()), 1);
+    EXPECT_EQ(Ids(0), c.kept);
+    EXPECT_EQ(lib.IsModified(), c.kept.size() == 2 ? 0 : 1) << "nothing pruned is no change";
+    EXPECT_EQ(lib.Close(), 1);
+    if (c.kept.size() == 2) {
+      EXPECT_EQ(ReadFileBytes(Index()), written);
+    }
+    VokFlagLibraryTestAccess::Clear();
+  }
+}
+
+TEST_F(IndexFile, ASaveLeavesAnIndexThatAnotherProgramWroteMeanwhile) {
+  OpenWith({{0, u"AAA"}});
+  ASSERT_EQ(lib.Close(), 1);
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  lib.FindFlag(u"AAA")->EngName = u"mine";
+  lib.SetModified();
+  // Another program, one that does not take the lock, replaces the index.
+  Bytes theirs = TwoEntryIndex();
+  WriteFileBytes(dir.File("other"), theirs);
+  std::filesystem::rename(dir.File("other"), Index());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(lib.Close(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_CHANGED);
+  EXPECT_EQ(ReadFileBytes(Index()), theirs);
+}
+
+TEST_F(IndexFile, TheNextSaveRemovesWhatAnInterruptedOneLeft) {
+  WriteFileText(dir.File("FLG1A2B.TMP"), "half an index");
+  WriteFileText(dir.File("FLGnotes.TMP"), "the user's");
+  OpenWith({{0, u"AAA"}});
+  ASSERT_EQ(lib.Close(), 1);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"FLGnotes.TMP", "INDEX.FLG", "INDEX.LCK", "Sub1"}));
+}
+
+TEST_F(IndexFile, NamesReadInTheWrongCodePageAreNeverWrittenBack) {
+  ::setenv("VOK_CODEPAGE", "UTF-8", 1);
+  IndexBytes x;
+  x.Magic().Word(1).NewEntryClass().Word(0).Str(u"AAA").Str(u"AAA.png").NarrowStr("\xD6\xD0\xB9\xFA");
+  x.Str(u"").Str(u"").Str(u"").Word(0).Dword(0).Dword(0);
+  for (int i = 0; i < 5; ++i) x.Word(0);
+  WriteFileBytes(Index(), x.b);
+  Picture("Sub1/AAA.png");
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  lib.FindFlag(u"AAA")->EngName = u"changed";
+  lib.SetModified();
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(lib.Close(), 0);
+  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(ReadFileBytes(Index()), x.b);
+  ::unsetenv("VOK_CODEPAGE");
+}
+
+TEST_F(IndexFile, PicturesKeptAsideByASessionThatNeverClosedComeBack) {
+  OpenWith({{0, u"AAA"}, {0, u"BBB"}});
+  ASSERT_EQ(lib.Close(), 1);
+  VokFlagLibraryTestAccess::Clear();
+  std::filesystem::remove(dir.File("INDEX.LCK"));
+  // A delete of AAA was killed before its save: the index still names
+  // AAA.png, kept aside. BBB.png was added anew after its own delete.
+  std::filesystem::rename(dir.File("Sub1/AAA.png"), dir.File("Sub1/~DL1A~AAA.png"));
+  WriteFileBytes(dir.File("Sub1/~DL2B~BBB.png"), {9});
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(Ids(0), (std::vector<std::string>{"AAA", "BBB"}));
+  EXPECT_FALSE(lib.IsModified());
+  EXPECT_TRUE(PathExists(dir.File("Sub1/AAA.png")));
+  EXPECT_FALSE(PathExists(dir.File("Sub1/~DL1A~AAA.png")));
+  EXPECT_EQ(ReadFileBytes(dir.File("Sub1/BBB.png")), (Bytes{1, 2, 3})) << "a picture that is there stays";
+  EXPECT_TRUE(PathExists(dir.File("Sub1/~DL2B~BBB.png")));
+  EXPECT_EQ(lib.Close(), 1);
+
+  VokFlagLibraryTestAccess::Clear();
+  std::filesystem::remove(dir.File("Sub1/~DL2B~BBB.png"));
+  std::filesystem::remove(dir.File("INDEX.LCK"));
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(lib.Close(), 1);
+  EXPECT_FALSE(PathExists(dir.File("INDEX.LCK"))) << "reading a library makes no lock file";
+}
+
+TEST_F(IndexFile, AnUnreadableCategoryFolderPrunesNothing) {
+  OpenWith({{0, u"AAA"}, {0, u"BBB"}, {1, u"CCC"}});
+  ASSERT_EQ(lib.Close(), 1);
+  VokFlagLibraryTestAccess::Clear();
+  const Bytes written = ReadFileBytes(Index());
+  // The library is open to everyone, so that the save could happen; only
+  // the folder cannot be read. The superuser reads any folder, so the
+  // check runs as an unprivileged user, in a child process.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(Index(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir.File("Sub1"), std::filesystem::perms::none);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    if (!lib.Open(dir.WPath())) _exit(4);
+    const bool kept = lib.GetFlagCount(0) == 2 && lib.GetFlagCount(1) == 1 && !lib.IsModified();
+    lib.Close();
+    _exit(kept ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::filesystem::permissions(dir.File("Sub1"), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFileBytes(Index()), written);
 }

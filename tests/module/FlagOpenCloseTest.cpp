@@ -90,7 +90,8 @@ TEST_F(FlagOpenClose, CloseReportsAnIndexThatCouldNotBeWritten) {
   EXPECT_EQ(VokFlagClose(), 1);
   EXPECT_TRUE(PathExists(library.File("INDEX.FLG")));
 
-  ASSERT_EQ(VokFlagOpen(), 1);  // AAA has no picture: pruned, so modified
+  std::filesystem::create_directories(library.File("Sub1"));
+  ASSERT_EQ(VokFlagOpen(), 1);  // AAA has no picture in Sub1: pruned, so modified
   ASSERT_TRUE(lib.IsModified());
   std::filesystem::remove_all(library.Path());
   EXPECT_EQ(VokFlagClose(), 0);

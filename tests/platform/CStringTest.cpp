@@ -70,3 +70,17 @@ TEST(CString, BufferAccess) {
   s.ReleaseBuffer();
   EXPECT_EQ(s, CString(u"OK"));
 }
+
+TEST(CString, TrimTakesTheWideWhiteSpace) {
+  struct Case { const char* label; const char16_t* text; };
+  const Case cases[] = {
+      {"no-break space", u"\u00A0CHN\u00A0"},
+      {"ideographic space", u"\u3000CHN\u3000"},
+      {"en quad to hair space", u"\u2000\u200ACHN\u2009"},
+      {"line and paragraph separators", u"\u2028CHN\u2029"},
+      {"next line and narrow no-break space", u"\u0085CHN\u202F"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CString(c.text).Trim(), CString(u"CHN")) << c.label;
+  EXPECT_EQ(CString(u"\u200BCHN\uFEFF").Trim(), CString(u"\u200BCHN\uFEFF")) << "zero-width characters are not white space";
+  EXPECT_EQ(CString(u"C\u3000N").Trim(), CString(u"C\u3000N")) << "only the ends";
+}

@@ -1,8 +1,11 @@
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -136,4 +139,24 @@ TEST(Profile, AProcessWindowsFolderComesBeforeTheEnvironment) {
   EXPECT_EQ(Get(u"VokClient.ini", u"DATA_PATH", u"Flag"), CString(u"from the host"));
   AfxSetWindowsFolder(CString());
   EXPECT_EQ(Get(u"VokClient.ini", u"DATA_PATH", u"Flag"), CString(u"from windir"));
+}
+
+TEST(Profile, AProfileThatIsNotAFileOfProfileSizeGivesTheDefault) {
+  TempDir dir;
+  const std::string ini = dir.File("VokClient.ini");
+  struct Case { const char* label; std::function<void()> make; };
+  const Case cases[] = {
+      {"a folder", [&] { std::filesystem::create_directories(ini); }},
+      {"a FIFO (reading would wait for a writer)", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0666), 0); }},
+      {"a link to /dev/zero (reading would never end)", [&] { std::filesystem::create_symlink("/dev/zero", ini); }},
+      {"over 1 MiB", [&] { WriteFileText(ini, "[DATA_PATH]\nFlag=x\n" + std::string((1 << 20) + 1, ';')); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(ini);
+    c.make();
+    EXPECT_EQ(Get(CString::FromUtf8(ini), u"DATA_PATH", u"Flag"), CString(u"ERROR")) << c.label;
+  }
+  std::filesystem::remove_all(ini);
+  WriteFileText(ini, "[DATA_PATH]\nFlag=x\n" + std::string((1 << 20) - 32, ';'));
+  EXPECT_EQ(Get(CString::FromUtf8(ini), u"DATA_PATH", u"Flag"), CString(u"x")) << "up to 1 MiB is read";
 }

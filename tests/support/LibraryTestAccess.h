@@ -10,6 +10,10 @@ struct VokFlagLibraryTestAccess {
   static void SetOpen(BOOL open, const CString& root = CString()) {
     GetFlagLibrary().m_bOpen = open;
     GetFlagLibrary().m_strRootPath = root;
+    // As Open would have found the index, so that a save does not take it
+    // for one that another program wrote.
+    GetFlagLibrary().m_IndexStamp = AFX_FILE_STAMP();
+    if (open) AfxGetFileStamp(root + u"\\INDEX.FLG", GetFlagLibrary().m_IndexStamp);
   }
   static void SetModified(BOOL modified) { GetFlagLibrary().m_bModified = modified; }
   static void Clear() {

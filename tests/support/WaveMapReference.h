@@ -61,8 +61,8 @@ inline tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, d
       else if (j == 0) w = 1 - fx;
       else if (j == ncol) w = ex;
       else w = 1;
-      if (ix + j < W && iy + i < H) {
-        const int column = Trunc(x + j);
+      const int column = Trunc(x + j);
+      if (ix + j < W && iy + i < H && column < W) {
         const int memoryRow = H - 1 - iy - i;
         const tagCOLOR32 p = source[LONGLONG(memoryRow) * W + column];
         covered = covered + w;

@@ -2,9 +2,12 @@
 // person where the user is asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "platform/FileFaults.h"
+#include "platform/LastError.h"
 #include "platform/MemoryFaults.h"
 #include "platform/Person.h"
 #include "tests/support/LibraryTestAccess.h"
@@ -28,11 +31,12 @@ protected:
     WriteFileBytes(root.File(std::string(category == 0 ? "Sub1/" : "Sub2/") + file), MakeTinyBmp(2, 2, 0x112233));
     return VokFlagLibraryTestAccess::Add(category, id, CString::FromUtf8(file));
   }
-  // Every file under the root, with its bytes, to compare before and after.
+  // Every file under the root, with its bytes, to compare before and after;
+  // the library's lock file, which editing leaves in place, aside.
   std::set<std::pair<std::string, std::vector<unsigned char>>> Folder() const {
     std::set<std::pair<std::string, std::vector<unsigned char>>> files;
     for (auto& e : std::filesystem::recursive_directory_iterator(root.Path()))
-      if (e.is_regular_file()) files.emplace(e.path().string(), ReadFileBytes(e.path().string()));
+      if (e.is_regular_file() && e.path().filename() != "INDEX.LCK") files.emplace(e.path().string(), ReadFileBytes(e.path().string()));
     return files;
   }
   std::vector<CString> Ids(int category) {
@@ -96,13 +100,31 @@ TEST_F(LibraryEditTest, AddMakesTheEntryCopiesThePictureAndMarksTheLibrary) {
   EXPECT_TRUE(person.Choosers()[0].path.IsEmpty());
 }
 
-TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameInTheFolder) {
-  AddWithPicture(0, u"OLD", "same.bmp");
-  WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
-  person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
-  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
-  EXPECT_EQ(ReadFileBytes(root.File("Sub1/same.bmp")), MakeTinyBmp(3, 3, 0x00FF00));
-  EXPECT_EQ(Ids(0), (std::vector<CString>{u"OLD", u"NEW"}));
+TEST_F(LibraryEditTest, AddReplacesAStrayPictureButNeverAnotherFlags) {
+  struct Case { const char* label; const char* onDisk; bool owned; };
+  const Case cases[] = {
+      {"a stray file of the name, which no entry names, is replaced", "same.bmp", false},
+      {"another flag's picture is refused", "same.bmp", true},
+      {"another flag's picture in other letter case is refused", "SAME.BMP", true},
+  };
+  for (const Case& c : cases) {
+    VokFlagLibraryTestAccess::Clear();
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    std::filesystem::remove_all(root.File("Sub1"));
+    WriteFileBytes(root.File(std::string("Sub1/") + c.onDisk), MakeTinyBmp(2, 2, 0x112233));
+    if (c.owned) VokFlagLibraryTestAccess::Add(0, u"OLD", CString::FromUtf8(c.onDisk));
+    WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+    person.Reset();
+    person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
+    EXPECT_EQ(Lib().AddFlag(0, nullptr), c.owned ? 0 : 1) << c.label;
+    auto onDisk = ReadFileBytes(root.File(c.owned ? std::string("Sub1/") + c.onDisk : "Sub1/same.bmp"));
+    EXPECT_EQ(onDisk, c.owned ? MakeTinyBmp(2, 2, 0x112233) : MakeTinyBmp(3, 3, 0x00FF00)) << c.label;
+    EXPECT_EQ(Ids(0), c.owned ? std::vector<CString>{u"OLD"} : std::vector<CString>{u"NEW"}) << c.label;
+    if (c.owned) {
+      ASSERT_EQ(person.Messages().size(), 1u) << c.label;
+      EXPECT_NE(person.Messages()[0].text.Find(u"OLD"), -1) << "the user learns which flag owns the picture";
+    }
+  }
 }
 
 TEST_F(LibraryEditTest, AddOfAPictureAlreadyInTheCategoryFolderLeavesItWhole) {
@@ -220,3 +242,54 @@ TEST_F(LibraryEditTest, RenameMarksTheLibraryUnlessCancelled) {
 }
 
 }  // namespace
+
+TEST_F(LibraryEditTest, PicturesChangeOnlyWithTheIndexThatNamesThem) {
+  // A failed save puts back what a delete set aside and takes away what an
+  // add copied in, so that folder and index on disk agree; a good one
+  // settles both.
+  struct Case { const char* label; bool saved; };
+  for (const Case& c : {Case{"the save fails", false}, Case{"the save succeeds", true}}) {
+    SCOPED_TRACE(c.label);
+    VokFlagLibraryTestAccess::Clear();
+    std::filesystem::remove_all(root.File("Sub1"));
+    std::filesystem::remove(root.File("INDEX.FLG"));
+    AddWithPicture(0, u"OLD", "old.bmp");
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    const auto before = Folder();
+    WriteFileBytes(elsewhere.File("new.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+    person.Reset();
+    person.Answer(IDYES);
+    ASSERT_EQ(Lib().DeleteFlag(0, 0), 1);
+    EXPECT_FALSE(PathExists(root.File("Sub1/old.bmp")));
+    person.ChooseFile(elsewhere.WFile("new.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
+    ASSERT_EQ(Lib().AddFlag(0, nullptr), 1);
+    if (!c.saved) afxtest::FailFileWrite(1);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(Lib().Close(), c.saved ? 1 : 0) << GetLastError();
+    afxtest::ResetFileFaults();
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(root.File("Sub1"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.saved) {
+      EXPECT_EQ(names, std::vector<std::string>{"new.bmp"}) << "the deleted picture is gone for good";
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"old.bmp"});
+      EXPECT_EQ(Folder(), before);
+    }
+  }
+}
+
+TEST_F(LibraryEditTest, TheChooserOffersWhatCanBeReadAndALongFolderStillImports) {
+  // A folder beyond the path splitter's 256 characters must not fail the
+  // add after the names were typed.
+  const std::string deep = elsewhere.File(std::string(120, 'd') + "/" + std::string(140, 'e') + "/deep.bmp");
+  WriteFileBytes(deep, MakeTinyBmp(2, 2, 0x010203));
+  person.ChooseFile(CString::FromUtf8(deep)).Type(IDC_NAME_ID, u"DEEP").PressOK();
+  EXPECT_EQ(Lib().AddFlag(0, nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(root.File("Sub1/deep.bmp")), MakeTinyBmp(2, 2, 0x010203));
+  ASSERT_EQ(person.Choosers().size(), 1u);
+  const CString filter = person.Choosers()[0].filter;
+  for (const char16_t* offered : {u"*.bmp", u"*.jpg", u"*.jpeg", u"*.png", u"*.gif"})
+    EXPECT_GE(filter.Find(offered), 0) << CString(offered).ToUtf8();
+  for (const char16_t* unread : {u"*.*", u"*.tga"}) EXPECT_LT(filter.Find(unread), 0) << CString(unread).ToUtf8();
+}

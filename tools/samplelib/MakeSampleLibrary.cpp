@@ -252,5 +252,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample-library: cannot write %s\n", (out / "INDEX.FLG").c_str());
     return 1;
   }
+  // The lock file that the save took is a trace of this run only; the
+  // sample library ships without one.
+  std::filesystem::remove(out / "INDEX.LCK", ec);
   return 0;
 }

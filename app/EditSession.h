@@ -1,0 +1,29 @@
+// How a vokflag editing command holds the flag library for its run: it
+// refuses the built-in sample library, takes the library's lock file
+// (docs/formats.md, "Lock file") before the index is read, so that
+// concurrent commands take turns, and on close says in one line why the
+// index could not be written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class VokEditSession {
+public:
+  // Releases the lock if Close was not reached.
+  ~VokEditSession();
+
+  // Locks and opens the library of `folder` (--library) or the configured
+  // one. Returns kExitOk, or the exit status after one line on stderr:
+  // kExitUsage when no library is chosen (the sample library is not for
+  // editing), kExitFailed when it is locked or cannot be opened.
+  int Open(const std::optional<std::string>& folder, const char* action);
+  // Closes the library (writing the index when it changed) and releases
+  // the lock; false after one line saying why the index was not written.
+  bool Close(const char* action);
+  const std::string& Folder() const { return m_folder; }
+
+private:
+  std::string m_folder, m_lock;
+  bool m_open = false;
+};

@@ -1,0 +1,23 @@
+// The entries of a library's index file as the module reads them: an object
+// of the runtime class "CVokFlagLibrary" reads INDEX.FLG with its Serialize
+// and writes its XML form, from which the entries are taken. The program
+// thus sees exactly what the module reads, through the framework only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+
+struct VokIndexEntry {
+  int category;
+  int position;
+  CString flagId, picFile, chnName, engName;
+};
+
+enum class VokIndexRead { ok, noIndex, failed };
+
+// Reads folder/INDEX.FLG into entries, category by category. noIndex when
+// the folder exists and holds no index (the library is empty); failed with
+// one line in error (naming the file once) otherwise.
+VokIndexRead VokReadIndexEntries(const std::string& folder, std::vector<VokIndexEntry>& entries, std::string& error);

@@ -1,0 +1,91 @@
+#include "platform/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+
+namespace {
+struct Held {
+  int fd;
+  int count;
+};
+// Locks held by this process, by the lock file's identity, so that two
+// spellings of one path share one lock.
+using Key = std::pair<dev_t, ino_t>;
+std::mutex g_mutex;
+std::map<Key, Held>& HeldLocks() {
+  static std::map<Key, Held> held;
+  return held;
+}
+
+bool KeyOf(const std::string& path, Key& key) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key = {st.st_dev, st.st_ino};
+  return true;
+}
+}  // namespace
+
+BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs) {
+  const std::string os = AfxOsPath(lockFilePath);
+  int fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  const Key key{st.st_dev, st.st_ino};
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = HeldLocks().find(key);
+    if (it != HeldLocks().end()) {
+      ++it->second.count;
+      ::close(fd);
+      return TRUE;
+    }
+  }
+  // Polled rather than blocking, so that the wait has an end.
+  const DWORD stepMs = 20;
+  for (DWORD waited = 0;; waited += stepMs) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) {
+      ::close(fd);
+      SetLastError(ERROR_LOCK_VIOLATION);
+      return FALSE;
+    }
+    timespec pause{0, long(stepMs) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  HeldLocks()[key] = Held{fd, 1};
+  return TRUE;
+}
+
+void AfxUnlockFile(LPCWSTR lockFilePath) {
+  Key key;
+  if (!KeyOf(AfxOsPath(lockFilePath), key)) return;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = HeldLocks().find(key);
+  if (it == HeldLocks().end() || --it->second.count > 0) return;
+  ::close(it->second.fd);  // closing the last descriptor releases the lock
+  HeldLocks().erase(it);
+}
+
+BOOL AfxIsFileLocked(LPCWSTR lockFilePath) {
+  Key key;
+  if (!KeyOf(AfxOsPath(lockFilePath), key)) return FALSE;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return HeldLocks().count(key) ? TRUE : FALSE;
+}

@@ -1,0 +1,19 @@
+// Advisory locks between programs that write the same files: an exclusive
+// lock on a lock file, which is created when missing and never removed
+// (removing it would let two holders lock two different files). Locks of
+// one path nest within a process, so a caller and the code it calls may
+// both take it. Readers that do not lock are never held up.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+// Takes the exclusive lock of the lock file, waiting up to waitMs
+// milliseconds for another holder. FALSE when it could not be had in that
+// time or the lock file cannot be opened or created (GetLastError:
+// ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
+BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs);
+// Gives one nesting of the lock back; the last one releases it.
+void AfxUnlockFile(LPCWSTR lockFilePath);
+// TRUE while this process holds the lock.
+BOOL AfxIsFileLocked(LPCWSTR lockFilePath);
