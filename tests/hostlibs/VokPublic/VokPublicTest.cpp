@@ -106,18 +106,21 @@ TEST(VokPublic, MixColorIsStraightAlphaOverInIntegers) {
 // The row mixer against the per-pixel rule, for every pair of alphas in both
 // orders: once with the top alpha changing from pixel to pixel (groups of
 // four that mix opaque, transparent and partial pixels) and once with it
-// changing every 256 pixels (groups that are wholly opaque or transparent),
-// over a spread of colours, from an odd start and with an odd length so the
-// row's ends are covered too.
+// changing every 256 pixels (long runs that are wholly opaque or
+// transparent), then with such runs over pixels that are often transparent
+// too, over a spread of colours, from an odd start and with an odd length so
+// the row's ends are covered too.
 TEST(VokPublic, MixRowGivesTheBytesOfMixColorForEveryPairOfAlphas) {
   const uint32_t colours[][2] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x010203, 0xFEFDFC},
                                  {0x7F8081, 0x807F7E}, {0x123456, 0x89ABCD}, {0xFF00FF, 0x00FF00}};
-  for (bool alphaPerPixel : {true, false}) {
+  enum Layout { kPerPixel, kRuns, kRunsOverGaps, kGapsUnderRuns };
+  for (Layout layout : {kPerPixel, kRuns, kRunsOverGaps, kGapsUnderRuns}) {
     for (const auto& colour : colours) {
       std::vector<tagCOLOR32> src(65536), dst(65536);
       for (uint32_t p = 0; p < 65536; ++p) {
-        const uint32_t as = alphaPerPixel ? p & 255 : p >> 8, ad = alphaPerPixel ? p >> 8 : p & 255;
-        // The colours drift with the position so that neighbours differ.
+        const uint32_t gap = p % 3 == 0 ? 0 : p & 255;
+        const uint32_t as = layout == kPerPixel ? p & 255 : layout == kGapsUnderRuns ? gap : p >> 8;
+        const uint32_t ad = layout == kPerPixel ? p >> 8 : layout == kRuns ? p & 255 : layout == kRunsOverGaps ? gap : p >> 8;
         src[p] = VokColorFromDword(as << 24 | ((colour[0] + p * 0x010307u) & 0xFFFFFF));
         dst[p] = VokColorFromDword(ad << 24 | ((colour[1] + p * 0x030101u) & 0xFFFFFF));
       }
@@ -129,7 +132,7 @@ TEST(VokPublic, MixRowGivesTheBytesOfMixColorForEveryPairOfAlphas) {
           if (p >= 1 && p < mixed.size() - 3)
             expected = order == 0 ? VokPublicMixColor(src[p], dst[p], 1) : VokPublicMixColor(dst[p], src[p], 1);
           if (VokColorToDword(mixed[p]) != VokColorToDword(expected)) {
-            ADD_FAILURE() << "order " << order << " pixel " << p << std::hex << ": src " << VokColorToDword(src[p])
+            ADD_FAILURE() << "layout " << layout << " order " << order << " pixel " << p << std::hex << ": src " << VokColorToDword(src[p])
                           << " dst " << VokColorToDword(dst[p]) << " gave " << VokColorToDword(mixed[p])
                           << " instead of " << VokColorToDword(expected);
             return;
