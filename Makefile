@@ -10,7 +10,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # Our builds stop on any warning (VOK_WERROR in CMakeLists.txt).
 WERROR ?= ON
 
-.PHONY: all build deps test test-plain test-asan test-fuzz demo bench install clean
+.PHONY: all build deps test test-plain test-asan test-fuzz demo screenshot bench install clean
 
 all: build
 
@@ -52,6 +52,10 @@ test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 demo: build
 	@tools/demo $(BUILD)
+
+# The README's picture of the flags dialog, taken under a private Xvfb.
+screenshot: build
+	@tools/screenshot $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/CmdDocEdit.h"
 #include "app/Command.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
@@ -37,7 +38,7 @@ const char kUsage[] =
     "  vokflag doc pack FILE DIR    copies the document and its pictures into DIR";
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "vokflag doc: %s\n%s\n", problem.c_str(), kUsage);
+  std::fprintf(stderr, "vokflag doc: %s\n%s\n%s\n", problem.c_str(), kUsage, kVokDocEditUsage);
   return kExitUsage;
 }
 
@@ -254,8 +255,11 @@ int RunDoc(const std::vector<std::string>& args) {
   if (args[0] == "show") return RunShow(rest);
   if (args[0] == "convert") return RunConvert(rest);
   if (args[0] == "pack") return RunPack(rest);
+  if (args[0] == "edit") return VokRunDocEdit(rest);
   return Usage("unknown action " + args[0]);
 }
 
-VokCommandRegistration registration({"doc", kUsage, &RunDoc});
+// The usage of "doc" names every action, edit (CmdDocEdit.cpp) among them.
+const std::string kAllUsage = std::string(kUsage) + "\n" + kVokDocEditUsage;
+VokCommandRegistration registration({"doc", kAllUsage.c_str(), &RunDoc});
 }  // namespace

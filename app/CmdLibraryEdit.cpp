@@ -12,6 +12,7 @@
 #include "app/FlagDialogDriver.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "platform/TerminalPerson.h"
 #include "platform/Dialog.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/CString.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 
 // One cell of the list: the entry's own FlagID and PicFile, and its names.
 struct VokShownFlag {

@@ -9,7 +9,7 @@ class CDC : public CObject {
 public:
   CDC();                       // records into itself
   explicit CDC(HWND target);   // records into the window's drawing
-  ~CDC() override = default;
+  ~CDC() override;             // tells the screen that the window's drawing changed
 
   COLORREF SetTextColor(COLORREF color);   // gives the colour it replaces
   COLORREF GetTextColor() const { return m_textColor; }
@@ -26,6 +26,8 @@ public:
   void DrawIconBits(const RECT& rect, const BYTE* bits, SIZE_T nBytes, CSize size);
   // Records a one-pixel frame around the rectangle.
   void FrameRect(const RECT& rect, COLORREF color);
+  // Records the rectangle filled with the colour.
+  void FillSolidRect(const RECT& rect, COLORREF color);
 
   const std::vector<AFX_DRAWN>& Drawn() const { return *m_pRecord; }
 

@@ -4,17 +4,47 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Person.h"
+#include "platform/ScreenDriver.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
 HINSTANCE g_resourceHandle = nullptr;
 
-bool IsRadio(HWND h) {
-  if (h->className.CompareNoCase(WC_BUTTON) != 0) return false;
-  DWORD t = h->style & BS_TYPEMASK;
-  return t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON;
+// Dialog units follow the template's font: its real metrics on a screen,
+// the fixed rule of AfxDialogBaseUnits without one.
+CSize BaseUnitsOf(const AFX_DIALOG_RESOURCE& t) {
+  if (CScreenDriver* d = AfxGetScreenDriver()) {
+    CSize real = d->DialogBaseUnits(t.pszFont ? t.pszFont : u"", t.wPointSize);
+    if (real.cx > 0 && real.cy > 0) return real;
+  }
+  return AfxDialogBaseUnits(t.wPointSize);
 }
+
+// The first control that takes the focus by Tab, in template order.
+HWND FirstTabStop(HWND dlg) {
+  for (HWND c : dlg->children)
+    if ((c->style & WS_TABSTOP) && !(c->style & WS_DISABLED)) return c;
+  return nullptr;
+}
+
+// A modal run disables its owner's window, as the system does, and gives
+// it back as it was.
+class COwnerDisabled {
+public:
+  explicit COwnerDisabled(HWND owner) : m_owner(owner), m_wasEnabled(owner && !(owner->style & WS_DISABLED)) {
+    if (m_wasEnabled) AfxSetWindowStyle(m_owner, m_owner->style | WS_DISABLED);
+  }
+  ~COwnerDisabled() {
+    if (m_wasEnabled && IsWindow(m_owner)) AfxSetWindowStyle(m_owner, m_owner->style & ~WS_DISABLED);
+  }
+  COwnerDisabled(const COwnerDisabled&) = delete;
+  COwnerDisabled& operator=(const COwnerDisabled&) = delete;
+
+private:
+  HWND m_owner;
+  bool m_wasEnabled;
+};
 
 // Where a dialog opens: a little below and right of its owner, or at a
 // fixed place of the screen.
@@ -52,12 +82,13 @@ CRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
 INT_PTR CDialog::RunModal(HINSTANCE hResource) {
   const AFX_DIALOG_RESOURCE* t = AfxFindDialogTemplate(hResource, m_nIDTemplate);
   if (!t || m_hWnd) return -1;
-  m_baseUnits = AfxDialogBaseUnits(t->wPointSize);
+  m_baseUnits = BaseUnitsOf(*t);
   CRect client = MapDialogRect(0, 0, t->cx, t->cy);
   CPoint origin = DialogOrigin(m_pParentWnd);
   HWND h = AfxCreateWindow(WC_DIALOG, t->pszCaption, t->dwStyle, CRect(), nullptr, 0);
-  h->rect = CRect(origin.x, origin.y, origin.x + h->clientInset.left + client.Width() + h->clientInset.right,
-                  origin.y + h->clientInset.top + client.Height() + h->clientInset.bottom);
+  AfxSetWindowFont(h, t->pszFont ? t->pszFont : u"", t->wPointSize, m_baseUnits);
+  AfxSetWindowRect(h, CRect(origin.x, origin.y, origin.x + h->clientInset.left + client.Width() + h->clientInset.right,
+                            origin.y + h->clientInset.top + client.Height() + h->clientInset.bottom));
   Attach(h);
   for (size_t i = 0; i < t->nItems; ++i) {
     const AFX_DIALOG_ITEM& item = t->pItems[i];
@@ -67,19 +98,25 @@ INT_PTR CDialog::RunModal(HINSTANCE hResource) {
   m_bRunning = true;
   m_bEnded = false;
   m_nModalResult = -1;
+  HWND owner = m_pParentWnd ? AfxTopLevelOf(m_pParentWnd->m_hWnd) : nullptr;
+  HWND focusBefore = AfxGetFocusWindow();
   try {
     BOOL defaultFocus = static_cast<BOOL>(SendMessage(WM_INITDIALOG));
     if (!m_bEnded) {
       // A modal dialog shows once it is set up, whatever its template says.
-      h->style |= WS_VISIBLE;
+      AfxSetWindowStyle(h, h->style | WS_VISIBLE);
       if (defaultFocus)
-        for (HWND c : h->children)
-          if ((c->style & WS_TABSTOP) && !(c->style & WS_DISABLED)) {
-            AfxSetFocusWindow(c);
-            break;
-          }
+        if (HWND first = FirstTabStop(h)) {
+          AfxSetFocusWindow(first);
+          // An edit field that gets the focus this way has its text selected.
+          if (AfxIsEdit(first)) AfxSetEditSelection(first, 0, -1);
+        }
       AfxPaintPending(h);
+      COwnerDisabled disabled(owner);
+      CScreenDriver* driver = AfxGetScreenDriver();
+      if (driver) driver->ModalStarted(h, owner);
       AfxGetPerson()->WorkDialog(this);
+      if (driver && IsWindow(h)) driver->ModalEnded(h, owner);
     }
   } catch (...) {
     m_bRunning = false;
@@ -90,6 +127,8 @@ INT_PTR CDialog::RunModal(HINSTANCE hResource) {
   int result = m_bEnded ? m_nModalResult : IDCANCEL;
   m_bRunning = false;
   AfxDestroyWindow(h);
+  // The focus goes back to where it was before the dialog took it.
+  if (IsWindow(focusBefore) && !AfxGetFocusWindow()) AfxSetFocusWindow(focusBefore);
   return result;
 }
 
@@ -172,7 +211,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
   for (size_t j = start; j < siblings.size(); ++j) {
     HWND h = siblings[j];
     if (j != start && (h->style & WS_GROUP)) break;
-    if (!IsRadio(h)) continue;
+    if (!AfxIsRadio(h)) continue;
     if (pDX->m_bSaveAndValidate) {
       if (value == -1 && SendMessageW(h, BM_GETCHECK) != BST_UNCHECKED) value = n;
     } else {

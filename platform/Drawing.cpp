@@ -29,6 +29,9 @@ CString AfxApplyPrefix(const CString& text, UINT format, int* underline) {
 
 CDC::CDC() : m_pRecord(&m_own) {}
 CDC::CDC(HWND target) : m_hTarget(target), m_pRecord(target ? &target->drawing : &m_own) {}
+CDC::~CDC() {
+  if (m_hTarget && IsWindow(m_hTarget)) AfxWindowDrawn(m_hTarget);
+}
 
 COLORREF CDC::SetTextColor(COLORREF color) {
   COLORREF old = m_textColor;
@@ -80,6 +83,14 @@ void CDC::DrawIconBits(const RECT& rect, const BYTE* bits, SIZE_T nBytes, CSize 
 void CDC::FrameRect(const RECT& rect, COLORREF color) {
   AFX_DRAWN d;
   d.kind = AFX_DRAWN::kFrame;
+  d.rect = rect;
+  d.color = color;
+  m_pRecord->push_back(d);
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF color) {
+  AFX_DRAWN d;
+  d.kind = AFX_DRAWN::kFill;
   d.rect = rect;
   d.color = color;
   m_pRecord->push_back(d);

@@ -1,6 +1,6 @@
 // What a device context records instead of putting pixels on a screen:
-// texts with their rectangle, format, colour and font, icons, pictures and
-// frames, in drawing order. Tests and the person at the screen read it.
+// texts with their rectangle, format, colour and font, icons, pictures,
+// frames and filled rectangles, in drawing order. Tests and the person at the screen read it.
 #pragma once
 
 #include <vector>
@@ -35,7 +35,7 @@ public:
 };
 
 struct AFX_DRAWN {
-  enum Kind { kText, kIcon, kPicture, kFrame };
+  enum Kind { kText, kIcon, kPicture, kFrame, kFill };
   Kind kind = kText;
   CRect rect;
   // Texts: what shows after the prefix rule, the underlined character's

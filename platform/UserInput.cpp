@@ -3,30 +3,8 @@
 #include "platform/Dialog.h"
 
 namespace {
-bool Reachable(HWND h) {
-  for (HWND w = h; w; w = w->parent)
-    if (!(w->style & WS_VISIBLE)) return false;
-  return h && !(h->style & WS_DISABLED);
-}
-
-bool IsButton(HWND h) { return h->className.CompareNoCase(WC_BUTTON) == 0; }
-
-// Statics without SS_NOTIFY and group boxes let the mouse through to what
-// lies below them, as the system's hit test does.
-bool TakesMouse(HWND h) {
-  if (!Reachable(h)) return false;
-  if (h->className.CompareNoCase(WC_STATIC) == 0) return (h->style & SS_NOTIFY) != 0;
-  if (IsButton(h) && (h->style & BS_TYPEMASK) == BS_GROUPBOX) return false;
-  return true;
-}
-
-HWND TopLevel(HWND h) {
-  while (h && h->parent) h = h->parent;
-  return h;
-}
-
 void MouseClick(HWND target, CPoint clientPoint) {
-  if (IsButton(target)) {
+  if (AfxIsButton(target)) {
     SendMessageW(target, BM_CLICK);
     return;
   }
@@ -41,8 +19,8 @@ void SetEditText(HWND h, const CString& text) {
 
 BOOL AfxUserClickControl(HWND hDlg, UINT nID) {
   HWND h = GetDlgItem(hDlg, nID);
-  if (!h || !Reachable(h)) return FALSE;
-  HWND top = TopLevel(hDlg);
+  if (!h || !AfxIsReachable(h)) return FALSE;
+  HWND top = AfxTopLevelOf(hDlg);
   MouseClick(h, CPoint(h->rect.Width() / 2, h->rect.Height() / 2));
   AfxPaintPending(top);
   return TRUE;
@@ -50,8 +28,8 @@ BOOL AfxUserClickControl(HWND hDlg, UINT nID) {
 
 BOOL AfxUserType(HWND hDlg, UINT nID, const CString& text) {
   HWND h = GetDlgItem(hDlg, nID);
-  if (!h || !Reachable(h) || h->className.CompareNoCase(WC_EDIT) != 0) return FALSE;
-  HWND top = TopLevel(hDlg);
+  if (!h || !AfxIsReachable(h) || h->className.CompareNoCase(WC_EDIT) != 0) return FALSE;
+  HWND top = AfxTopLevelOf(hDlg);
   AfxSetFocusWindow(h);
   // Typing over the selected text first deletes it, then adds a character
   // at a time; the field may be destroyed by a handler on the way.
@@ -67,14 +45,8 @@ BOOL AfxUserType(HWND hDlg, UINT nID, const CString& text) {
 
 BOOL AfxUserClickAt(HWND hDlg, CPoint point) {
   if (!hDlg) return FALSE;
-  HWND top = TopLevel(hDlg);
-  HWND target = nullptr;
-  // Later children lie above earlier ones.
-  for (auto it = hDlg->children.rbegin(); it != hDlg->children.rend(); ++it)
-    if ((*it)->rect.PtInRect(point) && TakesMouse(*it)) {
-      target = *it;
-      break;
-    }
+  HWND top = AfxTopLevelOf(hDlg);
+  HWND target = AfxChildFromPoint(hDlg, point);
   if (target)
     MouseClick(target, CPoint(point.x - target->rect.left, point.y - target->rect.top));
   else
@@ -85,7 +57,7 @@ BOOL AfxUserClickAt(HWND hDlg, CPoint point) {
 
 BOOL AfxUserSelectCell(HWND hDlg, UINT nID, int index) {
   HWND h = GetDlgItem(hDlg, nID);
-  if (!h || !Reachable(h)) return FALSE;
+  if (!h || !AfxIsReachable(h)) return FALSE;
   CRect cell;
   if (SendMessageW(h, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&cell)) == LB_ERR) return FALSE;
   CRect client = AfxClientRectOnScreen(h);
@@ -95,7 +67,7 @@ BOOL AfxUserSelectCell(HWND hDlg, UINT nID, int index) {
     SendMessageW(h, LB_SETTOPINDEX, index);
     if (SendMessageW(h, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&cell)) == LB_ERR) return FALSE;
   }
-  HWND top = TopLevel(hDlg);
+  HWND top = AfxTopLevelOf(hDlg);
   MouseClick(h, cell.CenterPoint());
   AfxPaintPending(top);
   return TRUE;

@@ -1,140 +1,18 @@
-// Windows without a screen: the system's record of each window (its id,
-// class, style, text, check state, rectangle, parent and children, and what
-// was last painted into it), the framework's CWnd that a window is attached
-// to, and messages sent synchronously through message maps that chain to the
-// base class's map.
-//
-// Rectangles of child windows are kept in the parent's client coordinates;
-// those of top-level windows in screen coordinates.
+// The framework side of windows: the CWnd that a window of the window
+// system (WindowSystem.h) is attached to, message maps that chain to the
+// base class's map, and the controls' classes.
 #pragma once
 
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 #include "platform/Drawing.h"
 #include "platform/Object.h"
+#include "platform/WindowSystem.h"
 
 class CWnd;
 class CDataExchange;
-
-
-// Window styles.
-#define WS_OVERLAPPED 0x00000000u
-#define WS_POPUP 0x80000000u
-#define WS_CHILD 0x40000000u
-#define WS_VISIBLE 0x10000000u
-#define WS_DISABLED 0x08000000u
-#define WS_CAPTION 0x00C00000u
-#define WS_BORDER 0x00800000u
-#define WS_VSCROLL 0x00200000u
-#define WS_HSCROLL 0x00100000u
-#define WS_SYSMENU 0x00080000u
-#define WS_GROUP 0x00020000u
-#define WS_TABSTOP 0x00010000u
-#define DS_SETFONT 0x00000040u
-#define DS_MODALFRAME 0x00000080u
-// Buttons.
-#define BS_PUSHBUTTON 0x0u
-#define BS_DEFPUSHBUTTON 0x1u
-#define BS_CHECKBOX 0x2u
-#define BS_AUTOCHECKBOX 0x3u
-#define BS_RADIOBUTTON 0x4u
-#define BS_GROUPBOX 0x7u
-#define BS_AUTORADIOBUTTON 0x9u
-#define BS_TYPEMASK 0xFu
-#define BST_UNCHECKED 0
-#define BST_CHECKED 1
-// Statics.
-#define SS_LEFT 0x0u
-#define SS_BLACKFRAME 0x7u
-#define SS_TYPEMASK 0x1Fu
-#define SS_NOTIFY 0x100u
-#define SS_CENTERIMAGE 0x200u
-#define SS_SUNKEN 0x1000u
-// Edit fields.
-#define ES_LEFT 0x0u
-#define ES_AUTOHSCROLL 0x80u
-
-// Messages.
-#define WM_CREATE 0x0001u
-#define WM_DESTROY 0x0002u
-#define WM_SETFOCUS 0x0007u
-#define WM_SETTEXT 0x000Cu
-#define WM_PAINT 0x000Fu
-#define WM_SHOWWINDOW 0x0018u
-#define WM_INITDIALOG 0x0110u
-#define WM_COMMAND 0x0111u
-#define WM_VSCROLL 0x0115u
-#define WM_LBUTTONDOWN 0x0201u
-#define WM_LBUTTONUP 0x0202u
-#define EM_LIMITTEXT 0x00C5u
-#define BM_GETCHECK 0x00F0u
-#define BM_SETCHECK 0x00F1u
-#define BM_CLICK 0x00F5u
-#define LB_SETTOPINDEX 0x0197u
-#define LB_GETITEMRECT 0x0198u
-#define LB_ERR (-1)
-// Notifications carried by WM_COMMAND (high word of wParam).
-#define BN_CLICKED 0u
-#define EN_CHANGE 0x0300u
-// Mouse key flags, ShowWindow commands.
-#define MK_LBUTTON 0x0001u
-#define SW_HIDE 0
-#define SW_SHOW 5
-
-// Class names of the system's controls.
-#define WC_BUTTON u"Button"
-#define WC_STATIC u"Static"
-#define WC_EDIT u"Edit"
-#define WC_DIALOG u"#32770"
-
-// The system's record of one window. Code outside the window layer reaches
-// it through CWnd, or reads it in tests.
-struct HWND__ {
-  UINT nID = 0;
-  CString className;
-  DWORD style = 0;
-  CString text;
-  CRect rect;                 // parent's client coordinates (screen for top level)
-  CRect clientInset;          // non-client border: left, top, right, bottom widths
-  HWND__* parent = nullptr;
-  std::vector<HWND__*> children;   // in creation (tab and group) order
-  CWnd* pWnd = nullptr;            // the framework object attached, if any
-  std::unique_ptr<CWnd> temporary; // a plain CWnd handed out for unattached windows
-  int textLimit = 0;               // edit fields: 0 means no limit
-  int check = BST_UNCHECKED;
-  bool invalid = false;            // needs painting
-  std::vector<AFX_DRAWN> drawing;  // what was last painted into the window
-  ~HWND__();
-};
-typedef HWND__* HWND;
-
-// Creates a window; child windows are appended to their parent's children.
-// The caller owns it until AfxDestroyWindow.
-HWND AfxCreateWindow(LPCWSTR className, LPCWSTR text, DWORD style, const RECT& rect, HWND parent, UINT id);
-// Destroys the window and its children (WM_DESTROY to each, children
-// first) and detaches their framework objects.
-void AfxDestroyWindow(HWND hWnd);
-// Delivers a message to the window's framework object, or to the system's
-// own handling when none is attached; gives the handler's result.
-LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// The system's own handling of a message (what a control of that class does).
-LRESULT AfxDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-// The child with that id, or null.
-HWND GetDlgItem(HWND hDlg, UINT id);
-// The child's rectangle in screen coordinates.
-CRect AfxWindowRectOnScreen(HWND hWnd);
-// The window's client area in screen coordinates.
-CRect AfxClientRectOnScreen(HWND hWnd);
-// The window with the keyboard focus, or null.
-HWND AfxGetFocusWindow();
-void AfxSetFocusWindow(HWND hWnd);
-// Sends WM_PAINT to the window and to each of its descendants that needs
-// painting, as the message loop does when it runs idle.
-void AfxPaintPending(HWND hWnd);
 
 // Message maps: each class's entries, then its base class's map.
 typedef void (CWnd::*AFX_PMSG)();
@@ -196,10 +74,6 @@ protected:                                     \
   {WM_LBUTTONDOWN, 0, 0, 0, AfxSig_vwp,                                                      \
    AfxMsgCast(static_cast<void (CWnd::*)(UINT, CPoint)>(&ThisClass::OnLButtonDown))},
 
-// The point of a mouse message: x in the low, y in the high 16 bits, signed.
-inline LPARAM MAKELPARAM_POINT(CPoint p) { return (LPARAM)(DWORD)MAKELONG((SHORT)p.x, (SHORT)p.y); }
-inline CPoint AfxPointFromLParam(LPARAM l) { return CPoint((SHORT)LOWORD(l), (SHORT)HIWORD(l)); }
-
 class CWnd : public CObject {
   DECLARE_DYNAMIC(CWnd)
 public:
@@ -246,6 +120,9 @@ public:
   static CWnd* GetFocus();
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
+  // The vertical scroll bar's range, page and position (WS_VSCROLL windows).
+  void SetScrollInfo(const AFX_SCROLLINFO& info);
+  AFX_SCROLLINFO GetScrollInfo() const;
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   // Runs DoDataExchange: TRUE reads the controls into the members (and

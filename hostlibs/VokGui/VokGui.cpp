@@ -35,6 +35,10 @@ void CVokAquaAutoMaker::AutoMake(CWnd* pDialog) {
 
 CVokAquaBaseWnd::~CVokAquaBaseWnd() = default;
 
+namespace {
+const COLORREF kSelectionBlue = RGB(0x5A, 0x8C, 0xD8);
+}  // namespace
+
 CVokAquaListCtrl::CVokAquaListCtrl() = default;
 CVokAquaListCtrl::~CVokAquaListCtrl() = default;
 
@@ -48,7 +52,7 @@ int CVokAquaListCtrl::Create(CWnd* pParent, UINT nID, int) {
     place = std::find(parent->children.begin(), parent->children.end(), placeholder) - parent->children.begin();
     AfxDestroyWindow(placeholder);
   }
-  if (!CreateEx(u"VokAquaList", u"", WS_CHILD | WS_TABSTOP, area, pParent, nID)) return 0;
+  if (!CreateEx(u"VokAquaList", u"", WS_CHILD | WS_TABSTOP | WS_VSCROLL, area, pParent, nID)) return 0;
   // Keep the placeholder's place in the tab and group order.
   auto& ch = parent->children;
   ch.pop_back();
@@ -145,6 +149,9 @@ void CVokAquaListCtrl::ZvDrawWindow(CDC* pDC) {
 
 void CVokAquaListCtrl::DrawCell(CDC* pDC, int index, CRect rect) {
   int selected = index == m_nSel;
+  // The selected cell stands on the selection's blue, under which the
+  // module's white texts show.
+  if (selected) pDC->FillSolidRect(rect, kSelectionBlue);
   COLORREF old = pDC->SetTextColor(selected ? RGB(0, 0, 0x80) : RGB(0, 0, 0));
   if (m_ViewMode == VIEWMODE_ICON) {
     CRect icon = rect, text = rect;
@@ -173,13 +180,35 @@ BOOL CVokAquaListCtrl::OnMouseDropCell(int, CPoint) { AfxNotBuiltYet("CVokAquaLi
 void CVokAquaListCtrl::OnDragCreateCursor(int) { AfxNotBuiltYet("CVokAquaListCtrl::OnDragCreateCursor"); }
 HANDLE CVokAquaListCtrl::OnDragGetCursor() { AfxNotBuiltYet("CVokAquaListCtrl::OnDragGetCursor"); }
 
-void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
-  int i = HitTest(point);
-  if (i < 0) return;
-  m_nSel = i;
+void CVokAquaListCtrl::SelectByUser(int index) {
+  m_nSel = index;
   Invalidate();
   if (m_hWnd && m_hWnd->parent)
     SendMessageW(m_hWnd->parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(), LVN_CELLSELECT), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CVokAquaListCtrl::OnLButtonDown(UINT, CPoint point) {
+  int i = HitTest(point);
+  if (i >= 0) SelectByUser(i);
+}
+
+void CVokAquaListCtrl::OnKeyDown(UINT vk) {
+  if (m_nCells <= 0) return;
+  const int cols = Columns();
+  int i = m_nSel;
+  switch (vk) {
+    case VK_UP: i = i < 0 ? 0 : i - cols; break;
+    case VK_DOWN: i = i < 0 ? 0 : i + cols; break;
+    case VK_LEFT: i = i < 0 ? 0 : i - 1; break;
+    case VK_RIGHT: i = i < 0 ? 0 : i + 1; break;
+    case VK_HOME: i = 0; break;
+    case VK_END: i = m_nCells - 1; break;
+    default: return;
+  }
+  // A key that would leave the cells keeps the selection where it is.
+  if (i < 0 || i >= m_nCells || i == m_nSel) return;
+  SetCurSel(i, TRUE);
+  SelectByUser(i);
 }
 
 LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -199,6 +228,15 @@ LRESULT CVokAquaListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
       ZvWMScrollProc(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
       return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wParam));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // One row of cells for each notch of the wheel.
+      int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+      ZvScrollWindow(m_nScrollY - notches * m_CellSize.cy);
+      return 0;
+    }
     default:
       return CVokAquaBaseWnd::WindowProc(message, wParam, lParam);
   }

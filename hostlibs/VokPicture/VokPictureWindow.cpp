@@ -2,6 +2,7 @@
 // one in a window (through the window's device context).
 #include <vector>
 
+#include "hostlibs/VokPicture/PictureNames.h"
 #include "module/host/VokPicture.h"
 #include "module/host/VokPublicApi.h"
 #include "platform/DC.h"
@@ -30,9 +31,12 @@ int VokPictureFileFillWnd(CWnd* pWnd, CString path, int) {
   // Filling replaces what the window showed; a path that names no picture
   // leaves it blank.
   pWnd->m_hWnd->drawing.clear();
+  AfxWindowDrawn(pWnd->m_hWnd);
   CRect client;
   pWnd->GetClientRect(&client);
-  if (client.IsRectEmpty() || !VokPublicDoesFileExist(path)) return 0;
+  // A bare file name is looked up where the host says (PictureNames.h).
+  path = vokpic::ResolveShownPath(path);
+  if (client.IsRectEmpty() || path.IsEmpty() || !VokPublicDoesFileExist(path)) return 0;
   CSize size = client.Size();
   std::vector<tagCOLOR32> pixels(size_t(size.cx) * size_t(size.cy), tagCOLOR32{0, 0, 0, 0});
   if (!VokPictureZoomPicFile(path, pixels.data(), size, MIXMODE_REPLACE)) return 0;

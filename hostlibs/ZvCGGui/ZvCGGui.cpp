@@ -33,12 +33,19 @@ void CZvWnd::ZvDrawBorder(CDC*) {}
 void CZvWnd::ZvDrawWindow(CDC*) {}
 
 int CZvWnd::ZvScrollWindow(int y) {
-  int maxY = std::max(0, CalcViewLogicSize().cy - ZvGetClientRect().Height());
+  const int logic = CalcViewLogicSize().cy, page = ZvGetClientRect().Height();
+  int maxY = std::max(0, logic - page);
   int clamped = std::clamp(y, 0, maxY);
   if (clamped != m_nScrollY) {
     m_nScrollY = clamped;
     Invalidate();
   }
+  // The scroll bar shows the same range and position.
+  AFX_SCROLLINFO bar;
+  bar.nMax = logic;
+  bar.nPage = std::max(0, page);
+  bar.nPos = m_nScrollY;
+  SetScrollInfo(bar);
   return m_nScrollY;
 }
 

@@ -43,14 +43,17 @@ enum VIEWMODE { VIEWMODE_DETAIL = 0, VIEWMODE_ICON = 1 };
 // The skinned cell list. Cells are laid out in rows of as many cells as
 // fit the client width (one per row in detail view), scrolled vertically.
 // A click on a cell selects it and tells the parent with WM_COMMAND code 1
-// (LVN_CELLSELECT); SetCurSel selects without telling anyone.
+// (LVN_CELLSELECT), and so do the arrow keys, Home and End while the list
+// has the focus (scrolling the cell into view); SetCurSel selects without
+// telling anyone.
 //
 // The painter calls, for each visible cell: DrawCell, which in icon view
 // calls OnDrawCellIcon with the icon area (the cell above its 14-pixel text
 // strip) and OnDrawCellText with that strip, and in detail view calls
 // OnDrawCellText with the whole cell; then OnDrawIconText and
 // OnDrawCellFrame, which frames the selected cell. The text colour is black
-// (0x000000) for a cell and dark blue (0x800000) for the selected one.
+// (0x000000) for a cell and dark blue (0x800000) for the selected one, which
+// stands on a blue ground filled first.
 #define LVN_CELLSELECT 1
 class CVokAquaListCtrl : public CVokAquaBaseWnd {
 public:
@@ -60,6 +63,8 @@ public:
   // Creates the list as a hidden child of the parent with that id. When the
   // parent has a control with the id already (a placeholder of the
   // template), the list takes its place and area and the placeholder goes.
+  // Its vertical scroll bar (WS_VSCROLL) follows the scrolling; the wheel
+  // scrolls one row of cells a notch.
   int Create(CWnd* pParent, UINT nID, int nStyle);
   void SetCellCount(int nCount, BOOL bRedraw, BOOL bRecalc);
   int GetCellCount() const { return m_nCells; }
@@ -97,9 +102,14 @@ public:
   virtual HANDLE OnDragGetCursor();
 
   void OnLButtonDown(UINT nFlags, CPoint point);
+  // The arrow keys move the selection a cell (a row of cells up and down),
+  // Home and End to the first and last cell.
+  void OnKeyDown(UINT vk);
 
 protected:
   int Columns() const;
+  // Selects the cell and tells the parent, as a person's selection does.
+  void SelectByUser(int index);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   int m_nCells = 0;

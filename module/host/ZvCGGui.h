@@ -81,12 +81,3 @@ protected:
 
   DECLARE_MESSAGE_MAP()
 };
-
-// Scroll codes of WM_VSCROLL.
-#define SB_LINEUP 0
-#define SB_LINEDOWN 1
-#define SB_PAGEUP 2
-#define SB_PAGEDOWN 3
-#define SB_THUMBPOSITION 4
-#define SB_TOP 6
-#define SB_BOTTOM 7

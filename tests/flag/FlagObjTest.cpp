@@ -6,7 +6,7 @@
 
 #include "module/host/VokRelatedFileObj.h"
 #include "platform/MemoryFaults.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 

@@ -8,7 +8,7 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
 #include "module/VokFlagExports.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
+#include "platform/TerminalPerson.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/DC.h"
 #include "platform/Dialog.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "platform/UserInput.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "ui/ModuleResources.h"
 #include "ui/VokFlagNameDlg.h"

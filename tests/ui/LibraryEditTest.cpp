@@ -9,7 +9,7 @@
 #include "platform/FileFaults.h"
 #include "platform/LastError.h"
 #include "platform/MemoryFaults.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"

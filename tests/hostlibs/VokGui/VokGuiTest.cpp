@@ -43,3 +43,88 @@ TEST(VokGuiNotBuilt, DragAndDropHooksSayTheyAreNotBuilt) {
 }
 
 }  // namespace
+
+namespace {
+// A list of 20 cells in row view (one cell of 48 pixels a row) in an area
+// 100 pixels high: its scroll bar and the wheel, as a screen works them.
+class AquaListScrollTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dialog.CreateEx(WC_DIALOG, u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 300), nullptr, 0);
+    list.Create(&dialog, 1024, 0);
+    list.MoveWindow(CRect(0, 0, 400, 100));
+    list.SetCellCount(20, 1, 1);
+  }
+  CWnd dialog;
+  CVokAquaListCtrl list;
+};
+
+TEST_F(AquaListScrollTest, TheScrollBarShowsTheRangeAndFollowsTheView) {
+  EXPECT_TRUE(list.GetStyle() & WS_VSCROLL);
+  AFX_SCROLLINFO bar = list.GetScrollInfo();
+  EXPECT_EQ(bar.nMax, 20 * 48);
+  EXPECT_EQ(bar.nPage, 100);
+  EXPECT_EQ(bar.nPos, 0);
+  list.SetCurSel(10, 1);   // scrolled into view
+  EXPECT_EQ(list.GetScrollInfo().nPos, list.GetScrollY());
+  EXPECT_GT(list.GetScrollY(), 0);
+  list.SendMessage(WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, 300));
+  EXPECT_EQ(list.GetScrollInfo().nPos, 300);
+}
+
+TEST_F(AquaListScrollTest, TheWheelScrollsARowANotchAndStopsAtTheEnds) {
+  struct { const char* label; int from, delta, expected; } cases[] = {
+      {"one notch down", 0, -WHEEL_DELTA, 48},
+      {"two notches up", 200, 2 * WHEEL_DELTA, 104},
+      {"up at the top", 0, WHEEL_DELTA, 0},
+      {"down past the end", 20 * 48 - 100, -3 * WHEEL_DELTA, 20 * 48 - 100},
+      {"less than a notch", 96, -WHEEL_DELTA / 2, 96},
+  };
+  for (auto& c : cases) {
+    list.ZvScrollWindow(c.from);
+    list.SendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(0, static_cast<SHORT>(c.delta)))));
+    EXPECT_EQ(list.GetScrollY(), c.expected) << c.label;
+    EXPECT_EQ(list.GetScrollInfo().nPos, c.expected) << c.label;
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(AquaListScrollTest, OnlyTheSelectedCellStandsOnTheSelectionsGround) {
+  list.SetCurSel(1, 1);
+  list.SendMessage(WM_PAINT);
+  std::vector<CRect> filled;
+  for (const AFX_DRAWN& d : list.m_hWnd->drawing)
+    if (d.kind == AFX_DRAWN::kFill) filled.push_back(d.rect);
+  EXPECT_EQ(filled, (std::vector<CRect>{list.GetCellRect(1)}));
+  list.SetCurSel(-1, 1);
+  list.SendMessage(WM_PAINT);
+  for (const AFX_DRAWN& d : list.m_hWnd->drawing) EXPECT_NE(d.kind, AFX_DRAWN::kFill);
+}
+}  // namespace
+
+namespace {
+// The keys of a focused list move the selection as a person's click does,
+// telling the parent each time.
+TEST_F(AquaListScrollTest, KeysMoveTheSelectionAndTellTheParent) {
+  struct CParent : CWnd {
+    std::vector<int> told;
+    CVokAquaListCtrl* list = nullptr;
+    BOOL OnWndMsg(UINT m, WPARAM w, LPARAM, LRESULT*) override {
+      if (m == WM_COMMAND && LOWORD(w) == 1024 && HIWORD(w) == LVN_CELLSELECT) told.push_back(list->GetCurSel());
+      return FALSE;
+    }
+  } owner;
+  owner.CreateEx(WC_DIALOG, u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 500), nullptr, 0);
+  CVokAquaListCtrl cells;
+  owner.list = &cells;
+  cells.CreateEx(u"VokAquaList", u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 100), &owner, 1024);
+  cells.SetCellCount(5, 1, 1);
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_DOWN, VK_HOME, VK_UP, VK_TAB})
+    cells.SendMessage(WM_KEYDOWN, vk);
+  // The first key selects the first cell; past the ends nothing moves.
+  EXPECT_EQ(owner.told, (std::vector<int>{0, 1, 0, 4, 0}));
+  cells.SendMessage(WM_KEYDOWN, VK_END);
+  EXPECT_GT(cells.GetScrollY(), 0);   // the last cell scrolled into view
+}
+}  // namespace

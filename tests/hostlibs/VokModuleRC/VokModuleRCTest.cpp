@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "platform/Resources.h"
 
 namespace {

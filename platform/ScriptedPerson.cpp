@@ -1,46 +1,9 @@
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 
-#include <atomic>
-#include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "platform/Dialog.h"
 #include "platform/UserInput.h"
-
-namespace {
-class CUnattendedPerson : public CPerson {
-public:
-  int ShowMessage(const AFX_MESSAGE_REQUEST& r) override {
-    std::fprintf(stderr, "%s\n", r.text.ToUtf8().c_str());
-    return AfxSafeAnswer(r.style);
-  }
-};
-
-CUnattendedPerson* Unattended() {
-  static CUnattendedPerson* p = new CUnattendedPerson;  // lives until exit
-  return p;
-}
-std::atomic<CPerson*> g_person{nullptr};
-}  // namespace
-
-int AfxSafeAnswer(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OK: return IDOK;
-    case MB_YESNO: return IDNO;
-    default: return IDCANCEL;
-  }
-}
-
-CPerson* AfxGetPerson() {
-  CPerson* p = g_person.load();
-  return p ? p : Unattended();
-}
-
-CPerson* AfxSetPerson(CPerson* person) { return g_person.exchange(person); }
-
-void CPerson::WorkDialog(CDialog*) {}
-BOOL CPerson::ChooseFile(AFX_FILE_REQUEST&) { return FALSE; }
 
 void CScriptedPerson::QueueAnswer(int button) {
   Step s(Step::kAnswer);
@@ -189,15 +152,4 @@ void CScriptedPerson::Reset() {
   m_choosers.clear();
   m_problems.clear();
   m_unanswered = 0;
-}
-
-int CTerminalPerson::ShowMessage(const AFX_MESSAGE_REQUEST& r) {
-  std::fprintf(stderr, "%s\n", r.text.ToUtf8().c_str());
-  if ((r.style & MB_TYPEMASK) != MB_YESNO) return AfxSafeAnswer(r.style);
-  std::fprintf(stderr, "[y/N] ");
-  std::fflush(stderr);
-  std::string line;
-  if (!std::getline(std::cin, line)) return IDNO;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return (line == "y" || line == "Y" || line == "yes" || line == "Yes") ? IDYES : IDNO;
 }

@@ -1,0 +1,87 @@
+// vokflag doc edit: runs CVokFlagObj::Edit on one flag object of a document
+// in a real window. On OK the document is saved again in its own form,
+// through the document service's safe save; on Cancel the file is not
+// touched at all.
+#include "app/CmdDocEdit.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Command.h"
+#include "app/EditSession.h"
+#include "app/LibraryPictures.h"
+#include "app/LibrarySession.h"
+#include "app/Options.h"
+#include "app/ScreenSession.h"
+#include "flag/VokFlagObj.h"
+#include "hostlibs/VokDocument/VokDocument.h"
+
+const char kVokDocEditUsage[] =
+    "  vokflag doc edit FILE [--index N] [--library DIR]\n"
+    "                               flag object N (from 1, default 1) in the flags dialog, in a\n"
+    "                               window (needs a display); OK saves the document, Cancel leaves it";
+
+namespace {
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "vokflag doc edit: %s\nusage:%s\n", problem.c_str(), kVokDocEditUsage + 1);
+  return kExitUsage;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vokflag doc edit: %s\n", message.c_str());
+  return kExitFailed;
+}
+
+// A flag number from 1 up; nothing else.
+bool ParseIndex(const std::string& s, int& index) {
+  if (s.empty() || s.size() > 6) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  index = std::stoi(s);
+  return index >= 1;
+}
+}  // namespace
+
+int VokRunDocEdit(const std::vector<std::string>& args) {
+  VokOptions o;
+  o.Value("--index").Value("--library");
+  if (!o.Parse(args)) return Usage(o.Error());
+  if (o.Positionals().size() != 1) return Usage("one FILE is needed");
+  int index = 1;
+  if (auto v = o.Get("--index"); v && !ParseIndex(*v, index)) return Usage("--index is a flag number from 1");
+  const CString path = CString::FromUtf8(o.Positionals()[0]);
+
+  std::string why;
+  if (!VokOpenScreen(why))
+    return Fail(why + "; without a display use vokflag doc show to read a document and doc new to make one");
+
+  CVokObList objects;
+  VokDocumentForm form;
+  CString error;
+  if (!VokDocumentLoad(path, objects, &form, error)) return Fail(error.ToUtf8());
+  CVokFlagObj* flag = nullptr;
+  int n = 0;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* obj = objects.GetNext(pos);
+    if (obj && obj->IsKindOf(RUNTIME_CLASS(CVokFlagObj)) && ++n == index) flag = static_cast<CVokFlagObj*>(obj);
+  }
+  if (!flag) return Fail("the document holds " + std::to_string(n) + " flag objects; there is no flag " + std::to_string(index));
+
+  // The dialog shows the library and can change it, so a chosen library is
+  // held as the editing commands hold it; without one (the built-in sample
+  // library is not for editing) the document is edited with an empty list.
+  VokEditSession session;
+  const bool libraryChosen = VokLibraryChosenForRun(o.Get("--library"));
+  if (libraryChosen) {
+    if (int status = session.Open(o.Get("--library"), "edit")) return status;
+    VokShowBareNamesFromLibrary(session.Folder());
+  } else {
+    std::fprintf(stderr, "vokflag doc edit: no flag library is chosen (--library DIR, or VokClient.ini); the list stays empty\n");
+  }
+  int ok = flag->Edit(nullptr);
+  int result = kExitOk;
+  if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToUtf8());
+  if (libraryChosen && !session.Close("edit")) result = kExitFailed;
+  if (ok && result == kExitOk) std::printf("saved %s\n", o.Positionals()[0].c_str());
+  return result;
+}
