@@ -12,7 +12,7 @@
 
 #include "bench/RenderTiming.h"
 #include "flag/VokFlagObj.h"
-#include "platform/Person.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "ui/ModuleResources.h"
 #include "ui/VokFlagDlg.h"
