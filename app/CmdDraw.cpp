@@ -143,13 +143,16 @@ std::optional<RECT> ToBlockRows(const std::vector<long long>& ltrb, long long he
 }
 
 // The block as an 8-bit RGBA PNG with straight alpha. A negative row stride
-// tells libpng that the rows are stored bottom-up. "-" is standard output.
+// tells libpng that the rows are stored bottom-up; "-" is standard output.
+// The fast compression setting gives the same pixels in a somewhat larger
+// file at a fraction of the default's time, which otherwise dominates a draw.
 bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = png_uint_32(block.GetSize().cx);
   image.height = png_uint_32(block.GetSize().cy);
   image.format = PNG_FORMAT_BGRA;
+  image.flags = PNG_IMAGE_FLAG_FAST;
   const png_int_32 stride = -png_int_32(image.width) * 4;
   const bool toStdout = path == "-";
   const int written = toStdout ? png_image_write_to_stdio(&image, stdout, 0, block.GetAddress(), stride, nullptr)

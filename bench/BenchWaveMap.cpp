@@ -1,16 +1,22 @@
 // BM_WaveMap: the wave map on a flag-like picture.
-//   vs_memcpy     its time / memcpy of the output bytes (goal: at most 8)
-//   vs_reference  the plain column-by-column reference's time / its time,
-//                 that is the speed-up over the reference (goal: at least 5)
-// Both are measured in the same run as best-of-several times.
+//   vs_memcpy          its time / memcpy of the output bytes, on the threads
+//                      the benchmarks lend (goal at 1920x1080: at most 2 on a
+//                      machine of 8 or more cores)
+//   vs_memcpy_1thread  the same on the calling thread alone (goal: at most 8)
+//   threads            the threads lent, the calling one included
+//   vs_reference       the plain column-by-column reference's time / its
+//                      time, that is the speed-up over the reference
+// All are measured in the same run as best-of-several times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/RenderTiming.h"
+#include "module/host/VokThreads.h"
+#include "platform/GlobalMemory.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
-#include "platform/GlobalMemory.h"
 
 namespace {
 // Three bands with a disc, as bottom-up pixels: flat areas and edges, as a
@@ -27,22 +33,27 @@ std::vector<tagCOLOR32> FlagPicture(int w, int h) {
   return v;
 }
 
-void BM_WaveMap(benchmark::State& state) {
-  const int w = int(state.range(0)), h = int(state.range(1));
+void BM_WaveMap(benchmark::State& state, int w, int h) {
   const auto src = FlagPicture(w, h);
   for (auto _ : state) {
     tagCOLOR32* out = WaveMap(w, h, src.data());
     benchmark::DoNotOptimize(out);
     GlobalFree(out);
   }
-  const double ours = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10);
+  const int threads = VokPublicBandThreads();
+  const double ours = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 20);
+  VokPublicLendThreads(1);
+  const double single = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10);
+  VokPublicLendThreads(threads);
   const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data(), 0.0)); }, 3);
   const double copy = MemcpySeconds(size_t(w) * h * 4, 20);
   state.counters["vs_memcpy"] = ours / copy;
+  state.counters["vs_memcpy_1thread"] = single / copy;
+  state.counters["threads"] = threads;
   state.counters["vs_reference"] = reference / ours;
   state.SetLabel(wave::VectorPathAvailable() ? "vector" : "scalar");
 }
 }  // namespace
 
-BENCHMARK(BM_WaveMap)->Name("BM_WaveMap/1920x1080")->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaveMap)->Name("BM_WaveMap/640x400")->Args({640, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WaveMap, 1920x1080, 1920, 1080)->Name("BM_WaveMap/1920x1080")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WaveMap, 640x400, 640, 400)->Name("BM_WaveMap/640x400")->Unit(benchmark::kMillisecond);

@@ -1,11 +1,11 @@
 #include "hostkit/MovingFlag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "flag/VokFlagObj.h"
 #include "module/host/VokMemBlock.h"
-#include "platform/GlobalMemory.h"
 #include "wave/PictureMix.h"
 #include "wave/WaveMap.h"
 
@@ -40,17 +40,41 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
       h <= 0 || w > INT32_MAX || h > INT32_MAX)
     return flag.Draw(rect, mixMode, pBlock, pClip);
 
-  // The flat picture as the module prepares it: Draw replaces every pixel of
-  // a block of exactly the target's size.
+  // Only the part of the target that the block and the clip rectangle show
+  // is waved, as Draw prepares only that part: the same bytes as waving the
+  // whole target and clipping, with time and memory that follow what is seen.
+  const CSize blockSize = pBlock ? pBlock->GetSize() : CSize();
+  const bool haveBlock = pBlock && pBlock->GetAddress();
+  CRect clip(0, 0, haveBlock ? std::max<LONG>(blockSize.cx, 0) : 0, haveBlock ? std::max<LONG>(blockSize.cy, 0) : 0);
+  if (pClip) IntersectRect(&clip, &clip, pClip);
+  const LONGLONG r0 = std::max<LONGLONG>(0, LONGLONG(clip.top) - rect.top);
+  const LONGLONG r1 = std::min<LONGLONG>(h, LONGLONG(clip.bottom) - rect.top);
+  const LONGLONG k0 = std::max<LONGLONG>(0, LONGLONG(clip.left) - rect.left);
+  const LONGLONG k1 = std::min<LONGLONG>(w, LONGLONG(clip.right) - rect.left);
+  // Nothing seen paints nothing: the module then only tells whether the
+  // picture can be painted.
+  if (clip.IsRectEmpty() || r0 >= r1 || k0 >= k1) return flag.Draw(rect, mixMode, pBlock, pClip);
+
+  // The flat picture's rows that the part's boxes reach, as the module
+  // prepares it: Draw replaces every pixel of a block that holds just those
+  // rows and columns of the target (and keeps them for the next frame).
+  int first = 0, last = 0;
+  if (!wave::SourceRowsFor(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last, phase)) return 0;
   CVokMemBlock flat;
-  if (!flat.Create(CSize(LONG(w), LONG(h)))) return 0;
+  if (!flat.Create(CSize(LONG(k1 - k0), LONG(last - first)))) return 0;
   {
     MapModeFor plane(flag, FLAG_MAP_PLANE);
-    if (!flag.Draw(CRect(0, 0, LONG(w), LONG(h)), MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return 0;
+    const CRect at(LONG(-k0), LONG(-first), LONG(w - k0), LONG(h - first));
+    if (!flag.Draw(at, MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return 0;
   }
-  tagCOLOR32* waved = WaveMapAt(int(w), int(h), flat.GetAddress(), phase);
-  if (!waved) return 0;
-  MixPictureIntoBlock(waved, w, h, rect, mixMode, pBlock, pClip);
-  GlobalFree(waved);
+  CVokMemBlock waved;
+  if (!waved.Create(CSize(LONG(k1 - k0), LONG(r1 - r0)))) return 0;
+  if (!wave::WavePart(int(w), int(h), flat.GetAddress(), first, last, waved.GetAddress(), int(k0), int(k1), int(r0),
+                      int(r1), phase))
+    return 0;
+  // The part's place in the block lies inside the clip area, so it fits
+  // 32 bits, and the mix paints all of it.
+  const CRect at(LONG(rect.left + k0), LONG(rect.top + r0), LONG(rect.left + k1), LONG(rect.top + r1));
+  MixPictureIntoBlock(waved.GetAddress(), k1 - k0, r1 - r0, at, mixMode, pBlock, pClip);
   return 1;
 }

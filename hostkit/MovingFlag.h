@@ -16,10 +16,12 @@ double WavePhaseAt(double seconds, double cyclesPerSecond);
 
 // Paints the flag as its Draw does, with a waving flag's cloth at `phase`.
 // A phase of whole cycles, or a flag that does not wave, is Draw itself.
-// Otherwise the module prepares the flat picture (Draw into a block of the
-// target's size), the wave routines wave it at the phase, and it is mixed
-// into the block through the host's mixing service inside the block and the
-// clip rectangle, exactly as Draw mixes. Gives what Draw gives: 0 when a
+// Otherwise, for the part of the target that the block and the clip
+// rectangle show, the module prepares the flat picture's rows that the part
+// needs (Draw into a block of just those), the wave routines wave the part at
+// the phase, and it is mixed into the block through the host's mixing
+// service, exactly as Draw mixes: the bytes of waving the whole target and
+// clipping it. Gives what Draw gives: 0 when a
 // picture is needed and none could be prepared, or for a phase that is not
 // a finite number; the block is then untouched.
 int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip,

@@ -9,24 +9,35 @@
 
 namespace {
 const size_t kSplitRoom = 256;
+
+// Whether the value, upper-cased, contains the upper-case text: the same
+// answer as upper-casing a copy and searching it, without the copy, so that
+// a search over a large category makes no allocation per entry.
+bool ContainsUpper(const CString& value, const CString& upperText) {
+  // The text ends at its first NUL, as a search for it as a C string does.
+  LPCWSTR v = value.GetString(), t = upperText.GetString();
+  const int n = value.GetLength();
+  int m = 0;
+  while (m < upperText.GetLength() && t[m]) ++m;
+  for (int start = 0; start + m <= n; ++start) {
+    int k = 0;
+    while (k < m && AfxUpperAscii(v[start + k]) == t[k]) ++k;
+    if (k == m) return true;
+  }
+  return false;
+}
 }  // namespace
 
 int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
-  if (text.IsEmpty()) return -1;
+  if (text.IsEmpty() || field < 0 || field > 2) return -1;
   text.MakeUpper();
   CVokObList* list = GetFlagList(category);
   int position = 0;
   for (POSITION pos = list->GetHeadPosition(); pos; ++position) {
     auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
     if (!entry) continue;
-    CString value;
-    switch (field) {
-      case 0: value = entry->FlagID; break;
-      case 1: value = entry->ChnName; break;
-      case 2: value = entry->EngName; break;
-      default: return -1;
-    }
-    if (value.MakeUpper().Find(text) >= 0) return position;
+    const CString& value = field == 0 ? entry->FlagID : field == 1 ? entry->ChnName : entry->EngName;
+    if (ContainsUpper(value, text)) return position;
   }
   return -1;
 }

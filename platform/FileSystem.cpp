@@ -25,6 +25,17 @@ BOOL AfxFileExists(LPCWSTR path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
+  if (!path || !*path) return FALSE;
+  struct stat st;
+  if (stat(AfxOsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  identity.device = ULONGLONG(st.st_dev);
+  identity.inode = ULONGLONG(st.st_ino);
+  identity.size = ULONGLONG(st.st_size);
+  identity.mtimeNs = LONGLONG(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return TRUE;
+}
+
 BOOL AfxFolderExists(LPCWSTR path) {
   DWORD a = GetFileAttributesW(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);

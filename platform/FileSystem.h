@@ -41,6 +41,20 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL AfxFileExists(LPCWSTR path);
 // TRUE when the path names a folder.
 BOOL AfxFolderExists(LPCWSTR path);
+
+// What tells whether a file may have changed without reading it: the file
+// (device and inode), its size and its modification time in nanoseconds.
+struct AFX_FILE_IDENTITY {
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  ULONGLONG size = 0;
+  LONGLONG mtimeNs = 0;
+  bool operator==(const AFX_FILE_IDENTITY&) const = default;
+};
+// The identity of the file the path names (following links); FALSE when
+// nothing is there or it is a folder.
+BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity);
+
 // The names of the folder's entries (without "." and ".."), in no set
 // order; FALSE when the folder cannot be read in full.
 BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names);

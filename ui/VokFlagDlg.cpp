@@ -40,8 +40,9 @@ BOOL CVokFlagDlg::OnInitDialog() {
   FlagList.SetCellCount(n, 1, 1);
   FlagList.RecalcLayout(1, 1);
   // An exact match only: the dialog opens on the very identifier stored.
+  // The list control's entries are walked once for the whole search.
   for (int i = 0; i < n; ++i) {
-    CVokFlagIndexObj* entry = Library().GetFlagAt(CurCategory, i);
+    CVokFlagIndexObj* entry = FlagList.GetCellEntry(i);
     if (entry && entry->FlagID.Compare(WorkFlag.SrcLibID) == 0) {
       FlagList.SetCurSel(i, 1);
       break;
@@ -83,7 +84,7 @@ void CVokFlagDlg::OnListSelChange() {
   UpdateData(TRUE);
   int i = FlagList.GetCurSel();
   if (i < 0) return;
-  CVokFlagIndexObj* entry = Library().GetFlagAt(CurCategory, i);
+  CVokFlagIndexObj* entry = FlagList.GetCellEntry(i);
   if (!entry) return;
   WorkFlag.SrcLibID = entry->FlagID;
   WorkFlag.SrcPicFile = entry->PicFile;
@@ -95,23 +96,27 @@ void CVokFlagDlg::OnListSelChange() {
 
 void CVokFlagDlg::OnAddFlag() {
   UpdateData(TRUE);
-  if (!Library().AddFlag(CurCategory, this)) return;
+  const int added = Library().AddFlag(CurCategory, this);
+  FlagList.ForgetEntries();
+  if (!added) return;
   int n = Library().GetFlagCount(CurCategory);
   FlagList.SetCellCount(n, 1, 1);
   FlagList.SetCurSel(n - 1, 1);
-  if (CVokFlagIndexObj* entry = Library().GetFlagAt(CurCategory, n - 1)) WorkFlag.SrcLibID = entry->FlagID;
+  if (CVokFlagIndexObj* entry = FlagList.GetCellEntry(n - 1)) WorkFlag.SrcLibID = entry->FlagID;
 }
 
 void CVokFlagDlg::OnDeleteFlag() {
   UpdateData(TRUE);
   int i = FlagList.GetCurSel();
   if (i < 0) return;
-  if (!Library().DeleteFlag(CurCategory, i)) return;
+  const int deleted = Library().DeleteFlag(CurCategory, i);
+  FlagList.ForgetEntries();
+  if (!deleted) return;
   int n = Library().GetFlagCount(CurCategory);
   FlagList.SetCellCount(n, 1, 1);
   if (i >= n) --i;
   FlagList.SetCurSel(i, 1);
-  if (CVokFlagIndexObj* entry = Library().GetFlagAt(CurCategory, i)) WorkFlag.SrcLibID = entry->FlagID;
+  if (CVokFlagIndexObj* entry = FlagList.GetCellEntry(i)) WorkFlag.SrcLibID = entry->FlagID;
 }
 
 void CVokFlagDlg::OnRenameFlag() {
@@ -136,6 +141,7 @@ void CVokFlagDlg::OnCategoryClicked() {
   int previous = CurCategory;
   UpdateData(TRUE);
   if (CurCategory != previous) {
+    FlagList.ForgetEntries();
     FlagList.SetCellCount(Library().GetFlagCount(CurCategory), 1, 1);
     FlagList.SetCurSel(0, 1);
   }
@@ -158,7 +164,7 @@ BOOL CVokFlagDlg::SearchAndSelect() {
   RefreshPreview(TRUE);
   int j = FlagList.GetCurSel();
   if (j < 0) return FALSE;
-  CVokFlagIndexObj* entry = Library().GetFlagAt(CurCategory, j);
+  CVokFlagIndexObj* entry = FlagList.GetCellEntry(j);
   if (!entry) return FALSE;
   WorkFlag.SrcLibID = entry->FlagID;
   WorkFlag.SrcPicFile = entry->PicFile;

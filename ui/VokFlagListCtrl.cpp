@@ -8,12 +8,6 @@ int CurCategory = 0;
 namespace {
 const UINT kTextFormat = DT_SINGLELINE | DT_VCENTER;   // 36: left-aligned, clipped
 
-CVokFlagIndexObj* CellEntry(int index) {
-  CVokFlagLibrary& library = GetFlagLibrary();
-  if (index < 0 || index >= library.GetFlagCount(CurCategory)) return nullptr;
-  return library.GetFlagAt(CurCategory, index);
-}
-
 // The text in the current colour; for a selected cell again in white one
 // pixel up and left, so that the first one shows as its shadow.
 void DrawCellText(CDC* pDC, const CString& text, CRect& rect, int selected) {
@@ -30,14 +24,36 @@ void DrawCellText(CDC* pDC, const CString& text, CRect& rect, int selected) {
 CVokFlagListCtrl::CVokFlagListCtrl() = default;
 CVokFlagListCtrl::~CVokFlagListCtrl() = default;
 
+CVokFlagIndexObj* CVokFlagListCtrl::GetCellEntry(int index) {
+  CVokFlagLibrary& library = GetFlagLibrary();
+  const int count = library.GetFlagCount(CurCategory);
+  if (index < 0 || index >= count) return nullptr;
+  CVokObList* list = library.GetFlagList(CurCategory);
+  // Every change of the list goes through the dialog, which forgets the
+  // walk; the cheap checks below only guard against a list changed behind
+  // its back.
+  if (!m_walked || m_walkedCategory != CurCategory || size_t(count) != m_entries.size() ||
+      m_walkedHead != list->GetHead() || m_walkedTail != list->GetTail()) {
+    m_entries.clear();
+    m_entries.reserve(size_t(count));
+    for (POSITION pos = list->GetHeadPosition(); pos;)
+      m_entries.push_back(static_cast<CVokFlagIndexObj*>(list->GetNext(pos)));
+    m_walked = true;
+    m_walkedCategory = CurCategory;
+    m_walkedHead = list->GetHead();
+    m_walkedTail = list->GetTail();
+  }
+  return m_entries[size_t(index)];
+}
+
 void CVokFlagListCtrl::OnDrawCellIcon(CDC* pDC, int index, CRect rect) {
-  CVokFlagIndexObj* entry = CellEntry(index);
+  CVokFlagIndexObj* entry = GetCellEntry(index);
   if (!entry) return;
   entry->Icon.DrawIcon(pDC, rect);
 }
 
 void CVokFlagListCtrl::OnDrawCellText(CDC* pDC, int index, CRect rect, int selected) {
-  CVokFlagIndexObj* entry = CellEntry(index);
+  CVokFlagIndexObj* entry = GetCellEntry(index);
   if (!entry) return;
   CFont* old = pDC->SelectObject(CVokGuiFont::GetFont());
   if (GetViewMode() == VIEWMODE_DETAIL) {

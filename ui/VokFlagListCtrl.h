@@ -1,9 +1,17 @@
 // CVokFlagListCtrl: the host's cell list showing the entries of the current
-// category, cell i for entry i, read from the library each time a cell is
-// painted. It paints a cell's icon and texts; the host list does the rest.
+// category, cell i for entry i. It paints a cell's icon and texts; the host
+// list does the rest. The category's list is a linked list, so finding
+// entry i walks i links: the control keeps the category's entries in order
+// (walked once) and looks cells up there, walking again whenever the list
+// is no longer the one walked.
 #pragma once
 
+#include <vector>
+
 #include "module/host/VokGui.h"
+
+class CObject;
+class CVokFlagIndexObj;
 
 // The category the flag parameters dialog shows (0 countries, 1
 // organizations). It lives for the process, so the next run of the dialog
@@ -23,6 +31,22 @@ public:
   void OnDrawCellText(CDC* pDC, int index, CRect rect, int selected) override;
   // The host's frame of the selected cell is not drawn in this list.
   void OnDrawCellFrame(CDC* pDC, int index, CRect rect, int selected) override;
+
+  // The entry shown in the cell, or null outside the current category's
+  // list (and while the library is closed).
+  CVokFlagIndexObj* GetCellEntry(int index);
+  // Forgets the entries walked, so that the next look-up walks the list
+  // again; the dialog calls it after every change of the library.
+  void ForgetEntries() { m_walked = false; }
+
+private:
+  // The current category's entries as last walked, and what identified the
+  // list then: category, count, first and last element.
+  std::vector<CVokFlagIndexObj*> m_entries;
+  bool m_walked = false;
+  int m_walkedCategory = 0;
+  const CObject* m_walkedHead = nullptr;
+  const CObject* m_walkedTail = nullptr;
 
   DECLARE_MESSAGE_MAP()
 };

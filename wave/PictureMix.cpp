@@ -29,16 +29,13 @@ void MixPictureIntoBlock(const tagCOLOR32* picture, LONGLONG w, LONGLONG h, cons
     const tagCOLOR32* s = picture + r * w + k0;
     tagCOLOR32* d = base + (rect.top + r) * cx + (rect.left + k0);
     const LONGLONG n = k1 - k0;
+    // One call of the host's mixing per row: the same bytes as one
+    // VokPublicMixColor per pixel, without a call across the library
+    // boundary for each.
     switch (mixMode) {
-      case MIXMODE_OVER:
-        for (LONGLONG k = 0; k < n; ++k) d[k] = VokPublicMixColor(s[k], d[k], 1);
-        break;
-      case MIXMODE_UNDER:
-        for (LONGLONG k = 0; k < n; ++k) d[k] = VokPublicMixColor(d[k], s[k], 1);
-        break;
-      default:
-        std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32));
-        break;
+      case MIXMODE_OVER: VokPublicMixRow(d, s, size_t(n), 0, 1); break;
+      case MIXMODE_UNDER: VokPublicMixRow(d, s, size_t(n), 1, 1); break;
+      default: std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32)); break;
     }
   }
 }

@@ -11,8 +11,8 @@ class CVokMemBlock;
 // row r onto block row rect.top + r, column k onto block column
 // rect.left + k, only where that lies inside the block and the optional
 // clip rectangle. Mix mode 0 gives VokPublicMixColor(picture, block, 1),
-// mode 1 VokPublicMixColor(block, picture, 1), any other mode copies the
-// picture's pixel. A null block, or a clip rectangle that misses it, paints
+// mode 1 VokPublicMixColor(block, picture, 1) (through VokPublicMixRow, a
+// row at a time), any other mode copies the picture's pixel. A null block, or a clip rectangle that misses it, paints
 // nothing.
 void MixPictureIntoBlock(const tagCOLOR32* picture, LONGLONG w, LONGLONG h, const CRect& rect, MIXMODE mixMode,
                          CVokMemBlock* pBlock, const RECT* pClip);

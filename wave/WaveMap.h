@@ -73,4 +73,21 @@ double ColumnShade(int i, int W, double shift);
 // path when the processor has it.
 tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector);
 bool VectorPathAvailable();
+
+// A part of the wave of a W x H picture: output columns [c0, c1) and output
+// memory rows [n0, n1) (rows bottom-up, as the picture's). Painting only
+// what is seen prepares only that part, the same bytes as the whole wave's.
+//
+// The source memory rows [*first, *last) that the part's boxes read (a few
+// more rows at most, never outside the picture); false for a part that does
+// not lie inside the picture or a phase that is not finite.
+bool SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last, double phase = 0.0);
+// Waves the part into out ((c1 - c0) x (n1 - n0) pixels, rows bottom-up)
+// from view, which holds source columns [c0, c1) of memory rows [s0, s1)
+// ((c1 - c0) x (s1 - s0) pixels). The columns are split into bands for the
+// threads that the host lends (module/host/VokThreads.h). False, writing
+// nothing, for a part or phase as above or a view that misses a row that
+// SourceRowsFor names.
+bool WavePart(int W, int H, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, int c0, int c1, int n0, int n1,
+              double phase, bool allowVector = true);
 }  // namespace wave

@@ -1,433 +1,161 @@
-// The wave map's column walk, arranged for speed while computing exactly what
-// SampleArea and ShadeColor compute for the wave's box (width 1.0 at a whole
-// column, height kRowStep):
-// - x is a whole column, so fx and ex are 0: the box's second column weighs
-//   exactly 0 and adds exact zeros to every sum, and the first column's
-//   factor (1 - fx) is exactly 1. Each output pixel is therefore the mean of
-//   one source column over at most three rows, weights (1 - fy), then 1 or ey,
-//   then ey, summed in that order as the area filter sums them.
-// - Columns are walked in strips of 32 (two cache lines of output per row), row
-//   by row, so reads and writes go along memory instead of down columns.
-//   Each column keeps its own running y, advanced by repeated addition.
-// - The scalar walk shades through a 256-entry table per column: the shaded
-//   value of a channel depends only on the column (through t) and the 8-bit
-//   sampled value.
-// - On processors with AVX2 four neighbouring columns share each register,
-//   one lane each, and every step (box, sums, divisions, shading) runs on the
-//   four at once. Rows where all four boxes lie wholly inside the picture
-//   take a shorter walk, rows where all four lie above or below the moved
-//   picture take a constant; only the few rows at its edges take the full
-//   one, which has no branches. IEEE division, multiplication and addition
-//   give the same bits in a lane as in a scalar register; nothing is fused
-//   (the build disables contraction). The test suite and the fuzz target
-//   hold both walks to the plain column-by-column one, bit for bit.
+// The wave map's fast walk: the columns of the part asked for are split into
+// bands that the host's threads walk side by side (columns are independent,
+// so the bytes are those of one walk), and each band goes to the column walk
+// the processor can run (WaveWalk.h). Each column's running y starts at its
+// offset and is advanced to the part's first row by the same repeated
+// addition that walks the rows, so a part gives the bytes of the whole.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "module/host/VokThreads.h"
+#include "platform/GlobalMemory.h"
 #include "wave/WaveMap.h"
 #include "wave/WaveShade.h"
-#include "platform/GlobalMemory.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VOK_WAVE_HAVE_AVX2 1
-#endif
+#include "wave/WaveWalk.h"
 
 using namespace wave;
 
 namespace {
-constexpr int kStrip = 32;
+// Bands are whole strips of the walks (32 columns); pictures below this many
+// output pixels stay on the calling thread, where handing out would cost
+// more than it saves.
+constexpr int kBandColumns = 32;
+constexpr LONGLONG kMinThreadedPixels = 64 * 1024;
 
-// The box at running position y of one column: which rows it covers and
-// their weights, in the area filter's order.
-struct ColumnBox {
-  int iy;            // first source row (picture rows from the top)
-  int covered;       // how many of the box's rows lie inside the picture
-  double w[3];       // weights of the covered rows
-  double uncovered;  // summed weight of the rows below the picture
-};
-
-// False when the sample is rejected (y truncates outside the picture).
-inline bool MakeBox(double y, int H, ColumnBox& box) {
-  if (!(y > -1.0 && y < double(H))) return false;
-  const int iy = int(y);
-  const double fy = y - iy;
-  const double y2 = y + kRowStep;
-  const int iy2 = int(y2);
-  const double ey = y2 - iy2;
-  const int nrow = iy2 - iy;  // 0 only for y in (-1, 0); never above 2
-  double w[3];
-  int rows = 1;
-  w[0] = 1.0 * (1 - fy);
-  if (nrow == 1) {
-    w[1] = ey;
-    rows = 2;
-  } else if (nrow >= 2) {
-    w[1] = 1.0;
-    w[2] = ey;
-    rows = 3;
-  }
-  box.iy = iy;
-  box.covered = std::min(rows, H - iy);
-  box.uncovered = 0;
-  for (int k = box.covered; k < rows; ++k) box.uncovered += w[k];
-  for (int k = 0; k < box.covered; ++k) box.w[k] = w[k];
-  return true;
-}
-
-inline BYTE Trunc255(double v) { return BYTE(int(v)); }
-
-// One output pixel, scalar.
-inline tagCOLOR32 SampleScalar(const tagCOLOR32* column, LONGLONG W, int H, double y, const BYTE* lut) {
-  ColumnBox box;
-  if (!MakeBox(y, H, box)) return tagCOLOR32{lut[0], lut[0], lut[0], 0};
-  const tagCOLOR32* p = column + (LONGLONG(H) - 1 - box.iy) * W;
-  double covered = box.w[0];
-  double sr = p->r * box.w[0], sg = p->g * box.w[0], sb = p->b * box.w[0];
-  for (int k = 1; k < box.covered; ++k) {
-    p -= W;
-    covered += box.w[k];
-    sr += p->r * box.w[k];
-    sg += p->g * box.w[k];
-    sb += p->b * box.w[k];
-  }
-  tagCOLOR32 out;
-  out.r = lut[Trunc255(sr / covered)];
-  out.g = lut[Trunc255(sg / covered)];
-  out.b = lut[Trunc255(sb / covered)];
-  out.a = Trunc255((covered / (covered + box.uncovered)) * 255.0);
-  return out;
-}
-
-// The columns [first, last) one strip at a time, with a shading table per
-// column.
-void WalkColumnsScalar(int W, int H, const tagCOLOR32* source, tagCOLOR32* out, int first, int last,
-                       double shift) {
-  const double A = H * kAmplitude;
-  const double h = A * kBaseDrop;
-  BYTE lut[kStrip][256];
-  double y[kStrip];
-  for (int c0 = first; c0 < last; c0 += kStrip) {
-    const int n = std::min(kStrip, last - c0);
-    for (int k = 0; k < n; ++k) {
-      y[k] = ColumnOffset(c0 + k, W, A, h, shift);
-      const double b = ShadeSlope(ColumnShade(c0 + k, W, shift));
-      for (int v = 0; v < 256; ++v) lut[k][v] = ShadeChannel(v, b);
-    }
-    for (int j = 0; j < H; ++j) {
-      tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
-      for (int k = 0; k < n; ++k) {
-        row[k] = SampleScalar(source + c0 + k, LONGLONG(W), H, y[k], lut[k]);
-        y[k] = y[k] + kRowStep;
-      }
-    }
-  }
-}
-
-#ifdef VOK_WAVE_HAVE_AVX2
-// Four neighbouring columns in the four lanes of a register, one row at a
-// time. Every lane computes what SampleScalar computes for its column, with
-// the box's rows always three: a row that the box does not reach gets weight
-// 0, and a row below the picture adds its weight to the uncovered sum and 0
-// to the others. Adding exact zeros to the non-negative sums changes no bit.
-struct Lanes4 {
-  __m256d y;        // running row position of each column
-  __m256d slope;    // ShadeSlope of each column
-  __m256d lighter;  // lanes whose slope is >= 0 (shaded toward white)
-  __m256i index;    // column index, 64 bits per lane
-};
-
-__attribute__((target("avx2"))) inline __m256d Mask64(__m128i mask32) {
-  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(mask32));
-}
-
-__attribute__((target("avx2"))) inline __m128i Channel(__m128i px, int shift) {
-  return _mm_and_si128(_mm_srli_epi32(px, shift), _mm_set1_epi32(0xFF));
-}
-
-__attribute__((target("avx2"))) inline __m128i Shade(__m128i value, const Lanes4& c) {
-  const __m256d v = _mm256_cvtepi32_pd(value);
-  const __m256d up = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
-  const __m256d down = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
-  __m256d s = _mm256_blendv_pd(down, up, c.lighter);
-  s = _mm256_max_pd(_mm256_min_pd(s, _mm256_set1_pd(255.0)), _mm256_setzero_pd());
-  return _mm256_cvttpd_epi32(s);
-}
-
-__attribute__((target("avx2"))) inline __m128i Sample4(const tagCOLOR32* source, int H, __m256i rowStride,
-                                                       const Lanes4& c) {
-  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-  const __m256d y = c.y;
-  const __m256d valid = _mm256_and_pd(_mm256_cmp_pd(y, _mm256_set1_pd(-1.0), _CMP_GT_OQ),
-                                      _mm256_cmp_pd(y, _mm256_set1_pd(double(H)), _CMP_LT_OQ));
-  const __m256d yc = _mm256_blendv_pd(zero, y, valid);  // rejected lanes sample row 0, then get masked
-  const __m128i iy = _mm256_cvttpd_epi32(yc);
-  const __m256d fy = _mm256_sub_pd(yc, _mm256_cvtepi32_pd(iy));
-  const __m256d y2 = _mm256_add_pd(yc, _mm256_set1_pd(kRowStep));
-  const __m128i iy2 = _mm256_cvttpd_epi32(y2);
-  const __m256d ey = _mm256_sub_pd(y2, _mm256_cvtepi32_pd(iy2));
-  const __m128i nrow = _mm_sub_epi32(iy2, iy);
-  const __m256d n1 = Mask64(_mm_cmpeq_epi32(nrow, _mm_set1_epi32(1)));
-  const __m256d n2 = Mask64(_mm_cmpeq_epi32(nrow, _mm_set1_epi32(2)));
-
-  const __m256d w0 = _mm256_mul_pd(one, _mm256_sub_pd(one, fy));
-  const __m256d w1 = _mm256_blendv_pd(_mm256_and_pd(one, n2), ey, n1);
-  const __m256d w2 = _mm256_and_pd(ey, n2);
-  const __m128i hv = _mm_set1_epi32(H), last = _mm_set1_epi32(H - 1);
-  const __m128i r1 = _mm_add_epi32(iy, _mm_set1_epi32(1)), r2 = _mm_add_epi32(iy, _mm_set1_epi32(2));
-  const __m256d in1 = Mask64(_mm_cmpgt_epi32(hv, r1)), in2 = Mask64(_mm_cmpgt_epi32(hv, r2));
-  const __m256d cw1 = _mm256_and_pd(w1, in1), cw2 = _mm256_and_pd(w2, in2);
-  const __m256d uncovered = _mm256_add_pd(_mm256_andnot_pd(in1, w1), _mm256_andnot_pd(in2, w2));
-  const __m256d covered = _mm256_add_pd(_mm256_add_pd(w0, cw1), cw2);
-
-  // Source pixels of the three rows (clamped to the picture for reading;
-  // the clamped ones weigh 0), memory rows bottom-up, offsets in 64 bits.
-  // Four plain loads beat the gather instruction on the processors we run.
-  auto gather = [&](__m128i row) __attribute__((target("avx2"))) {
-    const __m256i memRow = _mm256_cvtepi32_epi64(_mm_sub_epi32(last, row));
-    alignas(32) LONGLONG at[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi64(_mm256_mul_epi32(memRow, rowStride), c.index));
-    const int* p = reinterpret_cast<const int*>(source);
-    return _mm_set_epi32(p[at[3]], p[at[2]], p[at[1]], p[at[0]]);
-  };
-  const __m128i p0 = gather(iy), p1 = gather(_mm_min_epi32(r1, last)), p2 = gather(_mm_min_epi32(r2, last));
-  auto mean = [&](int shift) __attribute__((target("avx2"))) {
-    __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p0, shift)), w0);
-    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p1, shift)), cw1));
-    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(Channel(p2, shift)), cw2));
-    return _mm256_cvttpd_epi32(_mm256_div_pd(s, covered));
-  };
-  const __m128i keep = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_and_pd(valid, one)));  // 1.0f bits or 0
-  const __m128i keepMask = _mm_cmpeq_epi32(keep, _mm_castps_si128(_mm_set1_ps(1.0f)));
-  const __m128i b = _mm_and_si128(mean(0), keepMask);
-  const __m128i g = _mm_and_si128(mean(8), keepMask);
-  const __m128i r = _mm_and_si128(mean(16), keepMask);
-  // With nothing uncovered the share is covered / covered, exactly 1.
-  __m128i a = _mm_set1_epi32(255);
-  if (_mm256_movemask_pd(_mm256_cmp_pd(uncovered, zero, _CMP_NEQ_OQ)))
-    a = _mm256_cvttpd_epi32(
-        _mm256_mul_pd(_mm256_div_pd(covered, _mm256_add_pd(covered, uncovered)), _mm256_set1_pd(255.0)));
-  a = _mm_and_si128(a, keepMask);
-  __m128i px = Shade(b, c);
-  px = _mm_or_si128(px, _mm_slli_epi32(Shade(g, c), 8));
-  px = _mm_or_si128(px, _mm_slli_epi32(Shade(r, c), 16));
-  return _mm_or_si128(px, _mm_slli_epi32(a, 24));
-}
-
-// The same four pixels for rows where every lane's box lies wholly inside the
-// picture (0 <= y and the box's third row at most the last): then the box has
-// two or three rows (y >= 0 makes y2 at least iy + 1, and y2 stays below
-// iy + 3), nothing is uncovered, so alpha is 255 (covered / covered is exactly
-// 1), and no row needs clamping. The weights and sums are the very operations
-// of Sample4 in the same order, so the bits are the same.
-//
-// Conversions are the dearest instructions here, so the walk keeps values
-// as doubles where it can: rounding toward zero gives exactly the integer
-// that truncation gives (as a double), so fy = y - round(y) and the sampled
-// channel round(sum / covered) need no trip through integers, and the
-// shading works on that double directly.
-//
-// The shading skips the clamps to [0, 255]: for a slope b with 0 <= b < 1,
-// (255 - v) x b rounds to at most 255 - v (the exact product is below that
-// representable value, and rounding is monotone), so v + it rounds to at
-// most 255 and at least v; for -1 < b < 0, b x v rounds into [-v, 0], so
-// v + it lies in [0, v]. The caller takes this path only for groups whose
-// slopes all lie strictly between -1 and 1 (always so for t in [0, 1]), and
-// decides once per group whether the lanes go toward white, toward black, or
-// both.
-enum class ShadeWay { kLighter, kDarker, kMixed };
-
-template <ShadeWay way>
-__attribute__((target("avx2"))) inline __m128i ShadeInner(__m256d v, const Lanes4& c) {
-  __m256d s;
-  if constexpr (way == ShadeWay::kLighter) {
-    s = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
-  } else if constexpr (way == ShadeWay::kDarker) {
-    s = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
-  } else {
-    const __m256d up = _mm256_add_pd(v, _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(255.0), v), c.slope));
-    const __m256d down = _mm256_add_pd(v, _mm256_mul_pd(c.slope, v));
-    s = _mm256_blendv_pd(down, up, c.lighter);
-  }
-  return _mm256_cvttpd_epi32(s);
-}
-
-__attribute__((target("avx2"))) inline __m256d TowardZero(__m256d v) {
-  return _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-}
-
-template <ShadeWay way>
-__attribute__((target("avx2"))) inline __m128i Sample4Inner(const tagCOLOR32* source, int W, int last,
-                                                            const Lanes4& c, __m128i column) {
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d y = c.y;
-  const __m256d ry = TowardZero(y);
-  const __m256d fy = _mm256_sub_pd(y, ry);
-  const __m256d y2 = _mm256_add_pd(y, _mm256_set1_pd(kRowStep));
-  const __m256d ry2 = TowardZero(y2);
-  const __m256d ey = _mm256_sub_pd(y2, ry2);
-  // Both are small whole numbers, so the difference is exact.
-  const __m256d n2 = _mm256_cmp_pd(_mm256_sub_pd(ry2, ry), _mm256_set1_pd(2.0), _CMP_EQ_OQ);
-  // 1.0 x (1 - fy) is 1 - fy exactly.
-  const __m256d w0 = _mm256_sub_pd(one, fy);
-  const __m256d w1 = _mm256_blendv_pd(ey, one, n2);
-  const __m256d w2 = _mm256_and_pd(ey, n2);
-  const __m256d covered = _mm256_add_pd(_mm256_add_pd(w0, w1), w2);
-
-  // The four lanes are neighbouring columns whose first box rows seldom lie
-  // more than one apart: then each of the box's rows is a blend of two
-  // neighbouring source rows loaded whole (four pixels at once), the lanes
-  // one row further down taking the lower one. Otherwise each pixel is
-  // loaded on its own. The caller keeps W x H within 32 bits.
-  const __m128i iy = _mm256_cvttpd_epi32(ry);
-  __m128i low = _mm_min_epi32(iy, _mm_shuffle_epi32(iy, _MM_SHUFFLE(1, 0, 3, 2)));
-  low = _mm_min_epi32(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m128i further = _mm_cmpgt_epi32(iy, low);
-  __m128i p0, p1, p2;
-  if (_mm_testz_si128(_mm_cmpgt_epi32(iy, _mm_add_epi32(low, _mm_set1_epi32(1))), _mm_set1_epi32(-1))) {
-    const int top = _mm_cvtsi128_si32(low);
-    const tagCOLOR32* at = source + LONGLONG(last - top) * W + _mm_cvtsi128_si32(column);
-    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - W));
-    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 2 * LONGLONG(W)));
-    if (_mm_testz_si128(further, further)) {
-      p0 = r0, p1 = r1, p2 = r2;
-    } else {
-      // Some lane starts at top + 1 <= last - 2, so row top + 3 exists.
-      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 3 * LONGLONG(W)));
-      p0 = _mm_blendv_epi8(r0, r1, further);
-      p1 = _mm_blendv_epi8(r1, r2, further);
-      p2 = _mm_blendv_epi8(r2, r3, further);
-    }
-  } else {
-    alignas(16) int at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                    _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(_mm_set1_epi32(last), iy), _mm_set1_epi32(W)), column));
-    const int* p = reinterpret_cast<const int*>(source);
-    const int* q0 = p + at[0];
-    const int* q1 = p + at[1];
-    const int* q2 = p + at[2];
-    const int* q3 = p + at[3];
-    p0 = _mm_setr_epi32(q0[0], q1[0], q2[0], q3[0]);
-    p1 = _mm_setr_epi32(q0[-W], q1[-W], q2[-W], q3[-W]);
-    p2 = _mm_setr_epi32(q0[-2 * W], q1[-2 * W], q2[-2 * W], q3[-2 * W]);
-  }
-  auto mean = [&](__m128i pick) __attribute__((target("avx2"))) {
-    __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p0, pick)), w0);
-    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p1, pick)), w1));
-    s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi8(p2, pick)), w2));
-    return TowardZero(_mm256_div_pd(s, covered));
-  };
-  const __m256d b = mean(_mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
-  const __m256d g = mean(_mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1));
-  const __m256d r = mean(_mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1));
-  __m128i px = _mm_or_si128(ShadeInner<way>(b, c), _mm_set1_epi32(int(0xFF000000u)));
-  px = _mm_or_si128(px, _mm_slli_epi32(ShadeInner<way>(g, c), 8));
-  return _mm_or_si128(px, _mm_slli_epi32(ShadeInner<way>(r, c), 16));
-}
-
-// The columns [0, last), last a multiple of 4: bands of rows, and within a
-// band strips of 32 columns, so that a strip's walk down the rows stays
-// within few pages (a tall strip would touch two new pages per row). Each
-// column's running y is kept between bands.
-__attribute__((target("avx2"))) void WalkColumnsVector(int W, int H, const tagCOLOR32* source, tagCOLOR32* out,
-                                                       int last, double shift) {
-  constexpr int kBand = 16;
-  const double A = H * kAmplitude;
-  const double h = A * kBaseDrop;
-  const __m256i rowStride = _mm256_set1_epi64x(W);
-  const __m256d step = _mm256_set1_pd(kRowStep);
-  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
-  // A y below H - 2 truncates to at most H - 3, so the box's third row is at
-  // most the last one.
-  const __m256d innerEnd = _mm256_set1_pd(double(H) - 2.0);
-  const __m256d minusOne = _mm256_set1_pd(-1.0), rowsEnd = _mm256_set1_pd(double(H));
-  const bool innerOk = LONGLONG(W) * H <= 0x7FFFFFFF;
-  // Per column: running y and slope, in plain arrays (the registers are
-  // filled from them strip by strip).
-  std::vector<double> ys(static_cast<size_t>(last)), slopes(static_cast<size_t>(last));
-  for (int col = 0; col < last; ++col) {
-    ys[size_t(col)] = ColumnOffset(col, W, A, h, shift);
-    slopes[size_t(col)] = ShadeSlope(ColumnShade(col, W, shift));
-  }
-  for (int j0 = 0; j0 < H; j0 += kBand) {
-    const int j1 = std::min(H, j0 + kBand);
-    for (int c0 = 0; c0 < last; c0 += kStrip) {
-      const int groups = std::min(kStrip, last - c0) / 4;
-      Lanes4 lanes[kStrip / 4];
-      __m128i column[kStrip / 4];
-      ShadeWay way[kStrip / 4];
-      bool inside[kStrip / 4];  // every slope strictly between -1 and 1
-      __m128i blank[kStrip / 4];
-      for (int g = 0; g < groups; ++g) {
-        const int col = c0 + 4 * g;
-        lanes[g].y = _mm256_loadu_pd(&ys[size_t(col)]);
-        lanes[g].slope = _mm256_loadu_pd(&slopes[size_t(col)]);
-        lanes[g].lighter = _mm256_cmp_pd(lanes[g].slope, _mm256_setzero_pd(), _CMP_GE_OQ);
-        lanes[g].index = _mm256_set_epi64x(col + 3, col + 2, col + 1, col);
-        column[g] = _mm_setr_epi32(col, col + 1, col + 2, col + 3);
-        // A rejected sample is all zeros; shaded, a grey with alpha 0.
-        const __m128i grey = Shade(_mm_setzero_si128(), lanes[g]);
-        blank[g] = _mm_or_si128(_mm_or_si128(grey, _mm_slli_epi32(grey, 8)), _mm_slli_epi32(grey, 16));
-        const int up = _mm256_movemask_pd(lanes[g].lighter);
-        way[g] = up == 15 ? ShadeWay::kLighter : up == 0 ? ShadeWay::kDarker : ShadeWay::kMixed;
-        const __m256d slope = lanes[g].slope;
-        inside[g] = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(slope, _mm256_set1_pd(-1.0), _CMP_GT_OQ),
-                                                     _mm256_cmp_pd(slope, one, _CMP_LT_OQ))) == 15;
-      }
-      for (int j = j0; j < j1; ++j) {
-        tagCOLOR32* row = out + (LONGLONG(H) - 1 - j) * W + c0;
-        {
-          // The strip's source and output rows a little further down: the
-          // walk goes across rows, which the processor does not foresee on
-          // its own.
-          const double ahead = _mm256_cvtsd_f64(lanes[0].y) + 24.0;
-          if (ahead >= 0.0 && ahead < double(H)) {
-            const char* at = reinterpret_cast<const char*>(source + (LONGLONG(H) - 1 - LONGLONG(ahead)) * W + c0);
-            _mm_prefetch(at, _MM_HINT_T0);
-            if (groups > 4) _mm_prefetch(at + 64, _MM_HINT_T0);
-          }
-          if (j + 8 < H) {
-            const char* o = reinterpret_cast<const char*>(row - 8 * LONGLONG(W));
-            _mm_prefetch(o, _MM_HINT_T0);
-            if (groups > 4) _mm_prefetch(o + 64, _MM_HINT_T0);
-          }
-        }
-        for (int g = 0; g < groups; ++g) {
-          const __m256d y = lanes[g].y;
-          const bool inner = innerOk && inside[g] &&
-                             _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(y, zero, _CMP_GE_OQ),
-                                                              _mm256_cmp_pd(y, innerEnd, _CMP_LT_OQ))) == 15;
-          __m128i px;
-          if (inner) {
-            if (way[g] == ShadeWay::kLighter) px = Sample4Inner<ShadeWay::kLighter>(source, W, H - 1, lanes[g], column[g]);
-            else if (way[g] == ShadeWay::kDarker) px = Sample4Inner<ShadeWay::kDarker>(source, W, H - 1, lanes[g], column[g]);
-            else px = Sample4Inner<ShadeWay::kMixed>(source, W, H - 1, lanes[g], column[g]);
-          } else if (_mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(y, minusOne, _CMP_GT_OQ),
-                                                      _mm256_cmp_pd(y, rowsEnd, _CMP_LT_OQ))) == 0) {
-            px = blank[g];  // above or below the moved picture in every lane
-          } else {
-            px = Sample4(source, H, rowStride, lanes[g]);
-          }
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * g), px);
-          lanes[g].y = _mm256_add_pd(y, step);
-        }
-      }
-      for (int g = 0; g < groups; ++g) _mm256_storeu_pd(&ys[size_t(c0 + 4 * g)], lanes[g].y);
-    }
-  }
-}
+const WaveWalk& VectorWalk(bool allowVector) {
+#if defined(__x86_64__)
+  if (allowVector && VectorPathAvailable()) return kAvx2Walk;
 #endif
+  (void)allowVector;
+  return kScalarWalk;
+}
+
+struct BandWork {
+  WaveJob job;
+  const WaveWalk* walk;
+  double shift;
+  int first, last;  // the part's columns
+  int bandColumns;
+};
+
+// The columns [first, last) of the job: each column's start, then the
+// walk's multiple of columns on the chosen walk and the rest on the scalar
+// one.
+void WalkColumns(const BandWork& work, int first, int last) {
+  const WaveJob& job = work.job;
+  const double A = job.H * kAmplitude;
+  const double h = A * kBaseDrop;
+  const size_t n = size_t(last - first);
+  std::vector<double> y(n), slope(n);
+  for (size_t k = 0; k < n; ++k) {
+    const int i = first + int(k);
+    y[k] = ColumnOffset(i, job.W, A, h, work.shift);
+    slope[k] = ShadeSlope(ColumnShade(i, job.W, work.shift));
+  }
+  // Repeated addition up to the part's first row, row by row across the
+  // columns so that the additions of neighbouring columns run together.
+  for (int j = 0; j < job.rowBegin; ++j)
+    for (size_t k = 0; k < n; ++k) y[k] = y[k] + kRowStep;
+  const int multiple = work.walk->columnMultiple;
+  const int fast = int(n) / multiple * multiple;
+  if (fast) work.walk->walk(job, first, first + fast, y.data(), slope.data());
+  if (fast < int(n)) kScalarWalk.walk(job, first + fast, last, y.data() + fast, slope.data() + fast);
+}
+
+void RunBand(void* context, int band) {
+  const auto& work = *static_cast<const BandWork*>(context);
+  const int first = work.first + band * work.bandColumns;
+  WalkColumns(work, first, std::min(work.last, first + work.bandColumns));
+}
+
+// Fills the job's columns [first, last), in bands over the lent threads.
+void WalkPart(const WaveJob& job, int first, int last, double shift, bool allowVector) {
+  BandWork work{job, &VectorWalk(allowVector), shift, first, last, last - first};
+  const int threads = VokPublicBandThreads();
+  const LONGLONG pixels = LONGLONG(last - first) * (job.rowEnd - job.rowBegin);
+  int bands = 1;
+  if (threads > 1 && pixels >= kMinThreadedPixels) {
+    // Several bands per thread even out bands that cost more than others
+    // (columns whose picture moved further down have fewer rows to sample)
+    // and threads that start late.
+    const int strips = (last - first + kBandColumns - 1) / kBandColumns;
+    bands = std::min(strips, threads * 8);
+    work.bandColumns = (strips + bands - 1) / bands * kBandColumns;
+    bands = (last - first + work.bandColumns - 1) / work.bandColumns;
+  }
+  if (bands <= 1) {
+    WalkColumns(work, first, last);
+    return;
+  }
+  VokPublicRunBands(bands, RunBand, &work);
+}
+
+// The picture rows [top, bottom] that the boxes of columns [c0, c1) reach
+// over output rows [j0, j1): each column's position is its offset plus j
+// steps, give or take the rounding of the repeated addition, which stays far
+// below the margin of one row.
+void RowsReached(int W, int H, double shift, int c0, int c1, int j0, int j1, int& top, int& bottom) {
+  const double A = H * kAmplitude;
+  const double h = A * kBaseDrop;
+  double low = INFINITY, high = -INFINITY;
+  for (int i = c0; i < c1; ++i) {
+    const double y0 = ColumnOffset(i, W, A, h, shift);
+    low = std::min(low, y0 + double(j0) * kRowStep);
+    high = std::max(high, y0 + double(j1 - 1) * kRowStep);
+  }
+  const double margin = 1.0 + double(j1) * (double(j1) * 2.0 + double(H) * 2.0 + 8.0) * 0x1p-50;
+  const double first = std::floor(low - margin), last = std::floor(high + margin) + 2.0;
+  top = int(std::clamp(first, 0.0, double(H - 1)));
+  bottom = int(std::clamp(last, double(top), double(H - 1)));
+}
+
+bool ValidPart(int W, int H, int c0, int c1, int n0, int n1) {
+  return W > 0 && H > 0 && c0 >= 0 && c0 < c1 && c1 <= W && n0 >= 0 && n0 < n1 && n1 <= H;
+}
 }  // namespace
 
 bool wave::VectorPathAvailable() {
-#ifdef VOK_WAVE_HAVE_AVX2
+#if defined(__x86_64__)
   return __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
+}
+
+bool wave::SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last, double phase) {
+  if (!first || !last || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+  const double shift = PhaseShift(phase);
+  if (std::isnan(shift)) return false;
+  int top = 0, bottom = 0;
+  RowsReached(W, H, shift, c0, c1, H - n1, H - n0, top, bottom);
+  *first = H - 1 - bottom;
+  *last = H - top;
+  return true;
+}
+
+bool wave::WavePart(int W, int H, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, int c0, int c1, int n0,
+                    int n1, double phase, bool allowVector) {
+  if (!view || !out || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+  // The view must hold every row that the part's boxes reach.
+  int first = 0, last = 0;
+  if (!SourceRowsFor(W, H, c0, c1, n0, n1, &first, &last, phase) || s0 > first || s1 < last || s1 > H) return false;
+  // The vector walk keeps rows in 32 bits, with room for the box below.
+  const bool vector = allowVector && H < (1 << 30);
+  WaveJob job;
+  job.W = W;
+  job.H = H;
+  job.view = view;
+  job.viewStride = c1 - c0;
+  job.viewColumn = c0;
+  job.viewTop = H - s1;
+  job.viewBottom = H - 1 - s0;
+  job.out = out;
+  job.outStride = c1 - c0;
+  job.rowBegin = H - n1;
+  job.rowEnd = H - n0;
+  WalkPart(job, c0, c1, PhaseShift(phase), vector);
+  return true;
 }
 
 tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector) {
@@ -436,18 +164,23 @@ tagCOLOR32* wave::WaveMapWith(int W, int H, const tagCOLOR32* source, double pha
   if (std::isnan(shift)) return nullptr;
   const SIZE_T bytes = AfxPictureBytes(W, H);
   if (!bytes) return nullptr;
-  auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
+  // Every pixel of the result is written by the walk, so the block needs no
+  // zeroing of its own: it comes out as a zeroed block written over would.
+  auto* out = static_cast<tagCOLOR32*>(GlobalAlloc(GMEM_FIXED, bytes));
   if (!out) return nullptr;
-  int vectorColumns = 0;
-#ifdef VOK_WAVE_HAVE_AVX2
-  // The lanes hold rows in 32 bits, with room for the box below the last.
-  if (allowVector && H < (1 << 30) && VectorPathAvailable()) {
-    vectorColumns = W & ~3;
-    WalkColumnsVector(W, H, source, out, vectorColumns, shift);
-  }
-#endif
-  (void)allowVector;
-  WalkColumnsScalar(W, H, source, out, vectorColumns, W, shift);
+  WaveJob job;
+  job.W = W;
+  job.H = H;
+  job.view = source;
+  job.viewStride = W;
+  job.viewColumn = 0;
+  job.viewTop = 0;
+  job.viewBottom = H - 1;
+  job.out = out;
+  job.outStride = W;
+  job.rowBegin = 0;
+  job.rowEnd = H;
+  WalkPart(job, 0, W, shift, allowVector && H < (1 << 30));
   return out;
 }
 

@@ -2,6 +2,7 @@
 // twice: as the filter "vokflag" (paints onto the incoming frame) and, with
 // VOK_FREI0R_SOURCE set to 1, as the source "vokflag_src" (paints onto
 // transparent black).
+#include <mutex>
 #include <new>
 
 // The frei0r header declares its functions without C linkage.
@@ -12,6 +13,7 @@ extern "C" {
 #include "adapters/frei0r/FlagInstance.h"
 #include "adapters/frei0r/FlagParams.h"
 #include "adapters/frei0r/HostClock.h"
+#include "module/host/VokThreads.h"
 
 #ifndef VOK_FREI0R_SOURCE
 #error "build this file with VOK_FREI0R_SOURCE set to 0 (filter) or 1 (source)"
@@ -19,12 +21,28 @@ extern "C" {
 
 using vokfrei0r::FlagInstance;
 
-// Both do nothing, so they are safe to call any number of times: hosts such
-// as ffmpeg call them once per filter instance, not once per process. The
+// Hosts such as ffmpeg call init and deinit once per filter instance, not
+// once per process, so both are safe to call any number of times. The
 // library, once open, stays open for the process: the plug-ins never change
 // it, and the module closes it when it is unloaded.
-int f0r_init() { return 1; }
-void f0r_deinit() {}
+// The plug-in lends the module's wave map threads (started when a frame
+// first needs them) from the first init on and takes them back at the last
+// deinit, before the host unloads it; a deinit without an init changes
+// nothing.
+namespace {
+std::mutex g_initLock;
+int g_inits = 0;
+}  // namespace
+
+int f0r_init() {
+  std::lock_guard<std::mutex> guard(g_initLock);
+  if (g_inits++ == 0) VokPublicLendThreads(VokPublicDefaultThreads());
+  return 1;
+}
+void f0r_deinit() {
+  std::lock_guard<std::mutex> guard(g_initLock);
+  if (g_inits > 0 && --g_inits == 0) VokPublicLendThreads(0);
+}
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   if (!info) return;

@@ -127,11 +127,23 @@ CSize CVokAquaListCtrl::CalcViewLogicSize() {
 
 void CVokAquaListCtrl::ZvEraseBkgnd(CDC*) {}
 
+// Only the rows of cells that the client area shows are visited, so a
+// paint costs the same in a list of twenty cells as in one of twenty
+// thousand.
 void CVokAquaListCtrl::ZvDrawWindow(CDC* pDC) {
   CRect client = ZvGetClientRect();
-  for (int i = 0; i < m_nCells; ++i) {
-    CRect r = GetCellRect(i), shown;
-    if (shown.IntersectRect(&r, &client)) DrawCell(pDC, i, r);
+  if (m_nCells <= 0 || m_CellSize.cy <= 0 || client.IsRectEmpty()) return;
+  const long long cols = Columns(), cy = m_CellSize.cy;
+  const long long rows = (m_nCells + cols - 1) / cols;
+  const long long top = std::max(0LL, (static_cast<long long>(client.top) + m_nScrollY) / cy);
+  const long long bottom = std::min(rows - 1, (static_cast<long long>(client.bottom) - 1 + m_nScrollY) / cy);
+  for (long long row = top; row <= bottom; ++row) {
+    for (long long col = 0; col < cols; ++col) {
+      const long long i = row * cols + col;
+      if (i >= m_nCells) break;
+      CRect r = GetCellRect(static_cast<int>(i)), shown;
+      if (shown.IntersectRect(&r, &client)) DrawCell(pDC, static_cast<int>(i), r);
+    }
   }
 }
 

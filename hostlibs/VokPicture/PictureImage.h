@@ -93,6 +93,11 @@ PictureStatus ReadWholeFile(const std::string& osPath, std::vector<uint8_t>& byt
 // the source is row 0 in the result. `opaque` promises that every source
 // alpha is 255. Both sizes must be positive.
 void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque);
+// Only the part [x0, x1) x [y0, y1) of that dw x dh result, into dst of
+// (x1 - x0) x (y1 - y0) pixels: the same bytes as the whole result's part.
+// The part must lie inside 0..dw and 0..dh; an empty part writes nothing.
+void ScalePixelsPart(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque, int x0,
+                     int y0, int x1, int y1);
 // The scaler uses its AVX2 loops where the processor has them; tests turn
 // that off to check the loops every processor runs.
 void AllowWideScalerForTesting(bool allow);

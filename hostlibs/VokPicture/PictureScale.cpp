@@ -117,53 +117,75 @@ kernels::AxisTaps View(const Taps& t) {
 void AllowWideScalerForTesting(bool allow) { g_allowWide.store(allow, std::memory_order_relaxed); }
 
 void ScalePixels(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque) {
+  ScalePixelsPart(src, sw, sh, dst, dw, dh, opaque, 0, 0, dw, dh);
+}
+
+// Every output pixel is computed from its own taps, whatever else is asked
+// for, so a part is the same bytes as that part of the whole: the taps are
+// made for the whole size and only the part's columns and rows are walked.
+void ScalePixelsPart(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, bool opaque, int x0,
+                     int y0, int x1, int y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t pw = size_t(x1 - x0);
   if (sw == dw && sh == dh) {
-    std::memcpy(dst, src, size_t(sw) * size_t(sh) * 4);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(dst + size_t(y - y0) * pw, src + size_t(y) * size_t(sw) + size_t(x0), pw * 4);
     return;
   }
   const kernels::ScaleKernels& k = Kernels();
   Taps tx = MakeTaps(sw, dw);
   const Taps ty = MakeTaps(sh, dh);
   MakeUniform(tx, sw);
-  const kernels::AxisTaps ax = View(tx);
+  // The part's columns: their taps, and the source columns they read.
+  kernels::AxisTaps ax = View(tx);
+  ax.start += x0;
+  ax.count += x0;
+  ax.first += x0;
+  if (ax.uniform) ax.weight += tx.first[size_t(x0)];
+  int lo = sw, hi = 0;
+  for (int i = x0; i < x1; ++i) {
+    lo = std::min(lo, tx.start[size_t(i)]);
+    hi = std::max(hi, tx.start[size_t(i)] + tx.count[size_t(i)]);
+  }
   const bool horizontal = sw != dw;
+  const int pn = x1 - x0;
   // Premultiplied source row, and two horizontally filtered rows: the taps of
   // consecutive output rows share at most their last source row, so two
   // slots mean every source row is filtered once.
   std::vector<v4f> line(horizontal ? size_t(sw) : 0);
-  std::vector<v4f> slots(size_t(dw) * 2);
+  std::vector<v4f> slots(pw * 2);
   int slotRow[2] = {-1, -1};
-  std::vector<v4f> acc(static_cast<size_t>(dw));
+  std::vector<v4f> acc(pw);
   auto row = [&](int y) -> const v4f* {
     const int s = y & 1;
-    v4f* out = slots.data() + size_t(s) * size_t(dw);
+    v4f* out = slots.data() + size_t(s) * pw;
     if (slotRow[s] != y) {
       const uint32_t* in = src + size_t(y) * size_t(sw);
       if (horizontal) {
-        k.premultiply(in, sw, line.data(), opaque);
-        k.filterRow(line.data(), out, ax, dw);
+        k.premultiply(in + lo, hi - lo, line.data() + lo, opaque);
+        k.filterRow(line.data(), out, ax, pn);
       } else {
-        k.premultiply(in, sw, out, opaque);
+        k.premultiply(in + x0, pn, out, opaque);
       }
       slotRow[s] = y;
     }
     return out;
   };
-  for (int y = 0; y < dh; ++y) {
+  for (int y = y0; y < y1; ++y) {
     const int n = ty.count[size_t(y)];
-    const int y0 = ty.start[size_t(y)];
+    const int ys = ty.start[size_t(y)];
     const float* w = ty.weight.data() + ty.first[size_t(y)];
-    uint32_t* out = dst + size_t(y) * size_t(dw);
-    const v4f* r = row(y0);
+    uint32_t* out = dst + size_t(y - y0) * pw;
+    const v4f* r = row(ys);
     if (n == 1) {
-      k.finish(r, out, dw, opaque);
+      k.finish(r, out, pn, opaque);
     } else if (n == 2) {
-      const v4f* r1 = row(y0 + 1);
-      k.blendTwo(r, r1, w[0], w[1], out, dw, opaque);
+      const v4f* r1 = row(ys + 1);
+      k.blendTwo(r, r1, w[0], w[1], out, pn, opaque);
     } else {
-      k.accumulate(acc.data(), r, w[0], dw, true);
-      for (int t = 1; t < n; ++t) k.accumulate(acc.data(), row(y0 + t), w[t], dw, false);
-      k.finish(acc.data(), out, dw, opaque);
+      k.accumulate(acc.data(), r, w[0], pn, true);
+      for (int t = 1; t < n; ++t) k.accumulate(acc.data(), row(ys + t), w[t], pn, false);
+      k.finish(acc.data(), out, pn, opaque);
     }
   }
 }

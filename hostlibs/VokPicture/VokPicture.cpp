@@ -76,3 +76,34 @@ int VokPictureZoomPicFile(CString path, tagCOLOR32* pBuffer, CSize size, MIXMODE
     return 0;
   }
 }
+
+// A part that is the whole picture goes the whole picture's way (and its
+// cache); any other part is decoded and only its pixels scaled. The module
+// keeps what it prepared from a part, so a part is asked for again only when
+// the file or the visible part changed.
+int VokPictureZoomPicFilePart(CString path, tagCOLOR32* pBuffer, CSize size, CRect part) {
+  const bool inside = size.cx > 0 && size.cy > 0 && part.left >= 0 && part.top >= 0 && part.right <= size.cx &&
+                      part.bottom <= size.cy && part.left <= part.right && part.top <= part.bottom;
+  const bool empty = part.left == part.right || part.top == part.bottom;
+  if (!inside || (!empty && !pBuffer)) {
+    // No picture was asked for, so there is no reason about one to give.
+    vokpic::ResetLastPictureStatus();
+    return 0;
+  }
+  if (part == CRect(0, 0, size.cx, size.cy)) return VokPictureZoomPicFile(path, pBuffer, size, MIXMODE(MIXMODE_REPLACE));
+  try {
+    std::vector<uint8_t> bytes;
+    if (!Record(vokpic::ReadWholeFile(AfxOsPath(path), bytes)).Ok()) return 0;
+    vokpic::Picture picture;
+    if (!Record(vokpic::DecodePicture(bytes.data(), bytes.size(), picture, false)).Ok()) return 0;
+    if (empty) return 1;
+    vokpic::CountZoomDecode();
+    bytes = std::vector<uint8_t>();  // no longer needed while scaling
+    vokpic::ScalePixelsPart(picture.Pixels(), picture.Width(), picture.Height(), reinterpret_cast<uint32_t*>(pBuffer),
+                            size.cx, size.cy, picture.opaque, part.left, part.top, part.right, part.bottom);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    Record(OutOfMemory());
+    return 0;
+  }
+}

@@ -22,6 +22,14 @@ DWORD* VokPictureLoadPicFile(CString path, CRect& rect);
 // size.cx x size.cy pixels (straight BGRA, rows bottom-up). Nonzero when the
 // picture was drawn into the block; 0, with the block untouched, otherwise.
 int VokPictureZoomPicFile(CString path, tagCOLOR32* pBuffer, CSize size, MIXMODE mode);
+// The same scaled picture, but only its part: columns part.left to
+// part.right and memory rows part.top to part.bottom of the size.cx x
+// size.cy result, into the caller's block of part.Width() x part.Height()
+// pixels; the bytes are those of that part of the whole. An empty part
+// writes nothing but still tells whether the file reads as a picture.
+// Nonzero when done; 0, with the block untouched, when the file cannot be
+// read as a picture or the part does not lie inside the size.
+int VokPictureZoomPicFilePart(CString path, tagCOLOR32* pBuffer, CSize size, CRect part);
 
 // Paints the picture file into the window; nonzero when it was painted.
 int VokPictureFileFillWnd(CWnd* pWnd, CString path, int nFlags);

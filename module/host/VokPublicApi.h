@@ -5,6 +5,7 @@
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 
+#include <cstddef>
 #include <vector>
 
 // Nonzero exactly when the path names an existing file (a folder is not
@@ -18,6 +19,10 @@ BYTE* VokPublicMakeIcon(const DWORD* pixels, CSize size, CRect from, CSize iconS
 
 // Mixes two pixels: a over b, straight alpha, in integers (docs/formats.md).
 tagCOLOR32 VokPublicMixColor(tagCOLOR32 a, tagCOLOR32 b, int mode);
+// Mixes a row of n pixels into dst, the same bytes as one VokPublicMixColor
+// per pixel: order 0 puts src over dst, order 1 dst over src. One call per
+// row instead of per pixel; opaque and transparent runs take short ways.
+void VokPublicMixRow(tagCOLOR32* dst, const tagCOLOR32* src, size_t n, int order, int mode);
 
 // Rewrites the path for a new location: the new location's folder with the
 // path's file name. Gives 1 when the path changed.

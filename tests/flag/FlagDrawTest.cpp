@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <random>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
 #include "wave/WaveMap.h"
 #include "module/host/VokMemBlock.h"
@@ -56,7 +62,10 @@ protected:
   LibraryStateGuard library;
   TempDir dir;
   CVokFlagObj flag;
+  // Kept pictures of one test are of no use to the next.
+  void TearDown() override { vokflagdraw::DropKeptPictures(); }
   void SetUp() override {
+    vokflagdraw::DropKeptPictures();
     WriteFileBytes(dir.File("pic.bmp"), Bmp32(3, 2, kPicture));
     flag.SrcMode = FLAG_SRC_PICFILE;
     flag.SrcPicFile = dir.WFile("pic.bmp");
@@ -214,4 +223,146 @@ TEST_F(FlagDrawTest, OffsetsBeyondThirtyTwoBits) {
       EXPECT_EQ(VokColorToDword(p[size_t(top + r) * cx + left + k]), kPicture[r * 3 + k]) << r << "," << k;
   block.Release();
   munmap(mem, bytes);
+}
+
+namespace {
+// A picture of noise with every kind of alpha, so that scaling, waving and
+// mixing all have something to get wrong.
+std::vector<DWORD> NoisePicture(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<DWORD> v(size_t(w) * h);
+  const DWORD alphas[] = {0x00000000u, 0xFF000000u, 0x80000000u, 0x01000000u, 0xFE000000u};
+  for (DWORD& p : v) p = (DWORD(rng()) & 0x00FFFFFFu) | alphas[rng() % 5];
+  return v;
+}
+
+// What Draw painted before it prepared only the visible part: the whole
+// target prepared, then every pixel inside the block and the clip mixed one
+// at a time through the per-pixel rule.
+std::vector<DWORD> WholeThenClip(const CString& path, int mapMode, int mix, CRect rect, const RECT* pClip, int cx, int cy,
+                                 DWORD fill) {
+  std::vector<DWORD> frame(size_t(cx) * cy, fill);
+  const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
+  tagCOLOR32* picture = PreparePicture(path, CSize(LONG(w), LONG(h)), mapMode);
+  if (!picture) return {};
+  CRect clip(0, 0, cx, cy);
+  if (pClip) IntersectRect(&clip, &clip, pClip);
+  for (LONGLONG r = 0; r < h; ++r)
+    for (LONGLONG k = 0; k < w; ++k) {
+      const LONGLONG x = rect.left + k, y = rect.top + r;
+      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
+      const tagCOLOR32 s = picture[r * w + k], d = VokColorFromDword(frame[size_t(y * cx + x)]);
+      const tagCOLOR32 m = mix == 0 ? VokPublicMixColor(s, d, 1) : mix == 1 ? VokPublicMixColor(d, s, 1) : s;
+      frame[size_t(y * cx + x)] = VokColorToDword(m);
+    }
+  GlobalFree(picture);
+  return frame;
+}
+}  // namespace
+
+// Draw prepares only the part of the target that the clip area shows; the
+// frame must come out as when the whole target was prepared and clipped.
+// The table has targets that stick out on every side, a huge one around a
+// small frame, ones that just touch the frame or the clip (one row or
+// column in, or none), and clip rectangles inside and across the frame.
+TEST_F(FlagDrawTest, TheVisiblePartGivesTheBytesOfTheWholeTargetClipped) {
+  const int cx = 64, cy = 48;
+  WriteFileBytes(dir.File("noise.bmp"), Bmp32(37, 23, NoisePicture(37, 23, 7)));
+  flag.SrcPicFile = dir.WFile("noise.bmp");
+  struct Case {
+    const char* label;
+    CRect rect;
+    bool hasClip;
+    RECT clip;
+  } cases[] = {
+      {"the frame", {0, 0, cx, cy}, false, {}},
+      {"inside", {5, 7, 50, 40}, false, {}},
+      {"out on every side", {-9, -13, cx + 11, cy + 5}, false, {}},
+      {"huge, around the frame", {-1000, -800, cx + 1000, cy + 800}, false, {}},
+      {"huge, clipped inside", {-1000, -800, cx + 1000, cy + 800}, true, {10, 12, 30, 20}},
+      {"one column in on the left", {-40, 3, 1, 40}, false, {}},
+      {"one column in on the right", {cx - 1, 3, cx + 40, 40}, false, {}},
+      {"one row in at the top", {3, -30, 60, 1}, false, {}},
+      {"one row in at the bottom", {3, cy - 1, 60, cy + 30}, false, {}},
+      {"just left of the frame", {-40, 3, 0, 40}, false, {}},
+      {"just below the frame", {3, cy, 60, cy + 30}, false, {}},
+      {"clip across the frame's edge", {-20, -20, 40, 40}, true, {-5, 10, 20, 100}},
+      {"clip touching the target", {10, 10, 30, 30}, true, {30, 0, 40, 48}},
+      {"clip one pixel of the target", {10, 10, 30, 30}, true, {29, 29, 40, 40}},
+  };
+  for (int map : {FLAG_MAP_PLANE, FLAG_MAP_WAVE})
+    for (int mix : {0, 1, 2})
+      for (const Case& c : cases) {
+        flag.MapMode = map;
+        const DWORD fill = 0x80336699;
+        const RECT* clip = c.hasClip ? &c.clip : nullptr;
+        const std::vector<DWORD> expected = WholeThenClip(flag.SrcPicFile, map, mix, c.rect, clip, cx, cy, fill);
+        ASSERT_FALSE(expected.empty()) << c.label;
+        // Twice: the first frame prepares the part, the second uses it kept.
+        for (int frame = 0; frame < 2; ++frame) {
+          Frame f(cx, cy, fill);
+          ASSERT_EQ(flag.Draw(c.rect, MIXMODE(mix), &f.block, clip), 1) << c.label;
+          EXPECT_EQ(f.All(), expected) << c.label << " map " << map << " mix " << mix << " frame " << frame;
+        }
+      }
+}
+
+// A flag drawn again at the same place uses what it prepared: no picture is
+// decoded, scaled or waved, and no block allocated, for the next frames.
+TEST_F(FlagDrawTest, AStillFlagIsPreparedOnce) {
+  WriteFileBytes(dir.File("noise.bmp"), Bmp32(37, 23, NoisePicture(37, 23, 11)));
+  flag.SrcPicFile = dir.WFile("noise.bmp");
+  for (int map : {FLAG_MAP_PLANE, FLAG_MAP_WAVE}) {
+    flag.MapMode = map;
+    Frame f(64, 48);
+    ASSERT_EQ(flag.Draw(CRect(-5, 3, 70, 40), MIXMODE(0), &f.block, nullptr), 1);
+    const auto allocations = afxtest::GetMemoryCounters().globalBlocksTotal;
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(flag.Draw(CRect(-5, 3, 70, 40), MIXMODE(0), &f.block, nullptr), 1);
+    EXPECT_EQ(afxtest::GetMemoryCounters().globalBlocksTotal, allocations) << "map " << map;
+  }
+  EXPECT_EQ(vokflagdraw::KeptCountForTesting(), 2u);
+  // The bound holds whatever the number of places drawn at.
+  Frame f(64, 48);
+  for (int i = 0; i < int(vokflagdraw::kKeptEntries) + 4; ++i)
+    ASSERT_EQ(flag.Draw(CRect(0, 0, 10 + i, 10), MIXMODE(2), &f.block, nullptr), 1);
+  EXPECT_EQ(vokflagdraw::KeptCountForTesting(), vokflagdraw::kKeptEntries);
+  EXPECT_LE(vokflagdraw::KeptBytesForTesting(), vokflagdraw::kKeptBytes);
+}
+
+// A picture file that changed shows on the very next frame: rewritten with
+// another size, rewritten with the same size, and replaced by another file
+// whose modification time was set back to the old one's.
+TEST_F(FlagDrawTest, AChangedPictureFileShowsOnTheNextFrame) {
+  const std::string path = dir.File("flag.bmp");
+  flag.SrcPicFile = dir.WFile("flag.bmp");
+  auto drawn = [&] {
+    Frame f(3, 2);
+    EXPECT_EQ(flag.Draw(CRect(0, 0, 3, 2), MIXMODE(2), &f.block, nullptr), 1);
+    return f.All();
+  };
+  WriteFileBytes(path, Bmp32(3, 2, kPicture));
+  EXPECT_EQ(drawn(), kPicture);
+  // A picture of twice the size, scaled down: another size of file.
+  const std::vector<DWORD> grey(24, 0xFF808080);
+  WriteFileBytes(path, Bmp32(6, 4, grey));
+  EXPECT_EQ(drawn(), std::vector<DWORD>(6, 0xFF808080));
+  const std::vector<DWORD> white(24, 0xFFFFFFFF);
+  // The same size of file, rewritten in place. The file system's clock
+  // moves in ticks of some milliseconds, so the test moves the time on as a
+  // later edit would.
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  WriteFileBytes(path, Bmp32(6, 4, white));
+  struct timespec later[2] = {now.st_atim, now.st_mtim};
+  later[1].tv_nsec = (later[1].tv_nsec + 1) % 1000000000;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+  EXPECT_EQ(drawn(), std::vector<DWORD>(6, 0xFFFFFFFF));
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  const std::string other = dir.File("other.bmp");
+  WriteFileBytes(other, Bmp32(3, 2, kPicture));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);  // a new inode, the old time
+  EXPECT_EQ(drawn(), kPicture);
 }

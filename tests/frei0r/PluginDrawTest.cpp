@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -433,3 +435,59 @@ TEST_F(PluginFrames, ContainKeepsThePictureShapeInItsBox) {
 }
 
 }  // namespace
+
+namespace {
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// A joined thread leaves the process's list of threads a moment after the
+// join returns, so the count is given that moment (at most a second).
+size_t ThreadCountSettledAt(size_t expected) {
+  size_t n = ThreadCount();
+  for (int i = 0; i < 100 && n != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = ThreadCount();
+  }
+  return n;
+}
+}  // namespace
+
+// The plug-in lends threads to a large waving flag once a frame needs them
+// (as many as VOK_THREADS asks, 1 meaning none) and has them all stopped
+// when its last instance's deinit comes, before the host unloads it; a
+// second load finds everything as at first.
+TEST(PluginThreads, LentForAWaveAndStoppedBeforeUnload) {
+  const size_t before = ThreadCount();
+  struct { const char* threads; size_t extra; } cases[] = {{"4", 3}, {"1", 0}, {"4", 3}};
+  for (auto& c : cases) {
+    // A picture of its own each time: the module stays loaded in this
+    // process and keeps what it prepared from the last one.
+    TempDir dir;
+    const std::string picture = WriteTwoBandPicture(dir);
+    setenv("VOK_THREADS", c.threads, 1);
+    Frei0rPlugin p;
+    std::string error;
+    ASSERT_TRUE(p.Open("vokflag", error)) << error;
+    ASSERT_EQ(p.init(), 1);
+    f0r_instance_t inst = p.construct(640, 480);
+    ASSERT_NE(inst, nullptr);
+    p.SetString(inst, kPicture, picture.c_str());
+    p.SetDouble(inst, kWave, 1.0);
+    p.SetDouble(inst, kLeft, 0.0);
+    p.SetDouble(inst, kTop, 0.0);
+    p.SetDouble(inst, kWidth, 1.0);
+    p.SetDouble(inst, kHeight, 1.0);
+    p.SetString(inst, kMix, "replace");
+    std::vector<uint32_t> in(640 * 480, 0xFF102030), out(640 * 480, 0);
+    p.update(inst, 0.0, in.data(), out.data());
+    EXPECT_NE(out[240 * 640 + 320], 0xFF102030u) << "the flag is painted";
+    EXPECT_EQ(ThreadCount(), before + c.extra) << "VOK_THREADS=" << c.threads;
+    p.destruct(inst);
+    p.deinit();
+    EXPECT_EQ(ThreadCountSettledAt(before), before) << "VOK_THREADS=" << c.threads;
+  }
+  unsetenv("VOK_THREADS");
+}

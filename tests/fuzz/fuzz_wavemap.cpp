@@ -1,7 +1,8 @@
 // The wave map's fast walk against the plain one on pictures of any small
-// size and content at phases on both sides of zero (bit for bit), and the
-// area filter on arbitrary boxes (never a crash or an out-of-bounds read;
-// the written formula's result on boxes of a sane size).
+// size and content at phases on both sides of zero (bit for bit), a part of
+// the wave made from a view of only the rows it names against that part of
+// the plain one, and the area filter on arbitrary boxes (never a crash or an
+// out-of-bounds read; the written formula's result on boxes of a sane size).
 // corpus/wavemap/huge-box once made the area filter walk a box of 2^30 x 2^30
 // cells; corpus/wavemap/column-rounds-past-the-edge made it read one pixel
 // past a row, where x + j rounds up to the picture's width.
@@ -33,6 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagCOLOR32* fast = wave::WaveMapWith(W, H, src.data(), phase, vector);
     if (!ref || !fast || std::memcmp(ref, fast, src.size() * 4) != 0) std::abort();
     GlobalFree(fast);
+  }
+
+  // The part's corners come from the box's bytes.
+  uint8_t corner[4];
+  std::memcpy(corner, data - 32, sizeof corner);
+  const int c0 = corner[0] % W, c1 = c0 + 1 + corner[1] % (W - c0);
+  const int n0 = corner[2] % H, n1 = n0 + 1 + corner[3] % (H - n0);
+  int first = 0, last = 0;
+  if (!wave::SourceRowsFor(W, H, c0, c1, n0, n1, &first, &last, phase)) std::abort();
+  const int pw = c1 - c0;
+  std::vector<tagCOLOR32> view(size_t(pw) * size_t(last - first));
+  for (int m = first; m < last; ++m) std::memcpy(&view[size_t(m - first) * pw], &src[size_t(m) * W + c0], size_t(pw) * 4);
+  std::vector<tagCOLOR32> part(size_t(pw) * size_t(n1 - n0));
+  for (bool vector : {false, true}) {
+    if (!wave::WavePart(W, H, view.data(), first, last, part.data(), c0, c1, n0, n1, phase, vector)) std::abort();
+    for (int m = n0; m < n1; ++m)
+      if (std::memcmp(&part[size_t(m - n0) * pw], ref + size_t(m) * W + c0, size_t(pw) * 4) != 0) std::abort();
   }
   GlobalFree(ref);
 

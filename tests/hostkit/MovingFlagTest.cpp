@@ -75,6 +75,11 @@ TEST(MovingFlag, MixesTheReferenceWaveOfTheFlatPictureInsideTheClip) {
       {"inside, under", CRect(3, 2, 24, 20), MIXMODE_UNDER, false, 0.3},
       {"sticking out, replace", CRect(-5, 10, 20, 31), MIXMODE_REPLACE, false, 0.7},
       {"clipped, over", CRect(0, 0, 30, 24), MIXMODE_OVER, true, -1.2},
+      {"huge, around the block", CRect(-100, -80, 130, 104), MIXMODE_OVER, false, 0.45},
+      {"huge, clipped", CRect(-100, -80, 130, 104), MIXMODE_UNDER, true, 0.45},
+      {"one row in at the bottom", CRect(2, 23, 28, 60), MIXMODE_OVER, false, 0.2},
+      {"one column in on the left", CRect(-20, 3, 1, 21), MIXMODE_REPLACE, false, 0.8},
+      {"wholly outside", CRect(40, 2, 60, 20), MIXMODE_OVER, false, 0.6},
   };
   const RECT clipRect{4, 5, 17, 40};
   for (const Case& c : cases) {

@@ -124,6 +124,43 @@ TEST_F(FlagListCtrlTest, CellsBeyondTheCategoryOrInAClosedLibraryPaintNothing) {
   EXPECT_TRUE(Paint().empty());
 }
 
+// The identifiers painted, in painting order: the detail rows' texts 22
+// pixels from the left (a selected row's white copy lies one pixel left).
+std::vector<CString> PaintedIds(const std::vector<Text>& texts) {
+  std::vector<CString> ids;
+  for (const Text& t : texts)
+    if (t.rect.left == 22) ids.push_back(t.text);
+  return ids;
+}
+
+TEST_F(FlagListCtrlTest, AScrolledListPaintsTheRowsShownWithTheirEntries) {
+  std::vector<CString> all;
+  for (int i = 0; i < 100; ++i) {
+    all.push_back(CString::FromUtf8("F" + std::to_string(i)));
+    Entry(0, all.back(), u"名", u"Name");
+  }
+  list.SetCellCount(100, 1, 1);
+  list.SetCurSel(50, 1);   // scrolled so that cell 50 ends at the bottom: rows 46 to 50 show
+  EXPECT_EQ(PaintedIds(Texts()), std::vector<CString>(all.begin() + 46, all.begin() + 51));
+  list.SetCurSel(0, 1);
+  EXPECT_EQ(PaintedIds(Texts()), std::vector<CString>(all.begin(), all.begin() + 5));
+}
+
+TEST_F(FlagListCtrlTest, AListChangedBehindTheControlIsWalkedAgain) {
+  Entry(0, u"A", u"甲", u"Ay");
+  Entry(0, u"B", u"乙", u"Bee");
+  Entry(0, u"C", u"丙", u"Cee");
+  list.SetCellCount(3, 1, 1);
+  EXPECT_EQ(PaintedIds(Texts()), (std::vector<CString>{u"A", u"B", u"C"}));
+  CVokObList* entries = GetFlagLibrary().GetFlagList(0);
+  entries->DeleteAt(entries->FindIndex(1));   // as many entries as before, a new last one
+  Entry(0, u"D", u"丁", u"Dee");
+  EXPECT_EQ(PaintedIds(Texts()), (std::vector<CString>{u"A", u"C", u"D"}));
+  CurCategory = 1;
+  Entry(1, u"UN", u"联合国", u"United Nations");
+  EXPECT_EQ(PaintedIds(Texts()), (std::vector<CString>{u"UN"}));
+}
+
 TEST_F(FlagListCtrlTest, UserClickNotifiesTheParentButSetCurSelDoesNot) {
   struct CParent : CWnd {
     int notified = 0;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include "module/host/VokMemBlock.h"
+#include "module/host/VokThreads.h"
 #include "module/host/VokRelatedFileObj.h"
 #include "platform/MemoryFaults.h"
 #include "tests/support/TempDir.h"
@@ -94,4 +101,86 @@ TEST(VokPublic, MixColorIsStraightAlphaOverInIntegers) {
       EXPECT_EQ(got, c.expected) << c.label << " mode " << mode;
     }
   }
+}
+
+// The row mixer against the per-pixel rule, for every pair of alphas in both
+// orders: once with the top alpha changing from pixel to pixel (groups of
+// four that mix opaque, transparent and partial pixels) and once with it
+// changing every 256 pixels (long runs that are wholly opaque or
+// transparent), then with such runs over pixels that are often transparent
+// too, over a spread of colours, from an odd start and with an odd length so
+// the row's ends are covered too.
+TEST(VokPublic, MixRowGivesTheBytesOfMixColorForEveryPairOfAlphas) {
+  const uint32_t colours[][2] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x010203, 0xFEFDFC},
+                                 {0x7F8081, 0x807F7E}, {0x123456, 0x89ABCD}, {0xFF00FF, 0x00FF00}};
+  enum Layout { kPerPixel, kRuns, kRunsOverGaps, kGapsUnderRuns };
+  for (Layout layout : {kPerPixel, kRuns, kRunsOverGaps, kGapsUnderRuns}) {
+    for (const auto& colour : colours) {
+      std::vector<tagCOLOR32> src(65536), dst(65536);
+      for (uint32_t p = 0; p < 65536; ++p) {
+        const uint32_t gap = p % 3 == 0 ? 0 : p & 255;
+        const uint32_t as = layout == kPerPixel ? p & 255 : layout == kGapsUnderRuns ? gap : p >> 8;
+        const uint32_t ad = layout == kPerPixel ? p >> 8 : layout == kRuns ? p & 255 : layout == kRunsOverGaps ? gap : p >> 8;
+        src[p] = VokColorFromDword(as << 24 | ((colour[0] + p * 0x010307u) & 0xFFFFFF));
+        dst[p] = VokColorFromDword(ad << 24 | ((colour[1] + p * 0x030101u) & 0xFFFFFF));
+      }
+      for (int order : {0, 1}) {
+        std::vector<tagCOLOR32> mixed = dst;
+        VokPublicMixRow(mixed.data() + 1, src.data() + 1, mixed.size() - 4, order, 1);
+        for (size_t p = 0; p < mixed.size(); ++p) {
+          tagCOLOR32 expected = dst[p];
+          if (p >= 1 && p < mixed.size() - 3)
+            expected = order == 0 ? VokPublicMixColor(src[p], dst[p], 1) : VokPublicMixColor(dst[p], src[p], 1);
+          if (VokColorToDword(mixed[p]) != VokColorToDword(expected)) {
+            ADD_FAILURE() << "layout " << layout << " order " << order << " pixel " << p << std::hex << ": src " << VokColorToDword(src[p])
+                          << " dst " << VokColorToDword(dst[p]) << " gave " << VokColorToDword(mixed[p])
+                          << " instead of " << VokColorToDword(expected);
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// What our hosts lend: VOK_THREADS when it is a number from 1 on, else the
+// cores up to 8.
+TEST(VokPublicThreads, DefaultFollowsVokThreads) {
+  const int cores = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  struct { const char* label; const char* value; int expected; } cases[] = {
+      {"unset", nullptr, cores}, {"one turns them off", "1", 1}, {"a number", "3", 3},
+      {"more than the cores", "12", 12}, {"zero", "0", cores}, {"not a number", "many", cores},
+      {"trailing text", "4x", cores}, {"empty", "", cores}};
+  for (auto& c : cases) {
+    if (c.value) setenv("VOK_THREADS", c.value, 1);
+    else unsetenv("VOK_THREADS");
+    EXPECT_EQ(VokPublicDefaultThreads(), c.expected) << c.label;
+  }
+  unsetenv("VOK_THREADS");
+}
+
+// Every band runs exactly once, whatever the threads lent, and bands asked
+// for from inside a band run on that band's thread.
+TEST(VokPublicThreads, EveryBandRunsOnce) {
+  struct Work {
+    std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(97);
+    std::atomic<int> inner{0};
+  };
+  for (int lent : {1, 2, 8}) {
+    VokPublicLendThreads(lent);
+    EXPECT_EQ(VokPublicBandThreads(), lent);
+    for (int round = 0; round < 3; ++round) {
+      Work work;
+      VokPublicRunBands(int(work.runs.size()), [](void* context, int band) {
+        auto& w = *static_cast<Work*>(context);
+        ++w.runs[size_t(band)];
+        if (band == 5)
+          VokPublicRunBands(4, [](void* c, int) { ++static_cast<Work*>(c)->inner; }, context);
+      }, &work);
+      for (size_t b = 0; b < work.runs.size(); ++b) EXPECT_EQ(work.runs[b].load(), 1) << "lent " << lent << " band " << b;
+      EXPECT_EQ(work.inner.load(), 4) << "lent " << lent;
+    }
+  }
+  VokPublicLendThreads(0);
+  EXPECT_EQ(VokPublicBandThreads(), 1);
 }
