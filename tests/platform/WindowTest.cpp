@@ -9,24 +9,13 @@
 #include "platform/Dialog.h"
 #include "platform/ScriptedPerson.h"
 #include "platform/UserInput.h"
+#include "tests/platform/TestDialogItems.h"
 
 namespace {
 
-const AFX_DIALOG_ITEM kItems[] = {
-    {100, WC_BUTTON, u"A", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 4, 4, 40, 10},
-    {101, WC_BUTTON, u"B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 4, 16, 40, 10},
-    {102, WC_BUTTON, u"Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 50, 4, 40, 14},
-    {103, WC_BUTTON, u"C", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 4, 28, 40, 10},
-    {104, WC_BUTTON, u"X", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 4, 40, 40, 10},
-    {105, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 50, 40, 60, 12},
-    {106, WC_STATIC, u"", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 4, 60, 46, 42},
-    {107, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 50, 60, 60, 12},
-    {IDOK, WC_BUTTON, u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 4, 35, 15},
-    {IDCANCEL, WC_BUTTON, u"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 120, 24, 35, 15},
-};
 const AFX_DIALOG_RESOURCE kDialogs[] = {
     {LANG_ID_ENGLISH_US, 500, u"Test", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 160, 110, 9, u"Times New Roman",
-     kItems, sizeof(kItems) / sizeof(kItems[0])},
+     kTestDialogItems, sizeof(kTestDialogItems) / sizeof(kTestDialogItems[0])},
 };
 const AFX_RESOURCE_TABLE kTable = {nullptr, 0, kDialogs, 1, nullptr, 0, nullptr};
 char g_instanceTag;
