@@ -41,9 +41,9 @@ test-plain: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 # Huge allocations must fail as null (the product checks for that) instead of
-# stopping the sanitizer. fontconfig keeps the fonts it loaded for the life of
-# the process, which the leak checker would count against library sheet
-# (tools/lsan-suppressions).
+# stopping the sanitizer. fontconfig and the GTK toolkit keep what they loaded
+# for the life of the process, which the leak checker would count against
+# library sheet and the screen driver (tools/lsan-suppressions).
 test-asan:
 	@$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON -DVOK_BUILD_BENCH=OFF -DVOK_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)

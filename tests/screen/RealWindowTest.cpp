@@ -88,7 +88,7 @@ protected:
                                  "VOK_LANGUAGE=" + language, "HOME=" + dir.File("home"), "GSETTINGS_BACKEND=memory",
                                  "NO_AT_BRIDGE=1",
                                  // In a sanitizer build: the toolkit's own allocations live until exit.
-                                 std::string("LSAN_OPTIONS=suppressions=") + VOK_SOURCE_DIR + "/tools/lsan-toolkit.supp"},
+                                 std::string("LSAN_OPTIONS=suppressions=") + VOK_SOURCE_DIR + "/tools/lsan-suppressions"},
         pictures, dir.File("output.txt"));
   }
 
