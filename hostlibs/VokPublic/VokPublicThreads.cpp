@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,10 +26,9 @@ public:
     m_lent = std::max(1, n);
   }
 
-  int Threads() {
-    std::lock_guard<std::mutex> use(m_use);
-    return m_lent;
-  }
+  // Not under m_use: that is held for a whole call's bands, and a band (or
+  // another host thread sizing its own work) asks this while they run.
+  int Threads() { return m_lent.load(); }
 
   void Run(int bands, VOKBANDPROC proc, void* context) {
     if (bands <= 0 || !proc) return;
@@ -38,19 +38,24 @@ public:
       return;
     }
     Start();
-    Job job{proc, context, bands};
+    Job job{proc, context, bands, {0}, 0, 0, nullptr};
     {
       std::lock_guard<std::mutex> guard(m_lock);
       m_job = &job;
       ++m_generation;
     }
     m_wake.notify_all();
-    const int mine = Take(job);
+    std::exception_ptr error;
+    const int mine = Take(job, error);
     std::unique_lock<std::mutex> guard(m_lock);
     job.done += mine;
+    if (error && !job.error) job.error = error;
     // The job lives on this stack: no thread may still hold it afterwards.
-    m_finished.wait(guard, [&] { return job.done == job.bands && job.takers == 0; });
+    m_finished.wait(guard, [&] { return (job.done == job.bands || job.error) && job.takers == 0; });
     m_job = nullptr;
+    // A band that threw ends the call the same way on whichever thread it
+    // ran, once no thread holds the job any more.
+    if (job.error) std::rethrow_exception(job.error);
   }
 
 private:
@@ -61,14 +66,22 @@ private:
     std::atomic<int> next{0};
     int done = 0;    // bands run, under m_lock
     int takers = 0;  // lent threads holding the job, under m_lock
+    std::exception_ptr error;  // the first band that threw, under m_lock
   };
 
   // Bands are handed out one at a time, so a slow band does not hold up
-  // the others.
-  static int Take(Job& job) {
+  // the others. A band that throws stops the handing out; what it threw is
+  // given to the caller, as an exception may not leave a lent thread.
+  static int Take(Job& job, std::exception_ptr& error) {
     int taken = 0;
     for (int b; (b = job.next.fetch_add(1)) < job.bands;) {
-      job.proc(job.context, b);
+      try {
+        job.proc(job.context, b);
+      } catch (...) {
+        error = std::current_exception();
+        job.next.store(job.bands);
+        break;
+      }
       ++taken;
     }
     return taken;
@@ -104,16 +117,18 @@ private:
         if (!job) continue;  // woke after that job was done
         ++job->takers;
       }
-      const int taken = Take(*job);
+      std::exception_ptr error;
+      const int taken = Take(*job, error);
       std::lock_guard<std::mutex> guard(m_lock);
       job->done += taken;
+      if (error && !job->error) job->error = error;
       --job->takers;
-      if (job->done == job->bands && job->takers == 0) m_finished.notify_one();
+      if ((job->done == job->bands || job->error) && job->takers == 0) m_finished.notify_one();
     }
   }
 
   std::mutex m_use;  // held by the one call whose bands the pool runs
-  int m_lent = 1;
+  std::atomic<int> m_lent{1};  // written under m_use
   std::vector<std::thread> m_workers;
 
   std::mutex m_lock;  // the job being handed out and its counts

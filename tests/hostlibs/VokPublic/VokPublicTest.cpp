@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "module/host/VokMemBlock.h"
@@ -183,4 +187,68 @@ TEST(VokPublicThreads, EveryBandRunsOnce) {
   }
   VokPublicLendThreads(0);
   EXPECT_EQ(VokPublicBandThreads(), 1);
+}
+
+// The count of threads is asked for while bands run: from inside a band,
+// and by another host thread sizing its own work. Neither waits for the
+// bands (run in a child with an alarm, as a wait here would never end).
+TEST(VokPublicThreads, CountIsAnsweredWhileBandsRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        VokPublicLendThreads(4);
+        struct Seen {
+          std::atomic<int> inBand{0};
+          std::atomic<bool> otherAnswered{false};
+        } seen;
+        VokPublicRunBands(16, [](void* context, int band) {
+          auto& s = *static_cast<Seen*>(context);
+          if (VokPublicBandThreads() == 4) ++s.inBand;
+          if (band == 0) {
+            auto other = std::async(std::launch::async, [] { return VokPublicBandThreads(); });
+            s.otherAnswered = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready && other.get() == 4;
+          }
+        }, &seen);
+        VokPublicLendThreads(0);
+        std::_Exit(seen.inBand == 16 && seen.otherAnswered ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A band that throws ends the call with that exception on the calling
+// thread, whichever thread ran it; the bands handed out before it have run,
+// none runs twice, and the pool serves the next call.
+TEST(VokPublicThreads, BandThatThrowsReachesTheCaller) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        VokPublicLendThreads(4);
+        bool ok = true;
+        for (int thrower : {0, 7, 63}) {
+          struct Work {
+            int thrower;
+            std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(64);
+          } work{thrower};
+          bool caught = false;
+          try {
+            VokPublicRunBands(64, [](void* context, int band) {
+              auto& w = *static_cast<Work*>(context);
+              ++w.runs[size_t(band)];
+              if (band == w.thrower) throw std::runtime_error("band failed");
+            }, &work);
+          } catch (const std::runtime_error&) {
+            caught = true;
+          }
+          ok = ok && caught;
+          for (auto& r : work.runs) ok = ok && r.load() <= 1;
+          std::atomic<int> after{0};
+          VokPublicRunBands(64, [](void* c, int) { ++*static_cast<std::atomic<int>*>(c); }, &after);
+          ok = ok && after == 64;
+        }
+        VokPublicLendThreads(0);
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
