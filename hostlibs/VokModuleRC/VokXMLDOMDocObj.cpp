@@ -13,6 +13,10 @@ struct CVokXMLDOMDocObj::Impl {
   pugi::xml_document doc;
   // The first text given that XML cannot carry, described; empty when none.
   std::string unwritable;
+  // The first element or attribute that could not be made (memory ran
+  // out), described: the writers stop where that happens, so what the
+  // document holds is only the part before it.
+  std::string incomplete;
 };
 
 namespace {
@@ -132,6 +136,10 @@ BOOL CVokXMLDOMDocObj::LoadXML(const std::string& text, CString& error) {
 }
 
 BOOL CVokXMLDOMDocObj::CanWriteXML(CString& error) const {
+  if (!m_pImpl->incomplete.empty()) {
+    error = CString::FromUtf8(m_pImpl->incomplete);
+    return FALSE;
+  }
   if (m_pImpl->unwritable.empty()) return TRUE;
   error = CString::FromUtf8(m_pImpl->unwritable);
   return FALSE;
@@ -161,8 +169,13 @@ IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR nam
   pugi::xml_node parent = NodeOf(m_pImpl.get(), pParent);
   if (!parent || (parent.type() != pugi::node_element && parent.type() != pugi::node_document)) return nullptr;
   std::string n = Utf8(name);
-  if (!IsName(n) || CreationShouldFail()) return nullptr;
-  pugi::xml_node child = nWhere == 0 ? parent.prepend_child(n.c_str()) : parent.append_child(n.c_str());
+  if (!IsName(n)) return nullptr;
+  pugi::xml_node child;
+  if (!CreationShouldFail()) child = nWhere == 0 ? parent.prepend_child(n.c_str()) : parent.append_child(n.c_str());
+  if (!child) {
+    if (m_pImpl->incomplete.empty()) m_pImpl->incomplete = "the element " + n + " could not be made";
+    return nullptr;
+  }
   return Wrap(m_pImpl.get(), child);
 }
 
@@ -271,7 +284,10 @@ long CVokXMLDOMDocObj::SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXM
   }
   pugi::xml_attribute attr = node.attribute(n.c_str());
   if (!attr) attr = node.append_attribute(n.c_str());
-  if (!attr || !attr.set_value(text.c_str())) return VOKXML_BAD_CALL;
+  if (!attr || !attr.set_value(text.c_str())) {
+    if (m_pImpl->incomplete.empty()) m_pImpl->incomplete = "the attribute " + n + " could not be made";
+    return VOKXML_BAD_CALL;
+  }
   return VOKXML_OK;
 }
 

@@ -37,7 +37,9 @@ public:
   // FALSE, with the reason in error, when a text given to the document
   // holds a character that XML 1.0 cannot carry (a control character other
   // than tab, line feed and carriage return, a lone surrogate, U+FFFE or
-  // U+FFFF): GetXML would then give what no XML reader takes.
+  // U+FFFF): GetXML would then give what no XML reader takes. FALSE too
+  // when an element or attribute could not be made: the writers stop
+  // there, so GetXML would give only part of the document.
   BOOL CanWriteXML(CString& error) const;
   // The document as UTF-8 text with an XML declaration, indented.
   std::string GetXML() const;

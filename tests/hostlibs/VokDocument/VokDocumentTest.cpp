@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "module/host/VokIconObj.h"
+#include "module/host/VokXMLDOMDocObj.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -42,6 +43,27 @@ TEST(VokDocument, BothFormsKeepEveryObjectInOrder) {
         EXPECT_EQ(std::memcmp(x->GetBits(), y->GetBits(), CVokIconObj::BitsSize(x->GetSize())), 0) << name;
       }
     }
+  }
+}
+
+// An element that cannot be made (memory runs out) ends the objects' XML
+// where it stands; the document on disk must not be replaced by that part.
+TEST(VokDocument, AnXMLSaveThatCouldNotBeBuiltLeavesTheFile) {
+  TempDir dir;
+  CVokObList objects;
+  for (BYTE fill : {10, 20, 30}) objects.AddTail(Icon(2, 2, fill));
+  CString path = dir.WFile("doc.xml"), error;
+  ASSERT_TRUE(VokDocumentSave(path, objects, VOKDOC_XML, error)) << error.ToUtf8();
+  const std::vector<unsigned char> before = ReadFileBytes(dir.File("doc.xml"));
+  // The first creation is the document's root; then each object's elements.
+  for (int skip : {0, 1, 2, 4}) {
+    vokhosttest::FailXMLNodeCreation(skip);
+    error.Empty();
+    const BOOL saved = VokDocumentSave(path, objects, VOKDOC_XML, error);
+    vokhosttest::ResetXMLFaults();
+    EXPECT_FALSE(saved) << "creation " << skip;
+    EXPECT_FALSE(error.IsEmpty()) << "creation " << skip;
+    EXPECT_EQ(ReadFileBytes(dir.File("doc.xml")), before) << "creation " << skip;
   }
 }
 
