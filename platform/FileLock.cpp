@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -18,6 +20,7 @@ namespace {
 struct Held {
   int fd;
   int count;
+  std::string path;  // as it was opened, for a lock file that is no longer there
 };
 // Locks held by this process, by the lock file's identity, so that two
 // spellings of one path share one lock.
@@ -69,15 +72,21 @@ BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs) {
     ::nanosleep(&pause, nullptr);
   }
   std::lock_guard<std::mutex> lock(g_mutex);
-  HeldLocks()[key] = Held{fd, 1};
+  HeldLocks()[key] = Held{fd, 1, os};
   return TRUE;
 }
 
 void AfxUnlockFile(LPCWSTR lockFilePath) {
+  const std::string os = AfxOsPath(lockFilePath);
   Key key;
-  if (!KeyOf(AfxOsPath(lockFilePath), key)) return;
+  const bool there = KeyOf(os, key);
   std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = HeldLocks().find(key);
+  auto it = there ? HeldLocks().find(key) : HeldLocks().end();
+  // Someone removed or replaced the lock file while it was held: the lock
+  // is still on the file that was opened, found by its path, so that it and
+  // its descriptor are given back all the same.
+  if (it == HeldLocks().end())
+    it = std::find_if(HeldLocks().begin(), HeldLocks().end(), [&](const auto& h) { return h.second.path == os; });
   if (it == HeldLocks().end() || --it->second.count > 0) return;
   ::close(it->second.fd);  // closing the last descriptor releases the lock
   HeldLocks().erase(it);

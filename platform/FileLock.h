@@ -13,7 +13,8 @@
 // time or the lock file cannot be opened or created (GetLastError:
 // ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
 BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs);
-// Gives one nesting of the lock back; the last one releases it.
+// Gives one nesting of the lock back; the last one releases it (also when
+// the lock file was removed or replaced while it was held).
 void AfxUnlockFile(LPCWSTR lockFilePath);
 // TRUE while this process holds the lock.
 BOOL AfxIsFileLocked(LPCWSTR lockFilePath);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,5 +118,28 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesNestedWithinOne) {
   EXPECT_TRUE(PathExists(dir.File("INDEX.LCK"))) << "the lock file stays";
   EXPECT_FALSE(AfxLockFile(dir.WFile("missing/INDEX.LCK"), 0));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// A lock file that someone removes or replaces while it is held is still
+// given back by its path: the lock, and its descriptor, do not stay taken
+// for the rest of the process.
+TEST(FileLock, ALockFileRemovedOrReplacedWhileHeldIsStillGivenBack) {
+  for (bool replace : {false, true}) {
+    TempDir dir;
+    const CString lock = dir.WFile("INDEX.LCK");
+    ASSERT_TRUE(AfxLockFile(lock, 0));
+    // A second name for the file that holds the lock, to ask about it later.
+    ASSERT_EQ(::link(dir.File("INDEX.LCK").c_str(), dir.File("held").c_str()), 0);
+    if (replace) {
+      WriteFileText(dir.File("other"), "");
+      ASSERT_EQ(std::rename(dir.File("other").c_str(), dir.File("INDEX.LCK").c_str()), 0);
+    } else {
+      ASSERT_EQ(::unlink(dir.File("INDEX.LCK").c_str()), 0);
+    }
+    auto otherProcessGets = [&] { return RunProgram({"flock", "-w", "0", dir.File("held"), "true"}).code; };
+    EXPECT_EQ(otherProcessGets(), 1) << "held, replaced " << replace;
+    AfxUnlockFile(lock);
+    EXPECT_EQ(otherProcessGets(), 0) << "given back, replaced " << replace;
+  }
 }
 }  // namespace
