@@ -32,13 +32,23 @@ bool AfxRunWithPrivateProfile(LPCWSTR fileName, LPCWSTR section, LPCWSTR key, co
     ini.close();
     written = static_cast<bool>(ini);
   }
-  if (written) {
-    AfxSetWindowsFolder(CString::FromUtf8(folder));
-    call();
-    AfxSetWindowsFolder(CString());
-  } else {
+  // Undone however the call ends: a call that throws must not leave the
+  // whole process reading this configuration, nor the folder behind.
+  struct Undo {
+    const std::string& folder;
+    bool pointed = false;
+    ~Undo() {
+      if (pointed) AfxSetWindowsFolder(CString());
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } undo{folder};
+  if (!written) {
     error = "cannot write a private configuration";
+    return false;
   }
-  fs::remove_all(folder, ec);
-  return written;
+  AfxSetWindowsFolder(CString::FromUtf8(folder));
+  undo.pointed = true;
+  call();
+  return true;
 }

@@ -13,7 +13,8 @@
 // Runs `call` while the Windows folder is a new temporary folder holding
 // `fileName` with the single value [section] key="value" (UTF-16 with its
 // mark, so that no code page setting can change it), then removes the
-// folder and restores the Windows folder. False with `error` set, without
+// folder and restores the Windows folder (also when `call` throws, which
+// then passes the exception on). False with `error` set, without
 // running `call`, when the value cannot be read back faithfully (longer than
 // 259 characters, the profile readers' buffer, or holding a line break) or
 // the file cannot be written.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/Profile.h"
 #include "tests/support/TempDir.h"
 
@@ -26,6 +28,21 @@ TEST(PrivateProfile, TheCallSeesTheValueAndNothingStaysBehind) {
   EXPECT_NE(windowsFolder, before);
   EXPECT_FALSE(PathExists(windowsFolder.ToUtf8()));  // the private folder is gone
   EXPECT_EQ(AfxGetWindowsFolder(), before);
+}
+
+// A call that throws (memory running out inside the module) must not leave
+// the whole process reading the private configuration from then on.
+TEST(PrivateProfile, ACallThatThrowsLeavesNothingBehind) {
+  const CString before = AfxGetWindowsFolder();
+  CString windowsFolder;
+  std::string error;
+  EXPECT_THROW(AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", u"/libraries/flags", [&] {
+    windowsFolder = AfxGetWindowsFolder();
+    throw std::runtime_error("out of memory");
+  }, error), std::runtime_error);
+  EXPECT_EQ(AfxGetWindowsFolder(), before);
+  EXPECT_NE(windowsFolder, before);
+  EXPECT_FALSE(PathExists(windowsFolder.ToUtf8()));
 }
 
 TEST(PrivateProfile, ValuesTheReaderWouldChangeAreRefused) {
