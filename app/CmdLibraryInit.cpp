@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "app/Command.h"
+#include "platform/CString.h"
+#include "platform/FileSystem.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,7 +36,10 @@ int RunInit(const std::vector<std::string>& args) {
   }
   for (int c = 1; c <= 6; ++c) {
     fs::path sub = root / ("Sub" + std::to_string(c));
-    if (fs::is_directory(sub, ec)) continue;
+    // Found whatever its letter case, as the module finds it: a library
+    // made where case is ignored may spell it SUB1, and a new empty Sub1
+    // beside it would hide its pictures.
+    if (fs::is_directory(sub, ec) || AfxFolderExists(CString::FromUtf8(sub.string()))) continue;
     fs::create_directory(sub, ec);
     if (ec) {
       std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", sub.c_str(), ec.message().c_str());

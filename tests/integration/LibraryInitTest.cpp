@@ -31,6 +31,21 @@ TEST(LibraryInit, MakesTheFolderAndItsSixCategoryFoldersOnly) {
   EXPECT_EQ(Names(lib).size(), 6u);
 }
 
+// A library made on a file system that ignores case may have its category
+// folders in capitals. The module reads those as Sub1 to Sub6; a second,
+// empty Sub1 beside SUB1 would hide the pictures, and the next open would
+// drop their flags from the index.
+TEST(LibraryInit, LeavesCategoryFoldersSpelledInAnotherCase) {
+  TempDir dir;
+  const std::string lib = dir.File("flags");
+  std::set<std::string> folders;
+  for (int c = 1; c <= 6; ++c) folders.insert("SUB" + std::to_string(c));
+  for (const std::string& f : folders) std::filesystem::create_directories(lib + "/" + f);
+  WriteFileText(lib + "/SUB1/CHN.png", "x");
+  EXPECT_EQ(RunVokflag("library init '" + lib + "'"), 0);
+  EXPECT_EQ(Names(lib), folders);
+}
+
 TEST(LibraryInit, RefusesWhatItCannotMake) {
   TempDir dir;
   EXPECT_EQ(RunVokflag("library init '" + dir.File("missing/parent") + "'"), 1);
