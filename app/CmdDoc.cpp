@@ -267,9 +267,12 @@ int RunPack(const std::vector<std::string>& args) {
     std::string name = source.filename().string();
     if (SameNameIgnoringCase(name, fs::path(file).filename().string()))
       return Fail(W("the picture " + source.string() + " has the document's name; they cannot share one folder"));
-    auto [it, added] = byName.emplace(name, source);
-    if (!added && !fs::equivalent(it->second, source, ec))
-      return Fail(W("two pictures are called " + name + "; they cannot share one folder"));
+    // Names in DIR are found ignoring case, so flag.png and FLAG.png would
+    // be one file there: the second copy would replace the first.
+    for (const auto& [other, otherSource] : byName)
+      if (SameNameIgnoringCase(other, name) && !fs::equivalent(otherSource, source, ec))
+        return Fail(W("two pictures are called " + name + "; they cannot share one folder"));
+    byName.emplace(name, source);
   }
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) return Fail(W("cannot make the folder " + dir.string()));

@@ -166,6 +166,34 @@ TEST(DocCommands, PackCopiesTheDocumentAndItsPicturesAndLeavesTheOriginal) {
   EXPECT_FALSE(PathExists(dir.File("out2")));
 }
 
+// Two pictures whose names differ only in letter case cannot share the
+// pack's folder: names there are found ignoring case, so one copy would
+// land on the other and both flags would show the same picture.
+TEST(DocCommands, PackRefusesPicturesWhoseNamesDifferOnlyInCase) {
+  TempDir dir;
+  WriteFileBytes(dir.File("x/flag.png"), MakeTinyBmp(2, 2, 0x0000FF));
+  WriteFileBytes(dir.File("y/FLAG.png"), MakeTinyBmp(2, 2, 0xFF0000));
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "a.xml", "--picture", "x/flag.png"}).exit, 0);
+  ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "b.xml", "--picture", "y/FLAG.png"}).exit, 0);
+  // One document holding both flags: b's item joins a's list.
+  auto text = [&](const char* name) {
+    Bytes b = ReadFileBytes(dir.File(name));
+    return std::string(b.begin(), b.end());
+  };
+  std::string a = text("a.xml"), b = text("b.xml");
+  const size_t from = b.find("    <Item"), to = b.find("</CVokObList>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  a.insert(a.find("  </CVokObList>"), b.substr(from, to - from - 2));
+  WriteFileText(dir.File("both.xml"), a);
+  ASSERT_NE(Vokflag(dir, {"doc", "show", "both.xml"}).out.find("flag 2"), std::string::npos);
+
+  Outcome packed = Vokflag(dir, {"doc", "pack", "both.xml", "out"});
+  EXPECT_EQ(packed.exit, 1);
+  EXPECT_NE(packed.err.find("two pictures are called"), std::string::npos) << packed.err;
+  EXPECT_FALSE(PathExists(dir.File("out")));
+}
+
 TEST(DocCommands, DamagedDocumentsAreNamedInTheErrorAndNothingIsWritten) {
   TempDir dir;
   ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", "good.vfd"}).exit, 0);
