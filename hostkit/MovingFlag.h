@@ -54,9 +54,8 @@ public:
   };
   // The flat rows when they hold what key names, else null.
   const tagCOLOR32* KeptFlat(const FlatKey& key) const;
-  // Room for the n pixels of the flat rows that key names, holding whatever
-  // was there (and forgetting what they held until Remember); null when
-  // memory runs out.
+  // Room for n pixels of flat rows, holding whatever was there; what they
+  // held is forgotten until Remember. Null when memory runs out.
   tagCOLOR32* Flat(size_t n);
   // The flat rows now hold what key names.
   void Remember(const FlatKey& key) { m_flatKey = key; m_flatKnown = true; }
