@@ -85,11 +85,13 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
   // picture can be painted.
   if (clip.IsRectEmpty() || r0 >= r1 || k0 >= k1) return flag.Draw(rect, mixMode, pBlock, pClip);
 
-  // The flat picture's rows that the part's boxes reach, as the module
-  // prepares it: Draw replaces every pixel of a block that holds just those
-  // rows and columns of the target (and keeps them for the next frame).
+  // The flat picture's rows that the part's boxes reach at any phase, as
+  // the module prepares it: Draw replaces every pixel of a block that holds
+  // just those rows and columns of the target. Rows that do not follow the
+  // phase let the module keep its prepared picture, and this instance its
+  // flat rows, from frame to frame.
   int first = 0, last = 0;
-  if (!wave::SourceRowsFor(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last, phase)) return 0;
+  if (!wave::SourceRowsForEveryPhase(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last)) return 0;
   // The flat rows of the last frame serve again while the picture file and
   // the part are the same. A file whose identity cannot be read is drawn
   // afresh, and the module decides whether it can be painted.
