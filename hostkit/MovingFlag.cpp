@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "flag/VokFlagObj.h"
 #include "module/host/VokMemBlock.h"
@@ -30,8 +31,37 @@ private:
 };
 }  // namespace
 
+tagCOLOR32* CMovingFlagBuffers::Buffer::Reserve(size_t n) {
+  if (n > size || n < size / 4) {
+    // The old block goes first, so that the peak is the new one alone.
+    pixels.reset();
+    size = 0;
+    // new[] of a plain struct leaves the pixels as they are: no clearing.
+    pixels.reset(new (std::nothrow) tagCOLOR32[n]);
+    if (!pixels) return nullptr;
+    size = n;
+  }
+  return pixels.get();
+}
+
+const tagCOLOR32* CMovingFlagBuffers::KeptFlat(const FlatKey& key) const {
+  return m_flatKnown && m_flatKey == key ? m_flat.pixels.get() : nullptr;
+}
+
+tagCOLOR32* CMovingFlagBuffers::Flat(size_t n) {
+  m_flatKnown = false;
+  return m_flat.Reserve(n);
+}
+
 int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip,
                double phase) {
+  CMovingFlagBuffers buffers;
+  return DrawFlagAt(flag, rect, mixMode, pBlock, pClip, phase, &buffers);
+}
+
+int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip,
+               double phase, CMovingFlagBuffers* pBuffers) {
+  if (!pBuffers) return DrawFlagAt(flag, rect, mixMode, pBlock, pClip, phase);
   if (!std::isfinite(phase)) return 0;
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Whatever does not wave, or waves still, or cannot be painted at all is
@@ -55,26 +85,44 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
   // picture can be painted.
   if (clip.IsRectEmpty() || r0 >= r1 || k0 >= k1) return flag.Draw(rect, mixMode, pBlock, pClip);
 
-  // The flat picture's rows that the part's boxes reach, as the module
-  // prepares it: Draw replaces every pixel of a block that holds just those
-  // rows and columns of the target (and keeps them for the next frame).
+  // The flat picture's rows that the part's boxes reach at any phase, as
+  // the module prepares it: Draw replaces every pixel of a block that holds
+  // just those rows and columns of the target. Rows that do not follow the
+  // phase let the module keep its prepared picture, and this instance its
+  // flat rows, from frame to frame.
   int first = 0, last = 0;
-  if (!wave::SourceRowsFor(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last, phase)) return 0;
-  CVokMemBlock flat;
-  if (!flat.Create(CSize(LONG(k1 - k0), LONG(last - first)))) return 0;
-  {
+  if (!wave::SourceRowsForEveryPhase(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last)) return 0;
+  // The flat rows of the last frame serve again while the picture file and
+  // the part are the same. A file whose identity cannot be read is drawn
+  // afresh, and the module decides whether it can be painted.
+  CMovingFlagBuffers::FlatKey key;
+  key.path = flag.GetPicFile();
+  const bool identified = AfxGetFileIdentity(key.path, key.identity) != FALSE;
+  key.w = w, key.h = h, key.k0 = k0, key.k1 = k1, key.first = first, key.last = last;
+  const size_t cols = size_t(k1 - k0);
+  const tagCOLOR32* flatPixels = identified ? pBuffers->KeptFlat(key) : nullptr;
+  if (!flatPixels) {
+    // Draw with the replace mode writes every pixel of the flat block, so
+    // it is not cleared first.
+    tagCOLOR32* const room = pBuffers->Flat(cols * size_t(last - first));
+    if (!room) return 0;
+    CVokMemBlock flat;
+    flat.Attach(room, CSize(LONG(k1 - k0), LONG(last - first)));
     MapModeFor plane(flag, FLAG_MAP_PLANE);
     const CRect at(LONG(-k0), LONG(-first), LONG(w - k0), LONG(h - first));
     if (!flag.Draw(at, MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return 0;
+    if (identified) pBuffers->Remember(key);
+    flatPixels = room;
   }
-  CVokMemBlock waved;
-  if (!waved.Create(CSize(LONG(k1 - k0), LONG(r1 - r0)))) return 0;
-  if (!wave::WavePart(int(w), int(h), flat.GetAddress(), first, last, waved.GetAddress(), int(k0), int(k1), int(r0),
-                      int(r1), phase))
+  // The wave writes every pixel of the waved part.
+  tagCOLOR32* const wavedPixels = pBuffers->Waved(cols * size_t(r1 - r0));
+  if (!wavedPixels) return 0;
+  if (!wave::WavePart(int(w), int(h), flatPixels, first, last, wavedPixels, int(k0), int(k1), int(r0), int(r1),
+                      phase))
     return 0;
   // The part's place in the block lies inside the clip area, so it fits
   // 32 bits, and the mix paints all of it.
   const CRect at(LONG(rect.left + k0), LONG(rect.top + r0), LONG(rect.left + k1), LONG(rect.top + r1));
-  MixPictureIntoBlock(waved.GetAddress(), k1 - k0, r1 - r0, at, mixMode, pBlock, pClip);
+  MixPictureIntoBlock(wavedPixels, k1 - k0, r1 - r0, at, mixMode, pBlock, pClip);
   return 1;
 }

@@ -82,6 +82,10 @@ bool VectorPathAvailable();
 // more rows at most, never outside the picture); false for a part that does
 // not lie inside the picture or a phase that is not finite.
 bool SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last, double phase = 0.0);
+// Rows as SourceRowsFor gives them, holding those of every phase: a host
+// that waves the same part at a new phase each frame asks the module for the
+// same flat rows every time. False for a part as above.
+bool SourceRowsForEveryPhase(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last);
 // Waves the part into out ((c1 - c0) x (n1 - n0) pixels, rows bottom-up)
 // from view, which holds source columns [c0, c1) of memory rows [s0, s1)
 // ((c1 - c0) x (s1 - s0) pixels). The columns are split into bands for the

@@ -91,23 +91,31 @@ void WalkPart(const WaveJob& job, int first, int last, double shift, bool allowV
   VokPublicRunBands(bands, RunBand, &work);
 }
 
-// The picture rows [top, bottom] that the boxes of columns [c0, c1) reach
-// over output rows [j0, j1): each column's position is its offset plus j
-// steps, give or take the rounding of the repeated addition, which stays far
-// below the margin of one row.
+// The picture rows [top, bottom] that the boxes of output rows [j0, j1)
+// reach for columns whose offsets lie in [low, high]: each column's position
+// is its offset plus j steps, give or take the rounding of the repeated
+// addition, which stays far below the margin of one row.
+void RowsBetween(int H, double low, double high, int j0, int j1, int& top, int& bottom) {
+  low = low + double(j0) * kRowStep;
+  high = high + double(j1 - 1) * kRowStep;
+  const double margin = 1.0 + double(j1) * (double(j1) * 2.0 + double(H) * 2.0 + 8.0) * 0x1p-50;
+  const double first = std::floor(low - margin), last = std::floor(high + margin) + 2.0;
+  top = int(std::clamp(first, 0.0, double(H - 1)));
+  bottom = int(std::clamp(last, double(top), double(H - 1)));
+}
+
+// The rows that the boxes of columns [c0, c1) reach over output rows
+// [j0, j1) at one shift.
 void RowsReached(int W, int H, double shift, int c0, int c1, int j0, int j1, int& top, int& bottom) {
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
   double low = INFINITY, high = -INFINITY;
   for (int i = c0; i < c1; ++i) {
     const double y0 = ColumnOffset(i, W, A, h, shift);
-    low = std::min(low, y0 + double(j0) * kRowStep);
-    high = std::max(high, y0 + double(j1 - 1) * kRowStep);
+    low = std::min(low, y0);
+    high = std::max(high, y0);
   }
-  const double margin = 1.0 + double(j1) * (double(j1) * 2.0 + double(H) * 2.0 + 8.0) * 0x1p-50;
-  const double first = std::floor(low - margin), last = std::floor(high + margin) + 2.0;
-  top = int(std::clamp(first, 0.0, double(H - 1)));
-  bottom = int(std::clamp(last, double(top), double(H - 1)));
+  RowsBetween(H, low, high, j0, j1, top, bottom);
 }
 
 bool ValidPart(int W, int H, int c0, int c1, int n0, int n1) {
@@ -129,6 +137,22 @@ bool wave::SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* firs
   if (std::isnan(shift)) return false;
   int top = 0, bottom = 0;
   RowsReached(W, H, shift, c0, c1, H - n1, H - n0, top, bottom);
+  *first = H - 1 - bottom;
+  *last = H - top;
+  return true;
+}
+
+bool wave::SourceRowsForEveryPhase(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last) {
+  if (!first || !last || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+  // A column's offset is -((1 - i / W) * A) * s - h with s, the sine's share,
+  // in [0, 1] whatever the shift: the lowest is the part's left column at
+  // s = 1, the highest -h at s = 0. One more row on each side covers the
+  // rounding of the sine and the products, far below a row.
+  const double A = H * kAmplitude;
+  const double h = A * kBaseDrop;
+  const double low = -((1.0 - double(c0) / W) * A) - h - 1.0, high = -h + 1.0;
+  int top = 0, bottom = 0;
+  RowsBetween(H, low, high, H - n1, H - n0, top, bottom);
   *first = H - 1 - bottom;
   *last = H - top;
   return true;

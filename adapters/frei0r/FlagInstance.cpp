@@ -34,6 +34,8 @@ std::string ReadString(const void* value) {
 FlagInstance::FlagInstance(unsigned width, unsigned height, bool source)
     : m_width(width), m_height(height), m_source(source) {}
 
+FlagInstance::~FlagInstance() = default;
+
 void FlagInstance::SetParam(const void* value, int index) {
   if (!value || !GetParamInfo(index)) return;
   // Some hosts (melt) set every parameter again before each frame; only a
@@ -210,8 +212,12 @@ void FlagInstance::PaintFlag(double seconds, uint32_t* out) {
     CVokMemBlock block;
     block.Attach(m_scratch.data(), CSize(int(cols), int(rows)));
     vokpic::ResetLastPictureStatus();
+    // Made here, where running out of memory is caught, not in the
+    // constructor, which the host calls directly.
+    if (!m_moving) m_moving = std::make_unique<CMovingFlagBuffers>();
     const int drawn =
-        DrawFlagAt(flag, rect, MIXMODE(m_params.MixMode()), &block, nullptr, WavePhaseAt(seconds, m_params.speed));
+        DrawFlagAt(flag, rect, MIXMODE(m_params.MixMode()), &block, nullptr, WavePhaseAt(seconds, m_params.speed),
+                   m_moving.get());
     if (!drawn) {
       ReportDrawFailure(flag.GetPicFile(), libraryOpen);
       return;  // the module left the block as it was

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,17 @@
 #include "module/host/VokTypes.h"
 #include "platform/CString.h"
 
+class CMovingFlagBuffers;
+
 namespace vokfrei0r {
 
 class FlagInstance {
 public:
   // `source`: the frame starts as transparent black instead of the input.
   FlagInstance(unsigned width, unsigned height, bool source);
+  ~FlagInstance();
+  FlagInstance(const FlagInstance&) = delete;
+  FlagInstance& operator=(const FlagInstance&) = delete;
 
   // Values as frei0r passes them: a double for bool and double parameters,
   // a pointer to a char pointer for strings (copied; null counts as empty).
@@ -45,6 +51,8 @@ private:
   // Rows of the painted area, turned bottom-up for the module, kept between
   // frames so that a frame does not allocate.
   std::vector<tagCOLOR32> m_scratch;
+  // The moving wave's flat rows and waved part, kept for the same reason.
+  std::unique_ptr<CMovingFlagBuffers> m_moving;
   // What this instance has already said on stderr for its current values,
   // so that a flag that cannot be painted is not reported on every frame.
   std::vector<std::string> m_reported;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -22,15 +23,18 @@ namespace {
 
 // A picture with a different colour in every column band, so that a wave
 // read from the wrong column shows.
-std::string WriteStripes(const TempDir& dir) {
-  std::vector<unsigned char> bmp = MakeTinyBmp(7, 5, 0x2080C0);
-  // Rows of 7 x 3 bytes padded to 24, after the 54-byte header.
+// `width` columns (at most 8), written to `name`.
+std::string WriteStripes(const TempDir& dir, int width = 7, const char* name = "stripes.bmp") {
+  std::vector<unsigned char> bmp = MakeTinyBmp(width, 5, 0x2080C0);
+  // Rows of width x 3 bytes padded to a multiple of 4, after the 54-byte
+  // header.
+  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) {
-      unsigned char* p = &bmp[54 + size_t(y) * 24 + size_t(x) * 3];
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &bmp[54 + size_t(y) * stride + size_t(x) * 3];
       p[0] = (unsigned char)(30 * x), p[1] = (unsigned char)(200 - 25 * y), p[2] = (unsigned char)(255 - 30 * x);
     }
-  std::string path = dir.File("stripes.bmp");
+  std::string path = dir.File(name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
   return path;
 }
@@ -156,6 +160,59 @@ TEST(MovingFlag, StillOrUnpaintableIsTheModulesDraw) {
   EXPECT_EQ(DrawFlagAt(flag, CRect(2, 3, 20, 15), MIXMODE(MIXMODE_OVER), &block, nullptr,
                        std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_TRUE(frame == untouched) << "a phase that is not a number paints nothing";
+}
+
+// A host instance keeps its buffers and the flat rows from frame to frame:
+// each frame of a run through one set of buffers gives the bytes of a call
+// that starts afresh, whatever the frames before it left behind, also when
+// the picture file is replaced between frames or disappears.
+TEST(MovingFlag, KeptBuffersGiveTheBytesOfAFreshCall) {
+  TempDir dir;
+  const std::string path = WriteStripes(dir);
+  constexpr int kBW = 30, kBH = 24;
+  enum Before { kNothing, kNewPicture, kNoPicture };
+  struct Frame {
+    const char* label;
+    Before before;
+    CRect rect;
+    bool clip;
+    double phase;
+  } const frames[] = {
+      {"first frame", kNothing, CRect(3, 2, 24, 20), false, 0.3},
+      {"next phase, same part", kNothing, CRect(3, 2, 24, 20), false, 0.55},
+      {"clipped: other rows", kNothing, CRect(3, 2, 24, 20), true, 0.55},
+      {"back to the whole part", kNothing, CRect(3, 2, 24, 20), false, 0.8},
+      {"much smaller target", kNothing, CRect(5, 5, 11, 9), false, 0.8},
+      {"larger than ever", kNothing, CRect(-6, -4, 36, 28), false, 0.1},
+      {"moved, same size", kNothing, CRect(-4, -2, 38, 30), false, 0.1},
+      {"the file replaced", kNewPicture, CRect(-4, -2, 38, 30), false, 0.1},
+      {"the new file, next phase", kNothing, CRect(-4, -2, 38, 30), false, 0.35},
+      {"the file gone", kNoPicture, CRect(-4, -2, 38, 30), false, 0.35},
+      {"the file back", kNewPicture, CRect(-4, -2, 38, 30), false, 0.35},
+  };
+  const RECT clipRect{4, 5, 17, 40};
+  CMovingFlagBuffers buffers;
+  CVokFlagObj flag;
+  SetPicture(flag, path, FLAG_MAP_WAVE);
+  int version = 0;
+  for (const Frame& f : frames) {
+    if (f.before == kNewPicture) {
+      // Another width each time, so that the file's size changes too.
+      const std::string next = WriteStripes(dir, 8 - (version++ % 2) * 2, "next.bmp");
+      ASSERT_EQ(std::rename(next.c_str(), path.c_str()), 0) << f.label;
+    } else if (f.before == kNoPicture) {
+      ASSERT_EQ(std::remove(path.c_str()), 0) << f.label;
+    }
+    std::vector<tagCOLOR32> fresh = Pattern(kBW, kBH), kept = fresh;
+    CVokMemBlock a, b;
+    a.Attach(fresh.data(), CSize(kBW, kBH));
+    b.Attach(kept.data(), CSize(kBW, kBH));
+    const RECT* clip = f.clip ? &clipRect : nullptr;
+    const int expected = DrawFlagAt(flag, f.rect, MIXMODE(MIXMODE_OVER), &a, clip, f.phase);
+    EXPECT_EQ(expected, f.before == kNoPicture ? 0 : 1) << f.label;
+    EXPECT_EQ(DrawFlagAt(flag, f.rect, MIXMODE(MIXMODE_OVER), &b, clip, f.phase, &buffers), expected) << f.label;
+    EXPECT_TRUE(fresh == kept) << f.label;
+  }
 }
 
 }  // namespace

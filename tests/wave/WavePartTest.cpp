@@ -98,6 +98,45 @@ TEST(WaveParts, APartIsThatPartOfTheWholeWave) {
   }
 }
 
+// The rows for every phase hold those of each phase, so a view of them
+// waves any phase; the bytes are still the whole reference wave's part.
+TEST(WaveParts, RowsForEveryPhaseHoldEachPhasesRows) {
+  const int W = 301, H = 203;
+  auto src = Noise(W, H, 7);
+  struct { const char* label; int c0, c1, n0, n1; } parts[] = {
+      {"whole", 0, W, 0, H},           {"bottom rows", 0, W, 0, 7},       {"top rows", 0, W, H - 5, H},
+      {"middle, odd", 33, 270, 51, 160}, {"left edge column", 0, 1, 0, H}, {"right edge columns", W - 3, W, 20, 190},
+      {"one row near the top, left", 0, 40, H - 30, H - 29},
+  };
+  const double phases[] = {0.0, 0.1, 0.25, 0.37, 0.5, 0.61, 0.75, 0.9, 0.999, -0.3};
+  LentThreads lent(3);
+  for (auto& p : parts) {
+    int all0 = -1, all1 = -1;
+    ASSERT_TRUE(wave::SourceRowsForEveryPhase(W, H, p.c0, p.c1, p.n0, p.n1, &all0, &all1)) << p.label;
+    ASSERT_TRUE(all0 >= 0 && all0 < all1 && all1 <= H) << p.label;
+    const int pw = p.c1 - p.c0, ph = p.n1 - p.n0;
+    std::vector<tagCOLOR32> view(size_t(pw) * (all1 - all0));
+    for (int m = all0; m < all1; ++m)
+      std::memcpy(&view[size_t(m - all0) * pw], &src[size_t(m) * W + p.c0], size_t(pw) * 4);
+    for (double phase : phases) {
+      int first = -1, last = -1;
+      ASSERT_TRUE(wave::SourceRowsFor(W, H, p.c0, p.c1, p.n0, p.n1, &first, &last, phase)) << p.label;
+      EXPECT_TRUE(all0 <= first && last <= all1) << p.label << " phase " << phase;
+      Picture ref(ReferenceWaveMap(W, H, src.data(), phase));
+      ASSERT_TRUE(ref);
+      std::vector<tagCOLOR32> out(size_t(pw) * ph);
+      ASSERT_TRUE(wave::WavePart(W, H, view.data(), all0, all1, out.data(), p.c0, p.c1, p.n0, p.n1, phase))
+          << p.label << " phase " << phase;
+      bool same = true;
+      for (int m = p.n0; m < p.n1 && same; ++m)
+        same = std::memcmp(&out[size_t(m - p.n0) * pw], ref.get() + size_t(m) * W + p.c0, size_t(pw) * 4) == 0;
+      EXPECT_TRUE(same) << p.label << " phase " << phase;
+    }
+  }
+  int first = 0, last = 0;
+  EXPECT_FALSE(wave::SourceRowsForEveryPhase(W, H, 5, 5, 0, H, &first, &last)) << "an empty part";
+}
+
 TEST(WaveParts, PartsOutsideThePictureOrViewsMissingRowsAreRefused) {
   const int W = 64, H = 48;
   auto src = Noise(W, H, 3);
