@@ -1,7 +1,5 @@
 #include "hostkit/FitPicture.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,8 +41,7 @@ CRect ContainRect(const CRect& box, CSize picture) {
 
 namespace {
 struct KnownSize {
-  long long bytes = -1;
-  long long mtimeNs = 0;
+  AFX_FILE_IDENTITY identity;
   CSize size;
 };
 
@@ -61,16 +58,15 @@ std::map<std::string, KnownSize>& Sizes() {
 }  // namespace
 
 std::optional<CSize> PictureSizeOf(const CString& path) {
-  if (path.IsEmpty()) return std::nullopt;
-  const std::string osPath = AfxOsPath(path);
-  struct stat st {};
-  if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const long long mtime = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  // The size is read again whenever the file may have changed, by the same
+  // identity that decides when a prepared picture is kept.
+  AFX_FILE_IDENTITY identity;
+  if (path.IsEmpty() || !AfxGetFileIdentity(path, identity)) return std::nullopt;
+  const std::string key = path.ToUtf8();
   {
     std::lock_guard<std::mutex> hold(SizesMutex());
-    auto it = Sizes().find(osPath);
-    if (it != Sizes().end() && it->second.bytes == (long long)st.st_size && it->second.mtimeNs == mtime)
-      return it->second.size;
+    auto it = Sizes().find(key);
+    if (it != Sizes().end() && it->second.identity == identity) return it->second.size;
   }
   CRect rect;
   DWORD* pixels = VokPictureLoadPicFile(path, rect);
@@ -79,6 +75,6 @@ std::optional<CSize> PictureSizeOf(const CString& path) {
   const CSize size(rect.Width(), rect.Height());
   std::lock_guard<std::mutex> hold(SizesMutex());
   if (Sizes().size() >= 64) Sizes().clear();
-  Sizes()[osPath] = KnownSize{(long long)st.st_size, mtime, size};
+  Sizes()[key] = KnownSize{identity, size};
   return size;
 }

@@ -22,6 +22,7 @@ std::optional<PictureFit> PictureFitFromName(const char* name);
 CRect ContainRect(const CRect& box, CSize picture);
 
 // The picture file's own size in pixels; nothing when it cannot be read as
-// a picture. Remembered per file while its size and modification time stay
-// the same, so a host may ask on every frame. Safe from any thread.
+// a picture. Remembered per file while its identity (device, inode, size,
+// modification time) stays the same, so a host may ask on every frame. Safe
+// from any thread.
 std::optional<CSize> PictureSizeOf(const CString& path);
