@@ -79,7 +79,7 @@ void FlagInstance::SetParamValue(const void* value, int index) {
     }
     case kParamFit: {
       std::string name = ReadString(value);
-      if (IsFitName(name))
+      if (PictureFitFromName(name.c_str()))
         m_params.fit = name;
       else
         ReportOnce("unknown fit \"" + name + "\" (contain or stretch); keeping \"" + m_params.fit + "\"");

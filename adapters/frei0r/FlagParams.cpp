@@ -46,10 +46,6 @@ int MixModeFromName(const std::string& name) {
   return -1;
 }
 
-bool IsFitName(const std::string& name) {
-  return EqualsAsciiNoCase(name, "contain") || EqualsAsciiNoCase(name, "stretch");
-}
-
 int FlagParams::MixMode() const {
   int m = MixModeFromName(mix);
   return m < 0 ? 0 : m;

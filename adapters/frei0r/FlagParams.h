@@ -75,7 +75,5 @@ struct FlagParams {
 // any other text.
 int MixModeFromName(const std::string& name);
 
-// True for the fit names "contain" and "stretch", in any letter case.
-bool IsFitName(const std::string& name);
 
 }  // namespace vokfrei0r
