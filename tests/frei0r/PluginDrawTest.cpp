@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -368,10 +367,10 @@ TEST_F(PluginFrames, MovingWaveMatchesVokflagDrawAtEachInstant) {
   std::vector<std::vector<uint32_t>> frames;
   for (const Instant& t : instants) {
     std::string png = dir.File("moving.png");
-    std::string cmd = std::string("'") + VOK_PROGRAM_FILE + "' draw --picture '" + picture +
-                      "' --map wave --frame 40x32 --background 80336699 --rect 4,2,34,30 --fit " + t.fit +
-                      " --time " + Decimal(t.seconds) + " --speed " + Decimal(t.speed) + " -o '" + png + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const ProgramRun run = RunProgram({VOK_PROGRAM_FILE, "draw", "--picture", picture, "--map", "wave", "--frame", "40x32",
+                                       "--background", "80336699", "--rect", "4,2,34,30", "--fit", t.fit, "--time",
+                                       Decimal(t.seconds), "--speed", Decimal(t.speed), "-o", png});
+    ASSERT_EQ(run.code, 0) << t.label << ": " << run.err;
     BgraImage drawn;
     ASSERT_TRUE(ReadPng(png, drawn)) << t.label;
     frames.push_back(RunMoving(filter, picture, in, t.seconds, t.speed, t.fit));
