@@ -28,7 +28,7 @@
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
 

@@ -15,8 +15,8 @@
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
-#include "module/host/VokMemBlock.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostapi/VokPicture.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
 

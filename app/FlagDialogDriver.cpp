@@ -2,7 +2,7 @@
 
 #include "app/IndexEntries.h"
 #include "flag/VokFlagObj.h"
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 #include "platform/Dialog.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "module/host/VokObject.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokObject.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"

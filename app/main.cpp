@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Command.h"
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 #include "platform/Person.h"
 
 #ifndef VOK_VERSION

@@ -25,7 +25,7 @@
 #include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokPicture/PictureCache.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 
 namespace {
 // A flag-like 600 x 400 PNG in the temporary folder, written once.

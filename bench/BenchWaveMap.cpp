@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/RenderTiming.h"
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"

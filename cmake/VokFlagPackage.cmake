@@ -8,7 +8,7 @@
 
 set(VOK_HEADER_DIR include/vokflag)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/ DESTINATION ${VOK_HEADER_DIR}/platform FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/module/host/ DESTINATION ${VOK_HEADER_DIR}/module/host FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/hostapi/ DESTINATION ${VOK_HEADER_DIR}/hostapi FILES_MATCHING PATTERN "*.h")
 install(FILES ${CMAKE_SOURCE_DIR}/module/VokFlagExports.h ${CMAKE_SOURCE_DIR}/module/VokFlagApi.h
         DESTINATION ${VOK_HEADER_DIR}/module)
 install(FILES ${CMAKE_SOURCE_DIR}/flag/VokFlagObj.h DESTINATION ${VOK_HEADER_DIR}/flag)

@@ -12,7 +12,7 @@
 
 #include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
 #include "wave/WaveMap.h"

@@ -2,9 +2,9 @@
 
 #include "flag/VokFlagDraw.h"
 #include "flag/VokFlagObj.h"
-#include "module/host/VokMemBlock.h"
-#include "module/host/VokPicture.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostapi/VokPicture.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/GlobalMemory.h"
 #include "wave/PictureMix.h"
 #include "wave/WaveMap.h"

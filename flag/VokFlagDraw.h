@@ -3,7 +3,7 @@
 // kept between frames while the file and the part stay the same.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 

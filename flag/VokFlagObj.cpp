@@ -5,9 +5,9 @@
 #include "library/VokFlagLibrary.h"
 #include "module/ModuleEntry.h"
 #include "module/ModuleStrings.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokRelatedFileObj.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokRelatedFileObj.h"
 #include "platform/Exceptions.h"
 
 IMPLEMENT_SERIAL(CVokFlagObj, CVokObject, 0)

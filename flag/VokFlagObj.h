@@ -4,9 +4,9 @@
 #pragma once
 
 #include "module/VokFlagApi.h"
-#include "module/host/VokObList.h"
-#include "module/host/VokObject.h"
-#include "module/host/VokTypes.h"
+#include "hostapi/VokObList.h"
+#include "hostapi/VokObject.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 #include "platform/Guid.h"

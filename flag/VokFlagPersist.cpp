@@ -2,9 +2,9 @@
 // consults the library: SrcLibID is taken as stored, and the picture path is
 // only offered to the host for relocation.
 #include "flag/VokFlagObj.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
 

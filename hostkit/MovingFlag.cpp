@@ -6,7 +6,7 @@
 #include <new>
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 #include "wave/PictureMix.h"
 #include "wave/WaveMap.h"
 

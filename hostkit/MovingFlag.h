@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
 #include "platform/Geometry.h"

@@ -6,7 +6,7 @@
 #include "library/FlagCategory.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"

@@ -4,7 +4,7 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/FileOps.h"
 
 namespace {

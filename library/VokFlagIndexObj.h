@@ -1,8 +1,8 @@
 // CVokFlagIndexObj: one entry of the flag library.
 #pragma once
 
-#include "module/host/VokIconObj.h"
-#include "module/host/VokObject.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokObject.h"
 #include "platform/CString.h"
 
 class CVokFlagIndexObj : public CVokObject {

@@ -1,9 +1,9 @@
 // The library entry's records: its archive form (inside INDEX.FLG) and its
 // XML form (docs/formats.md), each field in the same order both ways.
 #include "library/VokFlagIndexObj.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 
 void CVokFlagIndexObj::Serialize(CArchive& ar) {

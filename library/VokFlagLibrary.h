@@ -4,8 +4,8 @@
 
 #include "library/FlagCategory.h"
 #include "library/VokFlagIndexObj.h"
-#include "module/host/VokObList.h"
-#include "module/host/VokObject.h"
+#include "hostapi/VokObList.h"
+#include "hostapi/VokObject.h"
 #include "platform/CString.h"
 #include "platform/FileSave.h"
 

@@ -6,9 +6,9 @@
 
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 

@@ -5,7 +5,7 @@
 #include "module/ModuleEntry.h"
 #include "module/ModuleStrings.h"
 #include "module/VokFlagExports.h"
-#include "module/host/VokModuleRC.h"
+#include "hostapi/VokModuleRC.h"
 #include "platform/Profile.h"
 
 namespace {

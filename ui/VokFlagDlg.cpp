@@ -3,7 +3,7 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
 #include "module/ModuleEntry.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/StringArray.h"
 #include "ui/ModuleResources.h"
 

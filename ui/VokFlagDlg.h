@@ -4,7 +4,7 @@
 #pragma once
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 #include "ui/VokFlagListCtrl.h"
 
 class CVokFlagDlg : public CVokAquaBaseDlg {

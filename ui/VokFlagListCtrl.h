@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 
 class CObject;
 class CVokFlagIndexObj;

@@ -3,7 +3,7 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
 #include "module/ModuleEntry.h"
-#include "module/host/VokModuleRC.h"
+#include "hostapi/VokModuleRC.h"
 #include "ui/ModuleResources.h"
 
 CVokFlagNameDlg::CVokFlagNameDlg(CVokFlagIndexObj* pEntry, int editExisting, CWnd* pParent)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "library/VokFlagIndexObj.h"
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 
 class CVokFlagNameDlg : public CVokAquaBaseDlg {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "module/host/VokMemBlock.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostapi/VokPublicApi.h"
 
 void MixPictureIntoBlock(const tagCOLOR32* picture, LONGLONG w, LONGLONG h, const CRect& rect, MIXMODE mixMode,
                          CVokMemBlock* pBlock, const RECT* pClip) {

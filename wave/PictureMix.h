@@ -2,7 +2,7 @@
 // shared with the hosts, which paint a moving wave's picture the same way.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/Geometry.h"
 
 class CVokMemBlock;

@@ -15,7 +15,7 @@
 // independently, and the tests hold these routines to it bit for bit.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 
 namespace wave {
 // The constants exactly as the formulas use them. Several are single-
@@ -89,7 +89,7 @@ bool SourceRowsForEveryPhase(int W, int H, int c0, int c1, int n0, int n1, int* 
 // Waves the part into out ((c1 - c0) x (n1 - n0) pixels, rows bottom-up)
 // from view, which holds source columns [c0, c1) of memory rows [s0, s1)
 // ((c1 - c0) x (s1 - s0) pixels). The columns are split into bands for the
-// threads that the host lends (module/host/VokThreads.h). False, writing
+// threads that the host lends (hostapi/VokThreads.h). False, writing
 // nothing, for a part or phase as above or a view that misses a row that
 // SourceRowsFor names.
 bool WavePart(int W, int H, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, int c0, int c1, int n0, int n1,

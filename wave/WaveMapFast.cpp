@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
 #include "wave/WaveMap.h"
 #include "wave/WaveShade.h"

@@ -8,7 +8,7 @@
 // reading a view of the source that holds every row those boxes reach.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 
 namespace wave {
 

@@ -10,7 +10,7 @@
 #include "hostkit/FitPicture.h"
 #include "hostkit/MovingFlag.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 
@@ -158,7 +158,7 @@ void FlagInstance::Update(double seconds, const uint32_t* in, uint32_t* out) {
 }
 
 // The module paints into bottom-up frames (memory row 0 is the bottom of the
-// picture; the frame contract is in module/host/VokMemBlock.h), while these
+// picture; the frame contract is in hostapi/VokMemBlock.h), while these
 // hosts pass top-down ones. Only the rows and columns
 // that the flag can touch are turned over into the scratch block and back,
 // with the target rectangle moved to match, so every pixel outside the

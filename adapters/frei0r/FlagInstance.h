@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adapters/frei0r/FlagParams.h"
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 
 class CMovingFlagBuffers;

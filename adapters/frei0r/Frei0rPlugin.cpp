@@ -13,7 +13,7 @@ extern "C" {
 #include "adapters/frei0r/FlagInstance.h"
 #include "adapters/frei0r/FlagParams.h"
 #include "adapters/frei0r/HostClock.h"
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 
 #ifndef VOK_FREI0R_SOURCE
 #error "build this file with VOK_FREI0R_SOURCE set to 0 (filter) or 1 (source)"

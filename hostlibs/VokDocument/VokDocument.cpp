@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/FileSave.h"

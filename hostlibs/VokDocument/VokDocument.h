@@ -11,7 +11,7 @@
 // and group.
 #pragma once
 
-#include "module/host/VokObList.h"
+#include "hostapi/VokObList.h"
 #include "platform/CString.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 
 #include <algorithm>
 

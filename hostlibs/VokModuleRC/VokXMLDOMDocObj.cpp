@@ -1,4 +1,4 @@
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "module/host/VokXMLDataType.h"
+#include "hostapi/VokXMLDataType.h"
 
 #include "platform/GlobalMemory.h"
 

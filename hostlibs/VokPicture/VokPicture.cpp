@@ -2,7 +2,7 @@
 // its status for LastPictureStatus (PictureStatus.h), so that a host can say
 // why a picture did not load while the module's calls keep their plain
 // results.
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 
 #include <cstring>
 #include <memory>

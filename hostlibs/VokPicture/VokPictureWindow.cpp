@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "hostlibs/VokPicture/PictureNames.h"
-#include "module/host/VokPicture.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPicture.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/DC.h"
 #include "platform/Person.h"
 #include "platform/StringArray.h"

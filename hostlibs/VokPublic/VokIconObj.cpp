@@ -1,11 +1,11 @@
-#include "module/host/VokIconObj.h"
+#include "hostapi/VokIconObj.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/Archive.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalMemory.h"

@@ -1,4 +1,4 @@
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 
 #include "platform/GlobalMemory.h"
 

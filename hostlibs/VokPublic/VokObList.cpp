@@ -1,8 +1,8 @@
-#include "module/host/VokObList.h"
+#include "hostapi/VokObList.h"
 
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 
 IMPLEMENT_SERIAL(CVokObList, CObList, 0)
 

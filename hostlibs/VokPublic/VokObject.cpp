@@ -1,4 +1,4 @@
-#include "module/host/VokObject.h"
+#include "hostapi/VokObject.h"
 
 #include "platform/Exceptions.h"
 

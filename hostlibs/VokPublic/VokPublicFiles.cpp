@@ -1,4 +1,4 @@
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 
 #include <algorithm>
 

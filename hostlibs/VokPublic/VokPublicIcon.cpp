@@ -2,8 +2,8 @@
 #include <new>
 #include <vector>
 
-#include "module/host/VokIconObj.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokPublicApi.h"
 
 namespace {
 struct Tap {

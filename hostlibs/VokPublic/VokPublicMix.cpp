@@ -1,4 +1,4 @@
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 
 // a over b with straight (not premultiplied) alpha, in integers so that every
 // host and every build mixes to the same bytes. o is the mixed alpha scaled by

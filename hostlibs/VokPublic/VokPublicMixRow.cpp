@@ -8,7 +8,7 @@
 // below the next whole number, farther than half a float's step below 256
 // (2^-17), so rounding the division never reaches it and truncation gives
 // the integer quotient. The test suite checks every pair of alphas.
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

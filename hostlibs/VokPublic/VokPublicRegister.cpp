@@ -1,8 +1,8 @@
 // The host's serialisable classes are known as soon as the host library is
 // loaded, so that archives and documents can create them by name.
-#include "module/host/VokIconObj.h"
-#include "module/host/VokObList.h"
-#include "module/host/VokRelatedFileObj.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokObList.h"
+#include "hostapi/VokRelatedFileObj.h"
 
 static void ForEachClass(void (*f)(CRuntimeClass*)) {
   f(RUNTIME_CLASS(CVokObject));

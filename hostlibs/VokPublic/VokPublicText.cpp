@@ -2,7 +2,7 @@
 #include <mutex>
 #include <string>
 
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 
 LPCWSTR VokPublicToUnicode(LPCSTR text) {
   // Each distinct text is widened once and kept for the life of the

@@ -1,9 +1,9 @@
-// The band service (module/host/VokThreads.h): a pool of lent threads, started
+// The band service (hostapi/VokThreads.h): a pool of lent threads, started
 // when bands first come and joined when the host takes them back, or at the
 // latest when this library is unloaded. One piece of work at a time: a call
 // that finds the pool busy (another host thread, or a band asking for bands)
 // runs its bands itself, so no call ever waits for another's work.
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 
 #include <algorithm>
 #include <atomic>

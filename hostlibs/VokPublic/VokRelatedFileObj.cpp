@@ -1,4 +1,4 @@
-#include "module/host/VokRelatedFileObj.h"
+#include "hostapi/VokRelatedFileObj.h"
 
 #include "platform/Exceptions.h"
 

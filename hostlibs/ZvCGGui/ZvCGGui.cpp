@@ -1,4 +1,4 @@
-#include "module/host/ZvCGGui.h"
+#include "hostapi/ZvCGGui.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/Archive.h"
 
 namespace {

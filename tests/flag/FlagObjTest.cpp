@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "module/host/VokRelatedFileObj.h"
+#include "hostapi/VokRelatedFileObj.h"
 #include "platform/MemoryFaults.h"
 #include "platform/ScriptedPerson.h"
 #include "tests/support/LibraryTestAccess.h"

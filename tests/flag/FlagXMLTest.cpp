@@ -3,9 +3,9 @@
 #include <string>
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokModuleRC.h"
-#include "module/host/VokPublicApi.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokModuleRC.h"
+#include "hostapi/VokPublicApi.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "tests/support/XMLTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 #include "tests/frei0r/Frei0rLoader.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunProgram.h"

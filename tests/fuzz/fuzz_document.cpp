@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hostlibs/VokDocument/VokDocument.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

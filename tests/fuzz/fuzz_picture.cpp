@@ -13,7 +13,7 @@
 
 #include "hostlibs/VokPicture/PictureImage.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/GlobalMemory.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "flag/VokFlagObj.h"
-#include "module/host/VokMemBlock.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"

@@ -38,7 +38,7 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
   ASSERT_TRUE(install.Ok()) << install.Log();
   const std::string prefix = install.Prefix();
   for (const char* file : {"/include/vokflag/flag/VokFlagObj.h", "/include/vokflag/module/VokFlagExports.h",
-                           "/include/vokflag/platform/CString.h", "/include/vokflag/module/host/VokMemBlock.h",
+                           "/include/vokflag/platform/CString.h", "/include/vokflag/hostapi/VokMemBlock.h",
                            "/lib/cmake/VokFlag/VokFlagConfig.cmake", "/lib/pkgconfig/vokflag.pc"})
     EXPECT_TRUE(fs::exists(prefix + file)) << file << " is not installed";
 

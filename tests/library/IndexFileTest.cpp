@@ -11,7 +11,7 @@
 
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokIconObj.h"
+#include "hostapi/VokIconObj.h"
 #include "platform/FileFaults.h"
 #include "platform/LastError.h"
 #include "tests/support/LibraryTestAccess.h"

@@ -5,7 +5,7 @@
 
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "platform/Exceptions.h"
 #include "tests/support/XMLTestSupport.h"
 

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/GlobalMemory.h"
 
 // Calls inside are qualified: the global SampleArea and ShadeColor of the

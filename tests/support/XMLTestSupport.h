@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 
 class XMLNodeCountingTest : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 // painting recorded.
 #include <gtest/gtest.h>
 
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 #include "platform/UserInput.h"
 #include "tests/support/LibraryTestAccess.h"
 #include "ui/VokFlagListCtrl.h"

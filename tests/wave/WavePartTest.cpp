@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "module/host/VokThreads.h"
+#include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"

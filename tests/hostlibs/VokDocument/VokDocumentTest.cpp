@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "module/host/VokIconObj.h"
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The control skinner, and the skinned cell list's hooks that hold a place
 // in its class table without being built.
-#include "module/host/VokGui.h"
+#include "hostapi/VokGui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "module/host/VokModuleRC.h"
+#include "hostapi/VokModuleRC.h"
 
 #include <gtest/gtest.h>
 

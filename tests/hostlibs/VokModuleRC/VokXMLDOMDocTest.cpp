@@ -1,12 +1,12 @@
-#include "module/host/VokXMLDOMDocObj.h"
+#include "hostapi/VokXMLDOMDocObj.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "module/host/VokIconObj.h"
-#include "module/host/VokObList.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokObList.h"
 #include "platform/Exceptions.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/XMLTestSupport.h"

@@ -1,5 +1,5 @@
 // The attribute record of the XML document wrapper.
-#include "module/host/VokXMLDataType.h"
+#include "hostapi/VokXMLDataType.h"
 
 #include <gtest/gtest.h>
 

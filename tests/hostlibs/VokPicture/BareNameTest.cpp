@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "hostlibs/VokPicture/PictureNames.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"

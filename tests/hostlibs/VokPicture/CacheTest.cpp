@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "hostlibs/VokPicture/PictureCache.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "tests/hostlibs/VokPicture/PictureFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -6,7 +6,7 @@
 
 #include "tests/hostlibs/VokPicture/PictureFiles.h"
 #include "tests/support/TempDir.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/GlobalMemory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "hostlibs/VokPicture/PictureStatus.h"
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryFaults.h"
 #include "tests/hostlibs/VokPicture/PictureFiles.h"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "module/host/VokPicture.h"
+#include "hostapi/VokPicture.h"
 #include "platform/GlobalMemory.h"
 #include "tests/support/TempDir.h"
 

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "module/host/VokIconObj.h"
-#include "module/host/VokObList.h"
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokIconObj.h"
+#include "hostapi/VokObList.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/Archive.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 #include "tests/support/TempDir.h"
 
 TEST(RelocateFile, APathThatNamesNoFileMovesToTheDocumentsFolderWhenTheFileIsThere) {

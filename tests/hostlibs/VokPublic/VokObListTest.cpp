@@ -1,8 +1,8 @@
-#include "module/host/VokObList.h"
+#include "hostapi/VokObList.h"
 
 #include <gtest/gtest.h>
 
-#include "module/host/VokIconObj.h"
+#include "hostapi/VokIconObj.h"
 
 namespace {
 // Counts live objects so that a test sees what the list destroyed.

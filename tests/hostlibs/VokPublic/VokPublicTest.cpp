@@ -1,4 +1,4 @@
-#include "module/host/VokPublicApi.h"
+#include "hostapi/VokPublicApi.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "module/host/VokMemBlock.h"
-#include "module/host/VokThreads.h"
-#include "module/host/VokRelatedFileObj.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostapi/VokThreads.h"
+#include "hostapi/VokRelatedFileObj.h"
 #include "platform/MemoryFaults.h"
 #include "tests/support/TempDir.h"
 

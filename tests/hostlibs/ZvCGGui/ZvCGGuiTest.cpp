@@ -1,6 +1,6 @@
 // The skinned window bases: scrolling within the logical area, and the
 // operations that hold a place in the class tables without being built.
-#include "module/host/ZvCGGui.h"
+#include "hostapi/ZvCGGui.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "flag/VokFlagObj.h"
 #include "module/VokFlagExports.h"
-#include "module/host/VokMemBlock.h"
+#include "hostapi/VokMemBlock.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

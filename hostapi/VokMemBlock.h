@@ -18,7 +18,7 @@
 //   freed by it.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/Geometry.h"
 
 class CVokMemBlock {

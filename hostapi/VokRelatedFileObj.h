@@ -2,7 +2,7 @@
 // (VokPublic).
 #pragma once
 
-#include "module/host/VokObList.h"
+#include "hostapi/VokObList.h"
 #include "platform/CString.h"
 #include "platform/Guid.h"
 

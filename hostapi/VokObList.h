@@ -3,7 +3,7 @@
 // its destructor destroys the elements still held.
 #pragma once
 
-#include "module/host/VokObject.h"
+#include "hostapi/VokObject.h"
 #include "platform/ObList.h"
 
 class CVokObList : public CObList {

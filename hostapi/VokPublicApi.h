@@ -1,7 +1,7 @@
 // The utility functions of VokPublic that the module calls.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 

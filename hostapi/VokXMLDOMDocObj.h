@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "module/host/VokXMLDataType.h"
+#include "hostapi/VokXMLDataType.h"
 #include "platform/CString.h"
 #include "platform/XMLDOMNode.h"
 

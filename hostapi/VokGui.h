@@ -2,7 +2,7 @@
 // its skinned cell list and its GUI font.
 #pragma once
 
-#include "module/host/ZvCGGui.h"
+#include "hostapi/ZvCGGui.h"
 
 // The base of the host's skinned modal dialogs.
 class CVokAquaBaseDlg : public CZvDialog {

@@ -3,7 +3,7 @@
 // VokPublicMakeIcon makes them.
 #pragma once
 
-#include "module/host/VokObject.h"
+#include "hostapi/VokObject.h"
 #include "platform/Geometry.h"
 
 class CDC;

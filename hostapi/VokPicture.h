@@ -1,7 +1,7 @@
 // VokPicture: choosing, loading, scaling and showing picture files.
 #pragma once
 
-#include "module/host/VokTypes.h"
+#include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
 
