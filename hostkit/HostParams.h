@@ -1,0 +1,39 @@
+// The flag's host parameters, written once: name, type, default, range and a
+// line of help each. The frei0r plug-ins register theirs from this table, the
+// OBS source and the GStreamer elements name theirs after it, and the
+// editors' description files (Kdenlive, MLT, the manual page) are made from
+// it at build time.
+#pragma once
+
+#include <span>
+
+namespace vokhostkit {
+
+enum class HostParamType {
+  Bool,    // on or off
+  Number,  // a double within [min, max]
+  Text,    // free text (an identifier)
+  Choice,  // one of `choices`
+  File,    // a picture file's path
+  Folder,  // a folder's path
+};
+
+struct HostParam {
+  const char* name;          // "flag", "wave", "left", ...
+  HostParamType type;
+  const char* help;          // one line, for a host's tooltip or description
+  const char* textDefault;   // Text, Choice, File, Folder: the default ("" for none)
+  double numberDefault;      // Bool (0 or 1) and Number: the default
+  double min, max;           // Number: the range as frei0r hosts see it
+  const char* const* choices;  // Choice: null-terminated names, the default first
+};
+
+// Hosts such as ffmpeg pass frei0r parameters by position and cannot skip
+// one, so the order is part of the interface: flag, wave, left, top, width,
+// height, mix, picture, library, speed, fit; new ones go after the others.
+std::span<const HostParam> HostParams();
+
+// The entry named `name`; null for any other name.
+const HostParam* FindHostParam(const char* name);
+
+}  // namespace vokhostkit
