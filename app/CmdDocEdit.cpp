@@ -51,6 +51,10 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   if (auto v = o.Get("--index"); v && !ParseIndex(*v, index)) return Usage("--index is a flag number from 1");
   const CString path = CString::FromOsBytes(o.Positionals()[0]);
 
+  std::string why;
+  if (!VokOpenScreen(why))
+    return Fail(why + "; without a display use vokflag doc show to read a document and doc new to make one");
+
   CVokObList objects;
   VokDocumentForm form;
   CString error;
@@ -65,10 +69,6 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   // Edits that could not be saved would be lost after OK: refused before
   // any window opens.
   if (!VokDocumentCanSave(path, error)) return Fail(error.ToOsBytes() + "; nothing was edited");
-
-  std::string why;
-  if (!VokOpenScreen(why))
-    return Fail(why + "; without a display use vokflag doc show to read a document and doc new to make one");
 
   // The dialog shows the library and can change it, so a chosen library is
   // held as the editing commands hold it; without one (the built-in sample

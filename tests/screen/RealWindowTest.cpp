@@ -337,6 +337,20 @@ TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   EXPECT_NE(shown.find("SrcLibID    CHN"), std::string::npos) << shown;
 }
 
+TEST_F(RealWindowTest, ADocumentThatCannotBeSavedIsRefusedBeforeAnyWindow) {
+  // Edits made in the dialog would be lost after OK.
+  const std::string doc = dir.File("doc.xml");
+  ASSERT_EQ(RunProgram({VOK_PROGRAM_FILE, "doc", "new", "-o", doc, "--flag", "CHN"}).code, 0);
+  fs::permissions(doc, fs::perms::owner_read);
+  const std::vector<unsigned char> before = ReadFileBytes(doc);
+  Start({"doc", "edit", doc, "--library", library});
+  EXPECT_EQ(program->Wait(20), 1);
+  EXPECT_TRUE(Shown().empty()) << "no dialog was shown";
+  const std::string output = ReadText(dir.File("output.txt"));
+  EXPECT_NE(output.find("read-only"), std::string::npos) << output;
+  EXPECT_EQ(ReadFileBytes(doc), before);
+}
+
 TEST_F(RealWindowTest, TheChineseTemplatesOpenWithTheirCaptions) {
   struct Case { const char* language; const char* caption; int width; };
   const Case cases[] = {{"2052", "旗帜参数", 297}, {"1028", "旗幟參數", 297}};
