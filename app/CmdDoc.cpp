@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/PrintableText.h"
 #include "app/CmdDocEdit.h"
 #include "app/Command.h"
 #include "app/Json.h"
@@ -25,6 +24,8 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
+#include "platform/LastError.h"
+#include "platform/PrintableText.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,12 @@ void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& l
     VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
     return;
   }
-  if (flag.GetPicFile().IsEmpty())
+  SetLastError(ERROR_SUCCESS);
+  const bool noPicture = flag.GetPicFile().IsEmpty();
+  if (noPicture && GetLastError() == ERROR_BAD_PATHNAME)
+    VokWarning("the picture name of flag " + flag.SrcLibID.ToUtf8() +
+               " leads outside the library folder; it is not drawn; the document names it anyway");
+  else if (noPicture)
     VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
                AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();

@@ -1,4 +1,3 @@
-#include "platform/PrintableText.h"
 #include "app/Command.h"
 
 #include <strings.h>
@@ -6,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/PrintableText.h"
 
 namespace {
 // Function-local so that registrations from other files' static objects

@@ -69,8 +69,9 @@ public:
   // library and its folder are as they were.
   int AddFlag(int category, CWnd* pParent);
   // After the user's confirmation removes the entry and, unless another
-  // entry of the category names the same picture, its picture file. 1 when
-  // the entry was deleted.
+  // entry (of any category) names the same picture file, that picture, once
+  // the index is written. 1 when the entry was deleted, also when its
+  // picture could not be removed.
   int DeleteFlag(int category, int index);
   // Runs the name dialog on the entry; 1 unless it was cancelled.
   int RenameFlag(int category, int index, CWnd* pParent);
