@@ -36,10 +36,6 @@ std::span<const HostParam> HostParams();
 // The entry named `name`; null for any other name (or null).
 const HostParam* FindHostParam(const char* name);
 
-// The position of the entry named `name` in HostParams(); -1 for any other
-// name.
-int HostParamIndex(const char* name);
-
 // True when a host may set the parameter to `text`: any text for Text, File
 // and Folder, one of the names in any letter case for Choice; false for
 // Bool and Number, which are not texts, and for null.

@@ -33,11 +33,11 @@ bool StartsASignature(const uint8_t* data, size_t size) {
   return false;
 }
 
-std::string PictureFormatNames(const char* last) {
+std::string PictureFormatNames(const char* separator, const char* lastSeparator) {
   std::string names;
   const size_t n = std::size(kFormats);
   for (size_t i = 0; i < n; ++i) {
-    if (i) names += i + 1 == n ? std::string(" ") + last + " " : std::string(", ");
+    if (i) names += i + 1 == n ? lastSeparator : separator;
     names += kFormats[i].name;
   }
   return names;
