@@ -1,8 +1,8 @@
 // The flag's host parameters, written once: name, type, default, range and a
 // line of help each. The frei0r plug-ins register theirs from this table, the
 // OBS source and the GStreamer elements name theirs after it, and the
-// editors' description files (Kdenlive, MLT, the manual page) are made from
-// it at build time.
+// editors' description files (Kdenlive, MLT, the manual page) are to be made
+// from it at build time.
 #pragma once
 
 #include <span>
