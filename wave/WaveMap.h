@@ -75,6 +75,22 @@ double ColumnShade(int i, int W, double shift);
 tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector);
 bool VectorPathAvailable();
 
+// The column walks. The vector path takes the one named by UseWalk, else by
+// the VOK_WAVE_WALK variable (scalar, avx2 or avx512) when the processor
+// runs it, else the best one it runs. All give the same bytes.
+enum class Walk { Scalar, Avx2, Avx512 };
+// True when this processor (and this build) runs the walk.
+bool WalkRuns(Walk walk);
+// "scalar", "avx2" or "avx512".
+const char* WalkName(Walk walk);
+// The walk the vector path takes now.
+Walk WalkInUse();
+// For tests and benchmarks: the vector path takes `walk` from now on (false,
+// changing nothing, when the processor does not run it); UseBestWalk goes
+// back to the variable's choice or the best.
+bool UseWalk(Walk walk);
+void UseBestWalk();
+
 // A part of the wave of a picture: the output columns [part.k0, part.k1)
 // and output memory rows [part.r0, part.r1) of a part.w x part.h picture
 // (rows bottom-up, as the picture's). Painting only what is seen prepares

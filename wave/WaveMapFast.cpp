@@ -5,8 +5,11 @@
 // offset and is advanced to the part's first row by the same repeated
 // addition that walks the rows, so a part gives the bytes of the whole.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "hostapi/VokThreads.h"
@@ -24,12 +27,32 @@ namespace {
 constexpr int kBandColumns = 32;
 constexpr LONGLONG kMinThreadedPixels = 64 * 1024;
 
+// What UseWalk set: -1 for none, else a Walk.
+std::atomic<int> g_forced{-1};
+
+// The walk that VOK_WAVE_WALK names when the processor runs it, else the
+// best it runs; read once, as the variable does not change under a process.
+Walk ChosenWalk() {
+  static const Walk chosen = [] {
+    if (const char* name = std::getenv("VOK_WAVE_WALK"))
+      for (Walk w : {Walk::Scalar, Walk::Avx2, Walk::Avx512})
+        if (std::strcmp(name, WalkName(w)) == 0 && WalkRuns(w)) return w;
+    for (Walk w : {Walk::Avx512, Walk::Avx2})
+      if (WalkRuns(w)) return w;
+    return Walk::Scalar;
+  }();
+  return chosen;
+}
+
 const WaveWalk& VectorWalk(bool allowVector) {
+  if (!allowVector) return kScalarWalk;
+  switch (WalkInUse()) {
 #if defined(__x86_64__)
-  if (allowVector && VectorPathAvailable()) return kAvx2Walk;
+    case Walk::Avx512: return kAvx512Walk;
+    case Walk::Avx2: return kAvx2Walk;
 #endif
-  (void)allowVector;
-  return kScalarWalk;
+    default: return kScalarWalk;
+  }
 }
 
 struct BandWork {
@@ -127,13 +150,41 @@ bool ValidPart(const VisiblePart& p) {
 }
 }  // namespace
 
-bool wave::VectorPathAvailable() {
+bool wave::VectorPathAvailable() { return WalkRuns(Walk::Avx2); }
+
+bool wave::WalkRuns(Walk walk) {
+  switch (walk) {
+    case Walk::Scalar: return true;
 #if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
+    case Walk::Avx2: return __builtin_cpu_supports("avx2");
+    case Walk::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 #endif
+    default: return false;
+  }
 }
+
+const char* wave::WalkName(Walk walk) {
+  switch (walk) {
+    case Walk::Avx2: return "avx2";
+    case Walk::Avx512: return "avx512";
+    default: return "scalar";
+  }
+}
+
+Walk wave::WalkInUse() {
+  const int forced = g_forced.load(std::memory_order_relaxed);
+  return forced >= 0 ? Walk(forced) : ChosenWalk();
+}
+
+bool wave::UseWalk(Walk walk) {
+  if (!WalkRuns(walk)) return false;
+  g_forced.store(int(walk), std::memory_order_relaxed);
+  return true;
+}
+
+void wave::UseBestWalk() { g_forced.store(-1, std::memory_order_relaxed); }
 
 bool wave::SourceRowsFor(const VisiblePart& part, int* first, int* last, double phase) {
   if (!first || !last || !ValidPart(part)) return false;

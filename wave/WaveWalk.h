@@ -42,6 +42,12 @@ struct WaveWalk {
 extern const WaveWalk kScalarWalk;
 #if defined(__x86_64__)
 extern const WaveWalk kAvx2Walk;
+extern const WaveWalk kAvx512Walk;
 #endif
+
+// One shaded output pixel of the view column `at` (counted from the view's
+// first column) at running position y, as the scalar walk makes it: for the
+// vector walks' rare rows at the moved picture's edges.
+tagCOLOR32 ShadedSample(const WaveJob& job, int at, double y, double slope);
 
 }  // namespace wave

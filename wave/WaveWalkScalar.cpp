@@ -59,10 +59,15 @@ inline bool MakeBox(double y, int H, ColumnBox& box) {
 
 inline BYTE Trunc255(double v) { return BYTE(int(v)); }
 
-// One output pixel of the column whose view pixels start at `column`.
-inline tagCOLOR32 SampleScalar(const WaveJob& job, const tagCOLOR32* column, double y, const BYTE* lut) {
+// One output pixel of the column whose view pixels start at `column`;
+// shade(v) is the shaded value of the 8-bit channel v.
+template <class Shade>
+inline tagCOLOR32 SampleWith(const WaveJob& job, const tagCOLOR32* column, double y, Shade shade) {
   ColumnBox box;
-  if (!MakeBox(y, job.H, box)) return tagCOLOR32{lut[0], lut[0], lut[0], 0};
+  if (!MakeBox(y, job.H, box)) {
+    const BYTE grey = shade(0);
+    return tagCOLOR32{grey, grey, grey, 0};
+  }
   const tagCOLOR32* p = column + LONGLONG(job.viewBottom - box.iy) * job.viewStride;
   double covered = box.w[0];
   double sr = p->r * box.w[0], sg = p->g * box.w[0], sb = p->b * box.w[0];
@@ -74,9 +79,9 @@ inline tagCOLOR32 SampleScalar(const WaveJob& job, const tagCOLOR32* column, dou
     sb += p->b * box.w[k];
   }
   tagCOLOR32 out;
-  out.r = lut[Trunc255(sr / covered)];
-  out.g = lut[Trunc255(sg / covered)];
-  out.b = lut[Trunc255(sb / covered)];
+  out.r = shade(Trunc255(sr / covered));
+  out.g = shade(Trunc255(sg / covered));
+  out.b = shade(Trunc255(sb / covered));
   out.a = Trunc255((covered / (covered + box.uncovered)) * 255.0);
   return out;
 }
@@ -92,7 +97,8 @@ void WalkScalar(const WaveJob& job, int first, int last, double* ys, const doubl
     for (int j = job.rowBegin; j < job.rowEnd; ++j) {
       tagCOLOR32* row = job.out + LONGLONG(job.rowEnd - 1 - j) * job.outStride + (c0 - job.viewColumn);
       for (int k = 0; k < n; ++k) {
-        row[k] = SampleScalar(job, column + k, y[k], lut[k]);
+        const BYTE* shades = lut[k];
+        row[k] = SampleWith(job, column + k, y[k], [shades](BYTE v) { return shades[v]; });
         y[k] = y[k] + kRowStep;
       }
     }
@@ -101,5 +107,9 @@ void WalkScalar(const WaveJob& job, int first, int last, double* ys, const doubl
 }  // namespace
 
 const WaveWalk kScalarWalk = {WalkScalar, 1};
+
+tagCOLOR32 ShadedSample(const WaveJob& job, int at, double y, double slope) {
+  return SampleWith(job, job.view + at, y, [slope](BYTE v) { return ShadeChannel(v, slope); });
+}
 
 }  // namespace wave

@@ -1,4 +1,4 @@
-// The wave map's fast walk against the plain one on pictures of any small
+// Every wave map walk the processor runs against the plain one on pictures of any small
 // size and content at phases on both sides of zero (bit for bit), a part of
 // the wave made from a view of only the rows it names against that part of
 // the plain one, and the area filter on arbitrary boxes (never a crash or an
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/EveryWalk.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 #include "platform/GlobalMemory.h"
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reinterpret_cast<uint8_t*>(src.data())[i] = size ? data[i % size] : uint8_t(i * 37);
 
   tagCOLOR32* ref = ReferenceWaveMap(W, H, src.data(), phase);
-  for (bool vector : {false, true}) {
-    tagCOLOR32* fast = wave::WaveMapWith(W, H, src.data(), phase, vector);
+  for (wave::Walk walk : RunnableWalks()) {
+    ScopedWalk use(walk);
+    tagCOLOR32* fast = wave::WaveMapWith(W, H, src.data(), phase, true);
     if (!ref || !fast || std::memcmp(ref, fast, src.size() * 4) != 0) std::abort();
     GlobalFree(fast);
   }
@@ -47,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<tagCOLOR32> view(size_t(pw) * size_t(last - first));
   for (int m = first; m < last; ++m) std::memcpy(&view[size_t(m - first) * pw], &src[size_t(m) * W + c0], size_t(pw) * 4);
   std::vector<tagCOLOR32> part(size_t(pw) * size_t(n1 - n0));
-  for (bool vector : {false, true}) {
-    if (!wave::WavePart(VisiblePart{W, H, c0, c1, n0, n1}, view.data(), first, last, part.data(), phase, vector)) std::abort();
+  for (wave::Walk walk : RunnableWalks()) {
+    ScopedWalk use(walk);
+    if (!wave::WavePart(VisiblePart{W, H, c0, c1, n0, n1}, view.data(), first, last, part.data(), phase, true)) std::abort();
     for (int m = n0; m < n1; ++m)
       if (std::memcmp(&part[size_t(m - n0) * pw], ref + size_t(m) * W + c0, size_t(pw) * 4) != 0) std::abort();
   }

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/EveryWalk.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveShade.h"
 #include "platform/GlobalMemory.h"
@@ -52,16 +53,17 @@ std::vector<tagCOLOR32> Bands(int W, int H) {
   return v;
 }
 
-// Both fast walks (the vector one where the processor has it) against the
-// plain reference on one picture at one phase, bit for bit.
+// Every walk the processor runs against the plain reference on one picture
+// at one phase, bit for bit.
 void ExpectWalksMatchTheReference(const char* label, int W, int H, const std::vector<tagCOLOR32>& src, double phase) {
   Picture ref(ReferenceWaveMap(W, H, src.data(), phase));
   ASSERT_TRUE(ref) << label;
-  for (bool vector : {false, true}) {
-    if (vector && !wave::VectorPathAvailable()) continue;
-    Picture fast(wave::WaveMapWith(W, H, src.data(), phase, vector));
+  for (wave::Walk walk : RunnableWalks()) {
+    ScopedWalk use(walk);
+    Picture fast(wave::WaveMapWith(W, H, src.data(), phase, true));
     ASSERT_TRUE(fast) << label;
-    EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(W) * H)) << label << " phase " << phase << " vector " << vector;
+    EXPECT_TRUE(SameBytes(ref.get(), fast.get(), size_t(W) * H))
+        << label << " phase " << phase << " walk " << wave::WalkName(walk);
   }
 }
 
@@ -116,14 +118,15 @@ TEST(WaveMap, WorkedExampleFourByTen) {
   };
   for (DWORD alpha : {0x00u, 0x80u, 0xFFu}) {
     auto src = Filled(4, 10, (alpha << 24) | 0xFF8040);
-    for (bool vector : {false, true}) {
-      Picture out(wave::WaveMapWith(4, 10, src.data(), 0.0, vector));
+    for (wave::Walk walk : RunnableWalks()) {
+      ScopedWalk use(walk);
+      Picture out(wave::WaveMapWith(4, 10, src.data(), 0.0, true));
       ASSERT_TRUE(out);
       for (int row = 0; row < 10; ++row) {
         const DWORD* expected = rows[row == 0 ? 0 : row <= 7 ? 1 : row - 6];
         for (int col = 0; col < 4; ++col)
           EXPECT_EQ(VokColorToDword(At(out.get(), 4, 10, col, row)), expected[col])
-              << "row " << row << " column " << col << " source alpha " << alpha << " vector " << vector;
+              << "row " << row << " column " << col << " source alpha " << alpha << " walk " << wave::WalkName(walk);
       }
     }
   }
@@ -174,6 +177,43 @@ TEST(WaveMap, FastWalkMatchesThePlainOneBitForBit) {
 TEST(WaveMap, FastWalkMatchesThePlainOneOnFlatBands) {
   struct { const char* label; int W, H; } sizes[] = {{"wide", 640, 400}, {"odd", 257, 129}, {"narrow", 12, 300}};
   for (auto& s : sizes) ExpectWalksMatchTheReference(s.label, s.W, s.H, Bands(s.W, s.H), 0.0);
+}
+
+// Every flat value of every channel, so that each quotient that sits at a
+// whole number (where the truncation's step lies) meets each walk's
+// division; the value steps every few rows, so boxes straddle two flat
+// values too.
+TEST(WaveMap, FastWalksMatchThePlainOneOnEveryFlatValue) {
+  const int W = 96, H = 1300;
+  std::vector<tagCOLOR32> src(size_t(W) * H);
+  for (int row = 0; row < H; ++row)
+    for (int col = 0; col < W; ++col) {
+      const BYTE v = BYTE(row / 5);
+      src[size_t(row) * W + col] = tagCOLOR32{v, BYTE(255 - v), BYTE(v * 7), 255};
+    }
+  for (double phase : {0.0, 0.3}) ExpectWalksMatchTheReference("every flat value", W, H, src, phase);
+}
+
+// A large random table: sizes, pictures (noise, flat patches, few values)
+// and phases drawn at random, each walk against the plain one.
+TEST(WaveMap, FastWalksMatchThePlainOneOnARandomTable) {
+  std::mt19937 rng(20260);
+  for (int n = 0; n < 400; ++n) {
+    const int W = 1 + int(rng() % 120), H = 1 + int(rng() % 90);
+    std::vector<tagCOLOR32> src(size_t(W) * H);
+    const int kind = int(rng() % 3);
+    const DWORD patch = DWORD(rng());
+    for (auto& c : src) {
+      const DWORD r = DWORD(rng());
+      c = VokColorFromDword(kind == 0 ? r : kind == 1 ? (r % 8 ? patch : r) : (r & 0x03030303u) * 85u);
+    }
+    const double phase = (rng() % 4 == 0) ? 0.0 : double(rng() % 1000) / 997.0 - 0.25;
+    ExpectWalksMatchTheReference("random", W, H, src, phase);
+    if (HasFailure()) {
+      ADD_FAILURE() << "case " << n << ": " << W << "x" << H << " kind " << kind << " phase " << phase;
+      return;
+    }
+  }
 }
 
 // The moving wave: the same walks, at phases inside the first cycle, before

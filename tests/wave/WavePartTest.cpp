@@ -10,6 +10,7 @@
 
 #include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/EveryWalk.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 
@@ -45,12 +46,12 @@ TEST(WaveBands, EveryNumberOfThreadsGivesThePlainWalksBytes) {
       for (int threads : {1, 2, 3, 8}) {
         LentThreads lent(threads);
         EXPECT_EQ(VokPublicBandThreads(), threads);
-        for (bool vector : {false, true}) {
-          if (vector && !wave::VectorPathAvailable()) continue;
-          Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), phase, vector));
+        for (wave::Walk walk : RunnableWalks()) {
+          ScopedWalk use(walk);
+          Picture fast(wave::WaveMapWith(s.W, s.H, src.data(), phase, true));
           ASSERT_TRUE(fast);
           EXPECT_EQ(std::memcmp(ref.get(), fast.get(), size_t(s.W) * s.H * 4), 0)
-              << s.label << " phase " << phase << " threads " << threads << " vector " << vector;
+              << s.label << " phase " << phase << " threads " << threads << " walk " << wave::WalkName(walk);
         }
       }
     }
@@ -83,15 +84,15 @@ TEST(WaveParts, APartIsThatPartOfTheWholeWave) {
         std::vector<tagCOLOR32> view(size_t(pw) * (last - first));
         for (int m = first; m < last; ++m)
           std::memcpy(&view[size_t(m - first) * pw], &src[size_t(m) * W + p.c0], size_t(pw) * 4);
-        for (bool vector : {false, true}) {
-          if (vector && !wave::VectorPathAvailable()) continue;
+        for (wave::Walk walk : RunnableWalks()) {
+          ScopedWalk use(walk);
           std::vector<tagCOLOR32> out(size_t(pw) * ph);
-          ASSERT_TRUE(wave::WavePart(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, view.data(), first, last, out.data(), phase, vector))
+          ASSERT_TRUE(wave::WavePart(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, view.data(), first, last, out.data(), phase, true))
               << p.label;
           bool same = true;
           for (int m = p.n0; m < p.n1 && same; ++m)
             same = std::memcmp(&out[size_t(m - p.n0) * pw], ref.get() + size_t(m) * W + p.c0, size_t(pw) * 4) == 0;
-          EXPECT_TRUE(same) << p.label << " phase " << phase << " threads " << threads << " vector " << vector;
+          EXPECT_TRUE(same) << p.label << " phase " << phase << " threads " << threads << " walk " << wave::WalkName(walk);
         }
       }
     }
