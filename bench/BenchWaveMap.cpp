@@ -6,15 +6,20 @@
 //   threads            the threads lent, the calling one included
 //   vs_reference       the plain column-by-column reference's time / its
 //                      time, that is the speed-up over the reference
+//   walk=NAME          vs_memcpy of each walk the processor runs (scalar,
+//                      avx2, avx512) on the lent threads, walk=NAME_1thread
+//                      on one; the label names the walk taken by default
 // All are measured in the same run as best-of-several times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bench/RenderTiming.h"
 #include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/EveryWalk.h"
 #include "tests/support/WaveMapReference.h"
 #include "wave/WaveMap.h"
 
@@ -41,19 +46,29 @@ void BM_WaveMap(benchmark::State& state, int w, int h) {
     GlobalFree(out);
   }
   const int threads = VokPublicBandThreads();
+  const double copy = MemcpySeconds(size_t(w) * h * 4, 20);
   const double ours = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 20);
   VokPublicLendThreads(1);
   const double single = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10);
+  // Each walk the processor runs, on the lent threads and on one.
+  for (wave::Walk walk : RunnableWalks()) {
+    ScopedWalk use(walk);
+    const std::string name = wave::WalkName(walk);
+    state.counters["walk=" + name + "_1thread"] = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 6) / copy;
+    VokPublicLendThreads(threads);
+    state.counters["walk=" + name] = BestSeconds([&] { GlobalFree(WaveMap(w, h, src.data())); }, 10) / copy;
+    VokPublicLendThreads(1);
+  }
   VokPublicLendThreads(threads);
-  const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data(), 0.0)); }, 3);
-  const double copy = MemcpySeconds(size_t(w) * h * 4, 20);
+  const double reference = BestSeconds([&] { GlobalFree(ReferenceWaveMap(w, h, src.data(), 0.0)); }, w > 2000 ? 1 : 3);
   state.counters["vs_memcpy"] = ours / copy;
   state.counters["vs_memcpy_1thread"] = single / copy;
   state.counters["threads"] = threads;
   state.counters["vs_reference"] = reference / ours;
-  state.SetLabel(wave::VectorPathAvailable() ? "vector" : "scalar");
+  state.SetLabel(std::string("best walk ") + wave::WalkName(wave::WalkInUse()));
 }
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_WaveMap, 3840x2160, 3840, 2160)->Name("BM_WaveMap/3840x2160")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WaveMap, 1920x1080, 1920, 1080)->Name("BM_WaveMap/1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WaveMap, 640x400, 640, 400)->Name("BM_WaveMap/640x400")->Unit(benchmark::kMillisecond);

@@ -74,17 +74,30 @@ inline __m512d TruncatedQuotient(__m512d sum, __m512d covered, __m512d estimate,
 
 // The shading on a whole-number channel value v in [0, 255] for slopes
 // strictly between -1 and 1, without the clamps (proven in the AVX2 walk:
-// both ways stay inside [0, 255]), truncated into 32-bit lanes.
+// both ways stay inside [0, 255]), truncated into 32-bit lanes. Most groups
+// shade all their lanes one way, which is decided once per group.
+enum class ShadeWay { kLighter, kDarker, kMixed };
+
+template <ShadeWay way>
 inline __m256i Shade(__m512d v, const Lanes8& c, __mmask8 lighter) {
-  const __m512d up = _mm512_add_pd(v, _mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(255.0), v), c.slope));
-  const __m512d down = _mm512_add_pd(v, _mm512_mul_pd(c.slope, v));
-  return _mm512_cvttpd_epi32(_mm512_mask_blend_pd(lighter, down, up));
+  __m512d s;
+  if constexpr (way == ShadeWay::kLighter) {
+    s = _mm512_add_pd(v, _mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(255.0), v), c.slope));
+  } else if constexpr (way == ShadeWay::kDarker) {
+    s = _mm512_add_pd(v, _mm512_mul_pd(c.slope, v));
+  } else {
+    const __m512d up = _mm512_add_pd(v, _mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(255.0), v), c.slope));
+    const __m512d down = _mm512_add_pd(v, _mm512_mul_pd(c.slope, v));
+    s = _mm512_mask_blend_pd(lighter, down, up);
+  }
+  return _mm512_cvttpd_epi32(s);
 }
 
 // Eight pixels of a row where every lane's box lies wholly inside the
 // picture (0 <= y < H - 2): the box has two or three rows, nothing is
 // uncovered, alpha is 255. The weights and sums are the area filter's
 // operations in its order.
+template <ShadeWay way>
 inline __m256i Sample8Inner(const WaveJob& job, const Lanes8& c, __mmask8 lighter) {
   const __m512d one = _mm512_set1_pd(1.0);
   const __m512d y = c.y;
@@ -146,9 +159,9 @@ inline __m256i Sample8Inner(const WaveJob& job, const Lanes8& c, __mmask8 lighte
     sum = _mm512_add_pd(sum, _mm512_mul_pd(ChannelAsDouble(q2, shift), w2));
     return TruncatedQuotient(sum, covered, estimate, halfCovered);
   };
-  __m256i px = _mm256_or_si256(Shade(mean(0), c, lighter), _mm256_set1_epi32(int(0xFF000000u)));
-  px = _mm256_or_si256(px, _mm256_slli_epi32(Shade(mean(8), c, lighter), 8));
-  return _mm256_or_si256(px, _mm256_slli_epi32(Shade(mean(16), c, lighter), 16));
+  __m256i px = _mm256_or_si256(Shade<way>(mean(0), c, lighter), _mm256_set1_epi32(int(0xFF000000u)));
+  px = _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(8), c, lighter), 8));
+  return _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(16), c, lighter), 16));
 }
 
 // Eight pixels the scalar way, for rows at the moved picture's edges.
@@ -219,7 +232,9 @@ void WalkAvx512(const WaveJob& job, int first, int last, double* ys, const doubl
           const __mmask8 inner = _mm512_cmp_pd_mask(y, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(y, innerEnd, _CMP_LT_OQ);
           __m256i px;
           if (innerOk && inside[g] && inner == 0xFF) {
-            px = Sample8Inner(job, lanes[g], lighter[g]);
+            if (lighter[g] == 0xFF) px = Sample8Inner<ShadeWay::kLighter>(job, lanes[g], lighter[g]);
+            else if (lighter[g] == 0) px = Sample8Inner<ShadeWay::kDarker>(job, lanes[g], lighter[g]);
+            else px = Sample8Inner<ShadeWay::kMixed>(job, lanes[g], lighter[g]);
           } else if ((_mm512_cmp_pd_mask(y, minusOne, _CMP_GT_OQ) & _mm512_cmp_pd_mask(y, rowsEnd, _CMP_LT_OQ)) == 0) {
             px = blank[g];  // above or below the moved picture in every lane
           } else {
