@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "wave/RowBands.h"
+
 namespace vokhostkit {
 
 namespace {
@@ -27,18 +29,23 @@ bool FrameUsable(const HostFrame& frame) {
   return frame.pixels && frame.width > 0 && frame.height > 0 && frame.pitch >= std::ptrdiff_t(frame.width) * 4;
 }
 
+// Each row is turned on its own, so bands of rows go to the lent threads.
 void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block) {
   const size_t cols = size_t(window.Width());
   auto* out = reinterpret_cast<uint8_t*>(block);
-  for (long long j = 0; j < window.Height(); ++j)
-    CopyRow(out + size_t(j) * cols * 4, RowStart(frame, window.y1 - 1 - j, window.x0), cols, frame.order);
+  wave::ForEachRowBand(window.Height(), window.Width(), [&](long long j0, long long j1) {
+    for (long long j = j0; j < j1; ++j)
+      CopyRow(out + size_t(j) * cols * 4, RowStart(frame, window.y1 - 1 - j, window.x0), cols, frame.order);
+  });
 }
 
 void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block) {
   const size_t cols = size_t(window.Width());
   const auto* in = reinterpret_cast<const uint8_t*>(block);
-  for (long long j = 0; j < window.Height(); ++j)
-    CopyRow(RowStart(frame, window.y1 - 1 - j, window.x0), in + size_t(j) * cols * 4, cols, frame.order);
+  wave::ForEachRowBand(window.Height(), window.Width(), [&](long long j0, long long j1) {
+    for (long long j = j0; j < j1; ++j)
+      CopyRow(RowStart(frame, window.y1 - 1 - j, window.x0), in + size_t(j) * cols * 4, cols, frame.order);
+  });
 }
 
 }  // namespace vokhostkit
