@@ -60,6 +60,13 @@ public:
   // frame's rows the box covers are read or written. On failure the frame is
   // untouched and the result says why. Never throws.
   PaintResult Paint(const FlagSettings& settings, PixelBox box, double seconds, HostFrame& frame);
+  // The same for a host that hands over its input apart from its output:
+  // the frame first gets the pixels of `input` (laid out as the frame: its
+  // size, pitch and order), copied in bands over the lent threads, and is
+  // then painted as above. On failure the frame holds the input. A null
+  // input, or the frame's own pixels, copies nothing.
+  PaintResult Paint(const FlagSettings& settings, PixelBox box, double seconds, const uint8_t* input,
+                    HostFrame& frame);
 
   // True when Paint with these settings and box would paint exactly what the
   // last successful Paint painted: the flag does not move (no wave, or speed

@@ -3,6 +3,7 @@
 #include "flag/VokFlagObj.h"
 #include "hostkit/DrawReason.h"
 #include "hostkit/FlagHost.h"
+#include "hostkit/FrameRows.h"
 #include "hostkit/ModuleGate.h"
 #include "hostkit/MovingFlag.h"
 #include "hostkit/PaintFlag.h"
@@ -70,6 +71,21 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
   } catch (...) {
   }
   return Failure("the flag could not be painted (out of memory)");
+}
+
+PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, double seconds, const uint8_t* input,
+                               HostFrame& frame) {
+  if (input && input != frame.pixels && FrameUsable(frame)) {
+    // The lent threads may be used only inside the gate, where no host can
+    // take them back meanwhile.
+    try {
+      auto lock = ModuleGate::Enter();
+      CopyFrame(frame, input);
+    } catch (...) {
+      CopyFrameHere(frame, input);
+    }
+  }
+  return Paint(settings, box, seconds, frame);
 }
 
 bool FlagPainter::Unchanged(const FlagSettings& settings, PixelBox box) {

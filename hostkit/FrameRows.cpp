@@ -48,4 +48,18 @@ void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* bl
   });
 }
 
+namespace {
+void CopyRows(HostFrame& frame, const uint8_t* from, long long y0, long long y1) {
+  const size_t row = size_t(frame.width) * 4;
+  for (long long y = y0; y < y1; ++y)
+    std::memcpy(frame.pixels + std::ptrdiff_t(y) * frame.pitch, from + std::ptrdiff_t(y) * frame.pitch, row);
+}
+}  // namespace
+
+void CopyFrame(HostFrame& frame, const uint8_t* from) {
+  wave::ForEachRowBand(frame.height, frame.width, [&](long long y0, long long y1) { CopyRows(frame, from, y0, y1); });
+}
+
+void CopyFrameHere(HostFrame& frame, const uint8_t* from) { CopyRows(frame, from, 0, frame.height); }
+
 }  // namespace vokhostkit

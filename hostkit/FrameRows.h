@@ -29,4 +29,9 @@ void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* b
 // The reverse: writes the block back into the window, in the frame's order.
 void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block);
 
+// Copies `from` (laid out as the frame) into the frame, row by row in bands
+// over the lent threads; CopyFrameHere on the calling thread alone.
+void CopyFrame(HostFrame& frame, const uint8_t* from);
+void CopyFrameHere(HostFrame& frame, const uint8_t* from);
+
 }  // namespace vokhostkit

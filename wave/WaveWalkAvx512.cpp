@@ -50,13 +50,13 @@ inline __m512d ChannelAsDouble(__m512i px64, int shift) {
 }
 
 // trunc(RN(sum / covered)) for 0 <= sum / covered <= 255 + a little, with
-// covered of about 1 to 3; `estimate` is an approximation of 1 / covered
-// within a relative 2^-14, `halfCovered` is covered * 0.5 (exact).
-inline __m512d TruncatedQuotient(__m512d sum, __m512d covered, __m512d estimate, __m512d halfCovered) {
+// covered of about 1 to 3, given the whole number n nearest to the quotient
+// q or next to it (|q - n| < 0.52): RN(q) then lies in [n - 1, n + 1).
+// `halfCovered` is covered * 0.5 (exact). The walk gets n from an estimate
+// of 1 / covered within a relative 2^-14 (so within 0.02 of q), or in flat
+// rows from the value itself.
+inline __m512d TruncatedQuotientNear(__m512d n, __m512d sum, __m512d covered, __m512d halfCovered) {
   const __m512d one = _mm512_set1_pd(1.0);
-  // q' lies within 0.02 of the exact quotient q, so n is floor(q) or
-  // ceil(q) and RN(q) lies in [n - 1, n + 1).
-  const __m512d n = _mm512_roundscale_pd(_mm512_mul_pd(sum, estimate), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   // RN(q) >= n exactly when q reaches the midpoint between n and the double
   // below it (a tie goes to n, whose last mantissa bit is 0), that is when
   // sum - n * covered >= -(n - below) * covered / 2. The right side is
@@ -150,16 +150,35 @@ inline __m256i Sample8Inner(const WaveJob& job, const Lanes8& c, __mmask8 lighte
     p1 = _mm256_i32gather_epi32(p, _mm256_sub_epi32(at, _mm256_set1_epi32(s)), 4);
     p2 = _mm256_i32gather_epi32(p, _mm256_sub_epi32(at, _mm256_set1_epi32(2 * s)), 4);
   }
-  const __m512i q0 = _mm512_cvtepu32_epi64(p0), q1 = _mm512_cvtepu32_epi64(p1), q2 = _mm512_cvtepu32_epi64(p2);
-  const __m512d estimate = _mm512_rcp14_pd(covered);
   const __m512d halfCovered = _mm512_mul_pd(covered, _mm512_set1_pd(0.5));
+  const __m512i q0 = _mm512_cvtepu32_epi64(p0);
+  __m256i px;
+  if ((_mm256_cmpeq_epi32_mask(p0, p1) & _mm256_cmpeq_epi32_mask(p1, p2)) == 0xFF) {
+    // Flat in every lane, as most of a flag is: the three rows hold one
+    // value v, so the quotient lies within a few rounding errors of v, and
+    // v is the whole number nearest to it without an estimate.
+    auto mean = [&](int shift) {
+      const __m512d v = ChannelAsDouble(q0, shift);
+      __m512d sum = _mm512_mul_pd(v, w0);
+      sum = _mm512_add_pd(sum, _mm512_mul_pd(v, w1));
+      sum = _mm512_add_pd(sum, _mm512_mul_pd(v, w2));
+      return TruncatedQuotientNear(v, sum, covered, halfCovered);
+    };
+    px = _mm256_or_si256(Shade<way>(mean(0), c, lighter), _mm256_set1_epi32(int(0xFF000000u)));
+    px = _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(8), c, lighter), 8));
+    return _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(16), c, lighter), 16));
+  }
+  const __m512i q1 = _mm512_cvtepu32_epi64(p1), q2 = _mm512_cvtepu32_epi64(p2);
+  const __m512d estimate = _mm512_rcp14_pd(covered);
   auto mean = [&](int shift) {
     __m512d sum = _mm512_mul_pd(ChannelAsDouble(q0, shift), w0);
     sum = _mm512_add_pd(sum, _mm512_mul_pd(ChannelAsDouble(q1, shift), w1));
     sum = _mm512_add_pd(sum, _mm512_mul_pd(ChannelAsDouble(q2, shift), w2));
-    return TruncatedQuotient(sum, covered, estimate, halfCovered);
+    return TruncatedQuotientNear(
+        _mm512_roundscale_pd(_mm512_mul_pd(sum, estimate), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), sum,
+        covered, halfCovered);
   };
-  __m256i px = _mm256_or_si256(Shade<way>(mean(0), c, lighter), _mm256_set1_epi32(int(0xFF000000u)));
+  px = _mm256_or_si256(Shade<way>(mean(0), c, lighter), _mm256_set1_epi32(int(0xFF000000u)));
   px = _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(8), c, lighter), 8));
   return _mm256_or_si256(px, _mm256_slli_epi32(Shade<way>(mean(16), c, lighter), 16));
 }

@@ -117,12 +117,12 @@ void FlagInstance::Update(double seconds, const uint32_t* in, uint32_t* out) {
   if (!out) return;
   const size_t bytes = size_t(m_width) * m_height * sizeof(uint32_t);
   // A source starts from transparent black whatever a host passes as input.
-  if (m_source || !in)
-    std::memset(out, 0, bytes);
-  else if (in != out)
-    std::memcpy(out, in, bytes);
+  // A filter's input is copied by the painter, on the lent threads.
+  const bool copyIn = !m_source && in && in != out;
+  if (m_source || !in) std::memset(out, 0, bytes);
+  const std::optional<PixelBox> box = m_width > 0x7fffffff || m_height > 0x7fffffff ? std::nullopt : Box();
+  if (!box && copyIn) std::memcpy(out, in, bytes);
   if (m_width > 0x7fffffff || m_height > 0x7fffffff) return;
-  const std::optional<PixelBox> box = Box();
   if (!box) {
     if (BoxTooLarge(m_numbers[kHostParamWidth], m_numbers[kHostParamHeight], int(m_width), int(m_height)))
       Report("the flag is not painted: a side of more than " + std::to_string(kMaxFlagSide) + " pixels");
@@ -132,7 +132,8 @@ void FlagInstance::Update(double seconds, const uint32_t* in, uint32_t* out) {
   HostFrame frame{reinterpret_cast<uint8_t*>(out), int(m_width), int(m_height), std::ptrdiff_t(m_width) * 4,
                   PixelOrder::BGRA};
   try {
-    const PaintResult result = m_painter.Paint(Settings(), *box, seconds, frame);
+    const PaintResult result =
+        m_painter.Paint(Settings(), *box, seconds, copyIn ? reinterpret_cast<const uint8_t*>(in) : nullptr, frame);
     if (!result.painted) Report(result.reason);
   } catch (...) {
     // Nothing may be thrown back into the host, which is C.
