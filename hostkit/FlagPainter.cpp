@@ -42,12 +42,21 @@ void SetUp(CVokFlagObj& flag, const FlagSettings& s) {
 }  // namespace
 
 PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, double seconds, HostFrame& frame) {
+  return Paint(settings, box, seconds, nullptr, frame);
+}
+
+PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, double seconds, const uint8_t* input,
+                               HostFrame& frame) {
   State& s = *m_state;
   s.painted = false;
+  const bool copyIn = input && input != frame.pixels && FrameUsable(frame);
   // Nothing may be thrown back into a host, which may well be C.
   try {
     auto lock = ModuleGate::Enter();
-    if (!ModuleGate::ModuleUsable()) return Failure("the flag module did not start (process attach failed)");
+    if (!ModuleGate::ModuleUsable()) {
+      if (copyIn) CopyFrame(frame, input);
+      return Failure("the flag module did not start (process attach failed)");
+    }
     // A picture-file flag does not need the library, so it never opens one.
     const bool libraryOpen = settings.picture.empty() && ModuleGate::EnsureLibrary(lock, settings.library);
     CVokFlagObj flag;
@@ -57,6 +66,7 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     job.mix = settings.mix;
     job.fit = settings.fit;
     job.phase = WavePhaseAt(seconds, settings.speed);
+    job.input = copyIn ? input : nullptr;
     PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen);
     if (result.painted) {
       s.painted = true;
@@ -70,22 +80,9 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     e->Delete();
   } catch (...) {
   }
+  // Outside the gate the lent threads are not ours to use.
+  if (copyIn) CopyFrameHere(frame, input);
   return Failure("the flag could not be painted (out of memory)");
-}
-
-PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, double seconds, const uint8_t* input,
-                               HostFrame& frame) {
-  if (input && input != frame.pixels && FrameUsable(frame)) {
-    // The lent threads may be used only inside the gate, where no host can
-    // take them back meanwhile.
-    try {
-      auto lock = ModuleGate::Enter();
-      CopyFrame(frame, input);
-    } catch (...) {
-      CopyFrameHere(frame, input);
-    }
-  }
-  return Paint(settings, box, seconds, frame);
 }
 
 bool FlagPainter::Unchanged(const FlagSettings& settings, PixelBox box) {

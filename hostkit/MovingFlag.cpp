@@ -64,20 +64,34 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
                double phase, CMovingFlagBuffers* pBuffers) {
   if (!pBuffers) return DrawFlagAt(flag, rect, mixMode, pBlock, pClip, phase);
   if (!std::isfinite(phase)) return 0;
+  const tagCOLOR32* waved = nullptr;
+  VisiblePart seen;
+  const int made = WaveSeenPart(flag, rect, ClipArea(pBlock, pClip), phase, *pBuffers, &waved, &seen);
+  if (made < 0) return flag.Draw(rect, mixMode, pBlock, pClip);
+  if (made == 0) return 0;
+  // The part's place in the block lies inside the clip area, and the mix
+  // paints all of it.
+  MixPictureIntoBlock(waved, seen.Columns(), seen.Rows(), seen.InBlock(rect.left, rect.top), mixMode, pBlock, pClip);
+  return 1;
+}
+
+int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
+                 const tagCOLOR32** pWaved, VisiblePart* pSeen) {
+  if (!std::isfinite(phase)) return 0;
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Whatever does not wave, or waves still, or cannot be painted at all is
   // the module's to paint and to refuse.
   if (flag.SrcMode == FLAG_SRC_NONE || flag.MapMode != FLAG_MAP_WAVE || wave::PhaseShift(phase) == 0.0 || w <= 0 ||
       h <= 0 || w > INT32_MAX || h > INT32_MAX)
-    return flag.Draw(rect, mixMode, pBlock, pClip);
+    return -1;
 
   // Only the part of the target that the block and the clip rectangle show
   // is waved, as Draw prepares only that part: the same bytes as waving the
   // whole target and clipping, with time and memory that follow what is seen.
-  const VisiblePart seen = SeenPart(rect, ClipArea(pBlock, pClip));
+  const VisiblePart seen = SeenPart(rect, clipArea);
   // Nothing seen paints nothing: the module then only tells whether the
   // picture can be painted.
-  if (seen.Empty()) return flag.Draw(rect, mixMode, pBlock, pClip);
+  if (seen.Empty()) return -1;
   const LONGLONG k0 = seen.k0, k1 = seen.k1;
 
   // The flat picture's rows that the part's boxes reach at any phase, as
@@ -95,27 +109,25 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
   const bool identified = AfxGetFileIdentity(key.path, key.identity) != FALSE;
   key.w = w, key.h = h, key.k0 = k0, key.k1 = k1, key.first = first, key.last = last;
   const size_t cols = size_t(k1 - k0);
-  const tagCOLOR32* flatPixels = identified ? pBuffers->KeptFlat(key) : nullptr;
+  const tagCOLOR32* flatPixels = identified ? buffers.KeptFlat(key) : nullptr;
   if (!flatPixels) {
     // Draw with the replace mode writes every pixel of the flat block, so
     // it is not cleared first.
-    tagCOLOR32* const room = pBuffers->Flat(cols * size_t(last - first));
+    tagCOLOR32* const room = buffers.Flat(cols * size_t(last - first));
     if (!room) return 0;
     CVokMemBlock flat;
     flat.Attach(room, CSize(LONG(k1 - k0), LONG(last - first)));
     MapModeFor plane(flag, FLAG_MAP_PLANE);
     const CRect at(LONG(-k0), LONG(-first), LONG(w - k0), LONG(h - first));
     if (!flag.Draw(at, MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return 0;
-    if (identified) pBuffers->Remember(key);
+    if (identified) buffers.Remember(key);
     flatPixels = room;
   }
   // The wave writes every pixel of the waved part.
-  tagCOLOR32* const wavedPixels = pBuffers->Waved(cols * size_t(seen.Rows()));
+  tagCOLOR32* const wavedPixels = buffers.Waved(cols * size_t(seen.Rows()));
   if (!wavedPixels) return 0;
   if (!wave::WavePart(seen, flatPixels, first, last, wavedPixels, phase)) return 0;
-  // The part's place in the block lies inside the clip area, and the mix
-  // paints all of it.
-  MixPictureIntoBlock(wavedPixels, seen.Columns(), seen.Rows(), seen.InBlock(rect.left, rect.top), mixMode, pBlock,
-                      pClip);
+  *pWaved = wavedPixels;
+  *pSeen = seen;
   return 1;
 }

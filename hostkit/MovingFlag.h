@@ -13,6 +13,7 @@
 
 class CVokFlagObj;
 class CVokMemBlock;
+struct VisiblePart;
 
 // The wave's phase in cycles at `seconds` for `cyclesPerSecond`; 0 when
 // either is 0 or the product is not a finite number, so that such a frame
@@ -77,3 +78,13 @@ private:
 // uses buffers for this call only.
 int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBlock, const RECT* pClip,
                double phase, CMovingFlagBuffers* pBuffers);
+
+// DrawFlagAt without its last step, for a host that mixes into its own
+// frame: the part of rect that clipArea shows, waved at the phase into the
+// buffers. 1 with *pWaved (seen.Columns() x seen.Rows() pixels, rows
+// bottom-up, kept by the buffers until their next use) and *pSeen set (not
+// empty); 0 when the flag cannot be painted or the phase is not finite; -1
+// when the flag is not a moving wave or nothing is seen, which DrawFlagAt
+// leaves to the module's Draw.
+int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
+                 const tagCOLOR32** pWaved, VisiblePart* pSeen);

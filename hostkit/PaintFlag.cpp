@@ -6,8 +6,10 @@
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/DrawReason.h"
+#include "hostkit/FrameMix.h"
 #include "hostkit/FrameRows.h"
 #include "hostkit/MovingFlag.h"
+#include "wave/VisiblePart.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 
 namespace vokhostkit {
@@ -45,12 +47,40 @@ FrameWindow Seen(const PixelBox& box, const std::optional<PixelBox>& clip, const
   }
   return w;
 }
+
+PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                       bool libraryOpen, bool input);
+
+// A moving wave mixed straight into a BGRA frame, copying the input on the
+// way: 1 painted, 0 failed (the frame then holds the input), -1 not a
+// moving wave, for the window's block to paint.
+int PaintMovingStraight(CVokFlagObj& flag, const PaintJob& job, const FrameWindow& seen, const CRect& rect,
+                        HostFrame& frame, PaintScratch& scratch) {
+  if (frame.order != PixelOrder::BGRA) return -1;
+  const tagCOLOR32* waved = nullptr;
+  VisiblePart part;
+  const CRect window(0, 0, LONG(seen.Width()), LONG(seen.Height()));
+  const int made = WaveSeenPart(flag, rect, window, job.phase, *scratch.moving, &waved, &part);
+  if (made <= 0) return made;
+  MixIntoWindow(frame, seen, part.InBlock(rect.left, rect.top), waved, job.mix, job.input);
+  return 1;
+}
 }  // namespace
 
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
                             bool libraryOpen) {
   if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
   if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
+  const bool input = job.input && job.input != frame.pixels;
+  PaintResult result = PaintFrame(flag, job, frame, scratch, libraryOpen, input);
+  // Whatever failed, the frame holds the input.
+  if (!result.painted && input) CopyFrame(frame, job.input);
+  return result;
+}
+
+namespace {
+PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                       bool libraryOpen, bool input) {
   const PixelBox box = Fitted(flag, job);
   const long long w = box.width, h = box.height;
   vokpic::ResetLastPictureStatus();
@@ -62,17 +92,24 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
     const int drawn = sideOk ? DrawFlagAt(flag, CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr, job.phase,
                                           scratch.moving.get())
                              : flag.SrcMode == FLAG_SRC_NONE;
+    if (drawn && input) CopyFrame(frame, job.input);
     return drawn ? PaintResult{true, std::string(), std::string()} : DrawFailure(flag, libraryOpen, w, h);
   }
 
   const long long cols = seen.Width(), rows = seen.Height();
-  scratch.rows.resize(size_t(cols * rows));
-  TakeWindow(frame, seen, scratch.rows.data());
   // In the block, row j is frame row y1 - 1 - j, so the box's bottom edge
   // (exclusive) becomes y1 - bottom and its top y1 - top. The box reaches
   // into the window and its sides fit 32 bits, so these do too.
   const CRect rect(LONG(box.left - seen.x0), LONG(seen.y1 - (box.top + h)), LONG(box.left + w - seen.x0),
                    LONG(seen.y1 - box.top));
+  // A moving wave changes every frame and is mixed straight into a BGRA
+  // frame: the same bytes, without turning the window over twice.
+  const int straight = PaintMovingStraight(flag, job, seen, rect, frame, scratch);
+  if (straight > 0) return PaintResult{true, std::string(), std::string()};
+  if (straight == 0) return DrawFailure(flag, libraryOpen, w, h);
+  if (input) CopyFrame(frame, job.input);
+  scratch.rows.resize(size_t(cols * rows));
+  TakeWindow(frame, seen, scratch.rows.data());
   CVokMemBlock block;
   block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
   if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
@@ -80,5 +117,6 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
   PutWindow(frame, seen, scratch.rows.data());
   return PaintResult{true, std::string(), std::string()};
 }
+}  // namespace
 
 }  // namespace vokhostkit

@@ -21,6 +21,10 @@ struct PaintJob {
   MIXMODE mix = MIXMODE_OVER;
   PictureFit fit = PictureFit::Stretch;
   double phase = 0;               // of a moving wave, in cycles (WavePhaseAt)
+  // The frame's pixels before painting, for a host that hands them over
+  // apart from the frame (laid out as the frame); null when the frame holds
+  // them already. The frame gets them whatever the outcome.
+  const uint8_t* input = nullptr;
 };
 
 // What one host instance keeps between frames, so that a frame of the same
@@ -36,9 +40,11 @@ struct PaintScratch {
 // Paints `flag` as the module's Draw would into the frame turned bottom-up,
 // at the job's phase (DrawFlagAt): with the contain fit the box shrinks to
 // the picture's shape first. Only the window where the box, the frame and
-// the clip meet is read and written; the pixels are Draw's. When nothing of
+// the clip meet is read and written (all of it when there is an input); the
+// pixels are Draw's. When nothing of
 // the box is seen the module still says whether the flag can be painted.
-// On failure the frame is untouched and the result says why (DrawFailure);
+// On failure the frame is untouched (holds the input) and the result says
+// why (DrawFailure);
 // `libraryOpen` tells it whether a library flag could be found at all.
 // Call with the module gate held. Throws only what allocation throws.
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,

@@ -22,14 +22,18 @@ void MixPictureIntoBlock(const tagCOLOR32* picture, LONGLONG w, LONGLONG h, cons
     for (LONGLONG r = seen.r0 + b0; r < seen.r0 + b1; ++r) {
       const tagCOLOR32* s = picture + r * w + k0;
       tagCOLOR32* d = base + (rect.top + r) * cx + (rect.left + k0);
-      // One call of the host's mixing per row: the same bytes as one
-      // VokPublicMixColor per pixel, without a call across the library
-      // boundary for each.
-      switch (mixMode) {
-        case MIXMODE_OVER: VokPublicMixRow(d, s, size_t(n), 0, 1); break;
-        case MIXMODE_UNDER: VokPublicMixRow(d, s, size_t(n), 1, 1); break;
-        default: std::memcpy(d, s, size_t(n) * sizeof(tagCOLOR32)); break;
-      }
+      MixPictureRow(d, s, size_t(n), mixMode);
     }
   });
+}
+
+void MixPictureRow(tagCOLOR32* d, const tagCOLOR32* s, size_t n, MIXMODE mixMode) {
+  // One call of the host's mixing per row: the same bytes as one
+  // VokPublicMixColor per pixel, without a call across the library boundary
+  // for each.
+  switch (mixMode) {
+    case MIXMODE_OVER: VokPublicMixRow(d, s, n, 0, 1); break;
+    case MIXMODE_UNDER: VokPublicMixRow(d, s, n, 1, 1); break;
+    default: std::memcpy(d, s, n * sizeof(tagCOLOR32)); break;
+  }
 }

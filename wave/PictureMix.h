@@ -2,6 +2,8 @@
 // shared with the hosts, which paint a moving wave's picture the same way.
 #pragma once
 
+#include <cstddef>
+
 #include "hostapi/VokTypes.h"
 #include "platform/Geometry.h"
 
@@ -16,3 +18,7 @@ class CVokMemBlock;
 // nothing.
 void MixPictureIntoBlock(const tagCOLOR32* picture, LONGLONG w, LONGLONG h, const CRect& rect, MIXMODE mixMode,
                          CVokMemBlock* pBlock, const RECT* pClip);
+
+// One row of that mix: n pixels of the picture's row s into the frame's row
+// d, in the mix mode's order (as MixPictureIntoBlock mixes each row).
+void MixPictureRow(tagCOLOR32* d, const tagCOLOR32* s, size_t n, MIXMODE mixMode);

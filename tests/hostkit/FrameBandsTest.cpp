@@ -1,9 +1,10 @@
 // A frame painted on the threads a host lends (the wave's columns, the mix
 // and the host's row turn-over each in bands) against the same frame painted
 // on one thread, byte for byte: sizes, clips, pitches, byte orders, mixes,
-// still and moving waves.
+// still and moving waves, with the host's input in the frame or apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,12 +44,15 @@ struct Case {
   MIXMODE mix;
 };
 
-// The frame after one Paint at 1.3 s, from a pattern, with `threads` lent.
-std::vector<uint8_t> Painted(const Case& c, const std::string& picture, int threads) {
+// The frame after one Paint at 1.3 s, from a pattern, with `threads` lent;
+// `apart` hands the pattern over as an input apart from a frame of rubbish.
+std::vector<uint8_t> Painted(const Case& c, const std::string& picture, int threads, bool apart = false) {
   VokPublicLendThreads(threads);
   const std::ptrdiff_t pitch = std::ptrdiff_t(c.w) * 4 + c.pad;
-  std::vector<uint8_t> bytes(size_t(pitch) * size_t(c.h));
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + i / 4099);
+  std::vector<uint8_t> input(size_t(pitch) * size_t(c.h));
+  for (size_t i = 0; i < input.size(); ++i) input[i] = uint8_t(i * 13 + i / 4099);
+  std::vector<uint8_t> bytes = input;
+  if (apart) std::fill(bytes.begin(), bytes.end(), uint8_t(0xA5));
   HostFrame frame{bytes.data(), c.w, c.h, pitch, c.order};
   FlagSettings s;
   s.picture = picture;
@@ -57,7 +61,11 @@ std::vector<uint8_t> Painted(const Case& c, const std::string& picture, int thre
   s.mix = c.mix;
   s.fit = PictureFit::Stretch;
   FlagPainter painter;
-  EXPECT_TRUE(painter.Paint(s, c.box, 1.3, frame).painted) << c.label;
+  EXPECT_TRUE(painter.Paint(s, c.box, 1.3, apart ? input.data() : nullptr, frame).painted) << c.label;
+  // The padding after each row is the host's: an input apart leaves it.
+  if (apart)
+    for (int y = 0; y < c.h; ++y)
+      for (int k = 0; k < c.pad; ++k) bytes[size_t(y * pitch + c.w * 4 + k)] = input[size_t(y * pitch + c.w * 4 + k)];
   VokPublicLendThreads(0);
   return bytes;
 }
@@ -79,10 +87,32 @@ TEST(FrameBands, EveryNumberOfThreadsPaintsTheBytesOfOne) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> one = Painted(c, picture, 1);
-    for (int threads : {2, 3, 8}) {
-      const std::vector<uint8_t> many = Painted(c, picture, threads);
-      EXPECT_TRUE(one == many) << c.label << " on " << threads << " threads";
+    for (int threads : {1, 2, 3, 8}) {
+      if (threads > 1) {
+        EXPECT_TRUE(one == Painted(c, picture, threads)) << c.label << " on " << threads << " threads";
+      }
+      EXPECT_TRUE(one == Painted(c, picture, threads, true)) << c.label << ", input apart, on " << threads << " threads";
     }
+  }
+}
+
+// A flag that cannot be painted leaves the host's input in the frame.
+TEST(FrameBands, AFailureWithAnInputApartLeavesTheInput) {
+  const int w = 640, h = 360;
+  std::vector<uint8_t> input(size_t(w) * h * 4);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = uint8_t(i * 7);
+  for (bool wave : {false, true}) {
+    std::vector<uint8_t> bytes(input.size(), 0xA5);
+    HostFrame frame{bytes.data(), w, h, w * 4, PixelOrder::BGRA};
+    FlagSettings s;
+    s.picture = "no/such/picture.png";
+    s.wave = wave;
+    s.speed = 1.0;
+    FlagPainter painter;
+    VokPublicLendThreads(3);
+    EXPECT_FALSE(painter.Paint(s, PixelBox{0, 0, w, h}, 0.5, input.data(), frame).painted);
+    VokPublicLendThreads(0);
+    EXPECT_TRUE(bytes == input) << "wave " << wave;
   }
 }
 
