@@ -53,6 +53,8 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
   // Nothing may be thrown back into a host, which may well be C.
   try {
     auto lock = ModuleGate::Enter();
+    // One status call of the picture file serves the whole frame.
+    CFileIdentityScope oneCheck;
     if (!ModuleGate::ModuleUsable()) {
       if (copyIn) CopyFrame(frame, input);
       return Failure("the flag module did not start (process attach failed)");

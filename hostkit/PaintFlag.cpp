@@ -11,6 +11,7 @@
 #include "hostkit/MovingFlag.h"
 #include "wave/VisiblePart.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
+#include "platform/FileSystem.h"
 
 namespace vokhostkit {
 
@@ -70,6 +71,8 @@ int PaintMovingStraight(CVokFlagObj& flag, const PaintJob& job, const FrameWindo
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
                             bool libraryOpen) {
   if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
+  // One status call of the picture file serves the whole frame.
+  CFileIdentityScope oneCheck;
   if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
   const bool input = job.input && job.input != frame.pixels;
   PaintResult result = PaintFrame(flag, job, frame, scratch, libraryOpen, input);

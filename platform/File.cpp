@@ -10,6 +10,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -75,10 +76,10 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* pError) {
   // FIFO or a device from stalling the caller before it can be refused;
   // opening for writing refuses them before anything is truncated.
   struct stat st;
-  if (::stat(os.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+  if (AfxOsStat(os.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
   int fd;
   do {
-    fd = ::open(os.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+    fd = AfxOsOpen(os.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(errno);
   // The name may have changed what it stands for since the check above.

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/OsFileCalls.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,27 +15,70 @@ DWORD GetFileAttributesW(LPCWSTR path) {
   if (!path || !*path) return INVALID_FILE_ATTRIBUTES;
   std::string os = AfxOsPath(path);
   struct stat st;
-  if (::stat(os.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (AfxOsStat(os.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
   if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
   DWORD a = FILE_ATTRIBUTE_NORMAL;
-  if (::access(os.c_str(), W_OK) != 0) a |= FILE_ATTRIBUTE_READONLY;
+  if (AfxOsAccess(os.c_str(), W_OK) != 0) a |= FILE_ATTRIBUTE_READONLY;
   return a;
 }
 
-BOOL AfxFileExists(LPCWSTR path) {
-  DWORD a = GetFileAttributesW(path);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
+namespace {
+// The identity scopes open on this thread: the outermost one remembers.
+thread_local CFileIdentityScope* t_scope = nullptr;
 
-BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
-  if (!path || !*path) return FALSE;
+// The status of what the path names, following links. A name that exists as
+// spelled is what the case lookup would give too, so it is asked for first
+// and alone; only a name that does not takes the lookup.
+BOOL StatFile(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
   struct stat st;
-  if (stat(AfxOsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  if (AfxOsStat(AfxOsPathAsSpelled(path).c_str(), &st) != 0 && AfxOsStat(AfxOsPath(path).c_str(), &st) != 0)
+    return FALSE;
+  if (S_ISDIR(st.st_mode)) return FALSE;
   identity.device = ULONGLONG(st.st_dev);
   identity.inode = ULONGLONG(st.st_ino);
   identity.size = ULONGLONG(st.st_size);
   identity.mtimeNs = LONGLONG(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return TRUE;
+}
+}  // namespace
+
+CFileIdentityScope::CFileIdentityScope() {
+  if (!t_scope) {
+    t_scope = this;
+    m_active = true;
+  }
+}
+
+CFileIdentityScope::~CFileIdentityScope() {
+  if (m_active) t_scope = nullptr;
+}
+
+BOOL CFileIdentityScope::Get(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
+  for (const Known& k : m_known)
+    if (k.path == path) {
+      identity = k.identity;
+      return k.found;
+    }
+  Known k;
+  k.path = path;
+  k.found = StatFile(path, k.identity);
+  // A frame names a picture or two; a scope that meets many paths keeps
+  // asking the OS rather than growing.
+  if (m_known.size() < 8) m_known.push_back(k);
+  identity = k.identity;
+  return k.found;
+}
+
+BOOL AfxFileExists(LPCWSTR path) {
+  if (!path || !*path) return FALSE;
+  // Something that is not a folder exists exactly when it has an identity.
+  AFX_FILE_IDENTITY identity;
+  return AfxGetFileIdentity(path, identity);
+}
+
+BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
+  if (!path || !*path) return FALSE;
+  return t_scope ? t_scope->Get(path, identity) : StatFile(path, identity);
 }
 
 BOOL AfxFolderExists(LPCWSTR path) {
@@ -43,7 +88,7 @@ BOOL AfxFolderExists(LPCWSTR path) {
 
 BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names) {
   names.clear();
-  DIR* d = ::opendir(AfxOsPath(folder).c_str());
+  DIR* d = AfxOsOpenDir(AfxOsPath(folder).c_str());
   if (!d) return FALSE;
   for (;;) {
     errno = 0;

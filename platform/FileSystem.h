@@ -38,7 +38,8 @@ CString AfxPathFromOs(const std::string& osPath);
 // READONLY when not writable) for anything else that exists,
 // INVALID_FILE_ATTRIBUTES when nothing is there or the path is empty.
 DWORD GetFileAttributesW(LPCWSTR path);
-// TRUE when the path names something that is not a folder.
+// TRUE when the path names something that is not a folder (following
+// links): when it has an identity, below.
 BOOL AfxFileExists(LPCWSTR path);
 // TRUE when the path names a folder.
 BOOL AfxFolderExists(LPCWSTR path);
@@ -55,6 +56,31 @@ struct AFX_FILE_IDENTITY {
 // The identity of the file the path names (following links); FALSE when
 // nothing is there or it is a folder.
 BOOL AfxGetFileIdentity(LPCWSTR path, AFX_FILE_IDENTITY& identity);
+
+// While one lives on a thread, each path's identity (and so whether it
+// names a file, AfxFileExists) is asked of the OS once: later questions on
+// that thread get the first answer. A host's frame opens one, so that the
+// pieces that each check the picture file (the fit, the moving wave, the
+// module's Draw and its kept picture, the painter) make one status call
+// between them, and agree about the file. Scopes opened inside another
+// change nothing. Not for anything that writes the files it asks about.
+class CFileIdentityScope {
+public:
+  CFileIdentityScope();
+  ~CFileIdentityScope();
+  CFileIdentityScope(const CFileIdentityScope&) = delete;
+  CFileIdentityScope& operator=(const CFileIdentityScope&) = delete;
+  BOOL Get(LPCWSTR path, AFX_FILE_IDENTITY& identity);
+
+private:
+  struct Known {
+    CString path;
+    BOOL found = FALSE;
+    AFX_FILE_IDENTITY identity;
+  };
+  std::vector<Known> m_known;
+  bool m_active = false;
+};
 
 // The names of the folder's entries (without "." and ".."), in no set
 // order; FALSE when the folder cannot be read in full.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ enum class Lookup { found, absent, unknown };
 // the one that sorts first byte by byte, so the choice never depends on the
 // order in which the OS lists them.
 Lookup FindIgnoringCase(const std::string& folder, const std::string& name, std::string& match) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  DIR* d = AfxOsOpenDir(folder.empty() ? "." : folder.c_str());
   if (!d) return Lookup::unknown;
   bool any = false;
   for (;;) {
@@ -56,7 +57,7 @@ std::string FolderPart(const std::string& path) {
 Lookup Resolve(const std::string& path, std::string& resolved) {
   struct stat st;
   resolved = path;
-  if (path.empty() || ::lstat(path.c_str(), &st) == 0) return Lookup::found;
+  if (path.empty() || AfxOsLstat(path.c_str(), &st) == 0) return Lookup::found;
   if (errno != ENOENT && errno != ENOTDIR) return Lookup::unknown;
   std::string out;
   size_t pos = 0;
@@ -68,7 +69,7 @@ Lookup Resolve(const std::string& path, std::string& resolved) {
     const std::string folder = out.empty() ? std::string() : (out.size() > 1 && out.back() == '/' ? out.substr(0, out.size() - 1) : out);
     std::string candidate = out + name;
     Lookup step = Lookup::found;
-    if (name != "." && name != ".." && ::lstat(candidate.c_str(), &st) != 0) {
+    if (name != "." && name != ".." && AfxOsLstat(candidate.c_str(), &st) != 0) {
       if (errno != ENOENT) {
         step = Lookup::unknown;
       } else {
@@ -111,11 +112,11 @@ BOOL AfxIsFileAbsent(LPCWSTR path) {
   std::string resolved;
   if (Resolve(AfxOsPathAsSpelled(path), resolved) != Lookup::absent) return FALSE;
   struct stat st;
-  if (::lstat(resolved.c_str(), &st) == 0 || errno != ENOENT) return FALSE;
+  if (AfxOsLstat(resolved.c_str(), &st) == 0 || errno != ENOENT) return FALSE;
   // Only a folder that is there and can be read in full can say that a name
   // is not in it; the folder itself must not be the part that is missing.
   const std::string folder = FolderPart(resolved);
-  if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return FALSE;
+  if (!folder.empty() && (AfxOsStat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return FALSE;
   const std::string name = resolved.substr(folder.empty() ? 0 : folder.size() + (folder == "/" ? 0 : 1));
   std::string match;
   return FindIgnoringCase(folder, name, match) == Lookup::absent;

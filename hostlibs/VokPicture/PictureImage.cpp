@@ -13,6 +13,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
+#include "platform/OsFileCalls.h"
 
 namespace vokpic {
 
@@ -93,7 +94,7 @@ namespace {
 PictureStatus OpenPictureFile(const std::string& osPath, int& fd, struct stat& st) {
   fd = -1;
   if (osPath.empty()) return Fail(PictureError::NotFound, "no file name");
-  const int f = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int f = AfxOsOpen(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (f < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR) return Fail(PictureError::NotFound);

@@ -1,0 +1,20 @@
+// The OS calls the platform and the host libraries make on the way to a
+// file by its name (status, access, folder listing, opening), in one place
+// so that tests can count them: a host's repeated frame of a kept picture is
+// held to one identity check of the picture file and nothing more.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+int AfxOsStat(const char* path, struct stat* st);
+int AfxOsLstat(const char* path, struct stat* st);
+int AfxOsAccess(const char* path, int mode);
+DIR* AfxOsOpenDir(const char* path);
+// open(2) with its flags and mode.
+int AfxOsOpen(const char* path, int flags, int mode = 0);
+
+namespace afxtest {
+// How many of the calls above this process has made so far, on any thread.
+unsigned long long OsFileCalls();
+}  // namespace afxtest
