@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hostapi/VokThreads.h"
 #include "hostlibs/VokPicture/PictureImage.h"
 #include "hostlibs/VokPicture/PictureScaleKernels.h"
 
@@ -149,45 +150,71 @@ void ScalePixelsPart(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw,
   }
   const bool horizontal = sw != dw;
   const int pn = x1 - x0;
-  // Premultiplied source row, and two horizontally filtered rows: the taps of
-  // consecutive output rows share at most their last source row, so two
-  // slots mean every source row is filtered once.
-  std::vector<v4f> line(horizontal ? size_t(sw) : 0);
-  std::vector<v4f> slots(pw * 2);
-  int slotRow[2] = {-1, -1};
-  std::vector<v4f> acc(pw);
-  auto row = [&](int y) -> const v4f* {
-    const int s = y & 1;
-    v4f* out = slots.data() + size_t(s) * pw;
-    if (slotRow[s] != y) {
-      const uint32_t* in = src + size_t(y) * size_t(sw);
-      if (horizontal) {
-        k.premultiply(in + lo, hi - lo, line.data() + lo, opaque);
-        k.filterRow(line.data(), out, ax, pn);
-      } else {
-        k.premultiply(in + x0, pn, out, opaque);
+  // Output rows [b0, b1) of the part, with scratch of their own.
+  auto scaleRows = [&](int b0, int b1) {
+    // Premultiplied source row, and two horizontally filtered rows: the
+    // taps of consecutive output rows share at most their last source row,
+    // so two slots mean every source row is filtered once.
+    std::vector<v4f> line(horizontal ? size_t(sw) : 0);
+    std::vector<v4f> slots(pw * 2);
+    int slotRow[2] = {-1, -1};
+    std::vector<v4f> acc(pw);
+    auto row = [&](int y) -> const v4f* {
+      const int s = y & 1;
+      v4f* out = slots.data() + size_t(s) * pw;
+      if (slotRow[s] != y) {
+        const uint32_t* in = src + size_t(y) * size_t(sw);
+        if (horizontal) {
+          k.premultiply(in + lo, hi - lo, line.data() + lo, opaque);
+          k.filterRow(line.data(), out, ax, pn);
+        } else {
+          k.premultiply(in + x0, pn, out, opaque);
+        }
+        slotRow[s] = y;
       }
-      slotRow[s] = y;
+      return out;
+    };
+    for (int y = b0; y < b1; ++y) {
+      const int n = ty.count[size_t(y)];
+      const int ys = ty.start[size_t(y)];
+      const float* w = ty.weight.data() + ty.first[size_t(y)];
+      uint32_t* out = dst + size_t(y - y0) * pw;
+      const v4f* r = row(ys);
+      if (n == 1) {
+        k.finish(r, out, pn, opaque);
+      } else if (n == 2) {
+        const v4f* r1 = row(ys + 1);
+        k.blendTwo(r, r1, w[0], w[1], out, pn, opaque);
+      } else {
+        k.accumulate(acc.data(), r, w[0], pn, true);
+        for (int t = 1; t < n; ++t) k.accumulate(acc.data(), row(ys + t), w[t], pn, false);
+        k.finish(acc.data(), out, pn, opaque);
+      }
     }
-    return out;
   };
-  for (int y = y0; y < y1; ++y) {
-    const int n = ty.count[size_t(y)];
-    const int ys = ty.start[size_t(y)];
-    const float* w = ty.weight.data() + ty.first[size_t(y)];
-    uint32_t* out = dst + size_t(y - y0) * pw;
-    const v4f* r = row(ys);
-    if (n == 1) {
-      k.finish(r, out, pn, opaque);
-    } else if (n == 2) {
-      const v4f* r1 = row(ys + 1);
-      k.blendTwo(r, r1, w[0], w[1], out, pn, opaque);
-    } else {
-      k.accumulate(acc.data(), r, w[0], pn, true);
-      for (int t = 1; t < n; ++t) k.accumulate(acc.data(), row(ys + t), w[t], pn, false);
-      k.finish(acc.data(), out, pn, opaque);
-    }
+  // Each output row is its taps' alone (a filtered source row is the same
+  // floats whichever band filters it), so bands of rows go to the threads
+  // the host lends when the part is large enough to gain from them.
+  const int threads = VokPublicBandThreads();
+  const long long pixels = (long long)pn * (y1 - y0);
+  if (threads <= 1 || pixels < 64 * 1024 || y1 - y0 < 2) {
+    scaleRows(y0, y1);
+    return;
   }
+  struct Bands {
+    decltype(scaleRows)* scale;
+    int y0, y1, per;
+  } bands{&scaleRows, y0, y1, 0};
+  const int count = std::min(y1 - y0, threads * 4);
+  bands.per = (y1 - y0 + count - 1) / count;
+  VokPublicRunBands(
+      (y1 - y0 + bands.per - 1) / bands.per,
+      [](void* c, int band) {
+        auto& b = *static_cast<Bands*>(c);
+        const int from = b.y0 + band * b.per;
+        (*b.scale)(from, std::min(b.y1, from + b.per));
+      },
+      &bands);
 }
 
 }  // namespace vokpic

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "hostapi/VokThreads.h"
 #include "hostlibs/VokPicture/PictureImage.h"
 
 namespace {
@@ -140,6 +141,38 @@ TEST_P(Scale, RowEndsAndLanesAgreeWithTheOtherLoops) {
       for (size_t i = 0; i < ours.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8)
           ASSERT_LE(std::abs(int((ours[i] >> shift) & 0xFF) - int((other[i] >> shift) & 0xFF)), 1) << i;
+    }
+  }
+}
+
+// Large parts go in bands of rows to the threads a host lends: the bytes of
+// one thread at every number of them, for growing and shrinking, parts and
+// wholes, pictures with and without transparency.
+TEST_P(Scale, EveryNumberOfThreadsScalesTheBytesOfOne) {
+  struct Case {
+    const char* label;
+    int sw, sh, dw, dh, x0, y0, x1, y1;
+    bool opaque;
+  } const cases[] = {
+      {"growing, whole", 97, 61, 640, 400, 0, 0, 640, 400, false},
+      {"growing, part", 97, 61, 900, 700, 33, 101, 850, 650, true},
+      {"shrinking, whole", 1280, 800, 611, 397, 0, 0, 611, 397, false},
+      {"rows only", 300, 200, 300, 777, 0, 0, 300, 777, true},
+      {"columns only", 200, 300, 777, 300, 5, 3, 770, 299, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> src(size_t(c.sw) * size_t(c.sh));
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u);
+    const size_t n = size_t(c.x1 - c.x0) * size_t(c.y1 - c.y0);
+    std::vector<uint32_t> one(n, 0xDEADBEEF);
+    VokPublicLendThreads(0);
+    vokpic::ScalePixelsPart(src.data(), c.sw, c.sh, one.data(), c.dw, c.dh, c.opaque, c.x0, c.y0, c.x1, c.y1);
+    for (int threads : {2, 3, 8}) {
+      VokPublicLendThreads(threads);
+      std::vector<uint32_t> many(n, 0xDEADBEEF);
+      vokpic::ScalePixelsPart(src.data(), c.sw, c.sh, many.data(), c.dw, c.dh, c.opaque, c.x0, c.y0, c.x1, c.y1);
+      VokPublicLendThreads(0);
+      EXPECT_TRUE(one == many) << c.label << " on " << threads << " threads";
     }
   }
 }
