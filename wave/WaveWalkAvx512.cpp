@@ -65,11 +65,10 @@ inline __m512d TruncatedQuotientNear(__m512d n, __m512d sum, __m512d covered, __
   const __m512d below = _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_castpd_si512(n), _mm512_set1_epi64(1)));
   const __m512d bound = _mm512_mul_pd(_mm512_sub_pd(below, n), halfCovered);  // -(n - below) * covered / 2
   const __m512d residual = _mm512_fnmadd_pd(n, covered, sum);                 // sum - n * covered
-  const __mmask8 reaches = _mm512_cmp_pd_mask(residual, bound, _CMP_GE_OQ);
-  // n = 0 makes `below` a NaN, so the comparison fails; the quotient is not
-  // negative, so the -1 that follows is taken back to 0.
-  const __m512d t = _mm512_mask_sub_pd(n, _knot_mask8(reaches), n, one);
-  return _mm512_max_pd(t, _mm512_setzero_pd());
+  // n = 0 makes `below` a NaN, and the ordered comparison fails, keeping
+  // 0: right, since the quotient is not negative.
+  const __mmask8 falls = _mm512_cmp_pd_mask(residual, bound, _CMP_LT_OQ);
+  return _mm512_mask_sub_pd(n, falls, n, one);
 }
 
 // The shading on a whole-number channel value v in [0, 255] for slopes
