@@ -39,7 +39,7 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
     return kExitFailed;
   }
   const std::string lock = m_folder + "/" + kLockFileName;
-  if (!AfxLockFile(W(lock), kLockWaitMs)) {
+  if (!AfxLockFile(W(lock), kLockWaitMs, W(m_folder + "/INDEX.FLG"))) {
     if (GetLastError() == ERROR_LOCK_VIOLATION)
       std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
                    action, m_folder.c_str());
@@ -74,6 +74,12 @@ bool VokEditSession::Close(const char* action) {
       case ERROR_WRITE_PROTECT:
         std::fprintf(stderr, "vokflag: library %s: %s in %s is read-only; nothing was changed\n", action, index,
                      m_folder.c_str());
+        break;
+      case ERROR_TOO_MANY_LINKS:
+        std::fprintf(stderr,
+                     "vokflag: library %s: %s in %s has other hard links, which replacing it would cut (they would keep "
+                     "the old index); nothing was changed\n",
+                     action, index, m_folder.c_str());
         break;
       case ERROR_NO_UNICODE_TRANSLATION:
         std::fprintf(stderr,

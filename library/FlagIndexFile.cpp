@@ -34,25 +34,7 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
   m_bOpen = TRUE;
   m_strRootPath = root;
   m_bModified = FALSE;
-  RecoverSetAside();
-  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
-    CVokObList& list = m_FlagList[c];
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-      POSITION here = pos;
-      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
-      entry->Category = c;
-      // Only a picture proven absent goes: a folder that is briefly
-      // unreadable, moved away or not mounted must not empty the library
-      // at the next save. A name that cannot be a file of the folder (none,
-      // or one that leads outside it) names no picture at all.
-      const CString picture = entry->GetPicPath();
-      const bool namesNothing = entry->PicFile.IsEmpty() || picture.IsEmpty();
-      if (namesNothing || (!VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture))) {
-        m_bModified = TRUE;
-        list.DeleteAt(here);
-      }
-    }
-  }
+  SettleOnOpen();
   return TRUE;
 }
 
@@ -120,7 +102,9 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   CFileSave save;
   CFileException error;
   if (!save.Begin(path, kTempPrefix, &error)) {
-    SetLastError(error.m_lOsError == EROFS ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED);
+    SetLastError(error.m_lOsError == EROFS    ? ERROR_WRITE_PROTECT
+                 : error.m_lOsError == EMLINK ? ERROR_TOO_MANY_LINKS
+                                              : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   try {
@@ -140,6 +124,12 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   AFX_FILE_STAMP now;
   if (!AfxGetFileStamp(path, now) || !(now == m_IndexStamp)) {
     SetLastError(ERROR_FILE_CHANGED);
+    return FALSE;
+  }
+  // The folders first: an index on the disk must never name a picture
+  // whose folder entry is not.
+  if (!SyncChangedFolders()) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (!save.Commit()) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "library/FlagCategory.h"
+#include "library/FlagJournal.h"
 #include "library/VokFlagIndexObj.h"
 #include "hostapi/VokObList.h"
 #include "hostapi/VokObject.h"
 #include "platform/CString.h"
 #include "platform/FileSave.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,13 @@ public:
   CVokFlagLibrary();
   ~CVokFlagLibrary() override;
 
-  // Reads root\INDEX.FLG and prunes the entries whose picture is gone
-  // (which marks the library modified): only those whose category folder
-  // was read and holds no such picture; a folder that is missing or cannot
-  // be read prunes nothing. 1 when the library is open
+  // Reads root\INDEX.FLG and, when the library's lock can be had at once,
+  // settles what a session that never closed left (its journal) and prunes
+  // the entries whose picture is gone (which marks the library modified and
+  // keeps the lock until Close): only those whose category folder was read
+  // and holds no spelling of the picture, set aside or not; a folder that is
+  // missing or cannot be read prunes nothing. Without the lock nothing is
+  // pruned, settled or saved, and nobody is waited for. 1 when the library is open
   // afterwards: at once when it was open already, and with no entries when
   // there is no index file; 0 when the index file cannot be read as one, the
   // library then staying closed.
@@ -85,12 +90,15 @@ public:
   // session, waiting a few seconds for another holder; FALSE when it cannot
   // be had (GetLastError: ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
   BOOL LockForWriting();
-  // Moves the picture out of the way under a temporary name in its folder;
-  // FALSE when it could not be moved (it is then where it was).
+  // Moves the picture out of the way under a temporary name in its folder,
+  // recorded in the journal first; FALSE when it could not be moved (it is
+  // then where it was).
   BOOL SetPictureAside(const CString& path);
-  // Copies source to destination, setting aside a file already there, and
-  // remembers the new picture; FALSE when the copy failed, the folder then
-  // as it was. A source that is the destination itself is left alone.
+  // Copies source to destination, setting aside every file already there
+  // under that name in any spelling, and remembers the new picture (and the
+  // copy's temporary file, in the journal); FALSE when the copy failed, the
+  // folder then as it was. A source that is the destination itself is left
+  // alone.
   BOOL PlacePicture(const CString& source, const CString& destination);
   // The entry of the category, other than `except`, whose PicFile is the
   // name ignoring case; null when there is none.
@@ -111,9 +119,23 @@ private:
   // After a save that failed: added pictures go, set-aside ones come back.
   void RollBackFolderChanges();
   void Unlock();
-  // Puts back the pictures that a session which never closed kept aside,
-  // when their names are free and no other session holds the lock.
-  void RecoverSetAside();
+  // Records a change in the session's journal, starting it at the first;
+  // FALSE when it could not be (the change is then not made).
+  BOOL JournalNote(char kind, const std::string& pathOs, const std::string& originalOs = std::string());
+  // Puts the folders changed since the last save on the disk, before the
+  // index that names their pictures is; FALSE when one could not be.
+  BOOL SyncChangedFolders();
+  // Open's work under the lock (FlagOpenSettle.cpp): when anything needs
+  // it and the lock is free at once, settles a journal left behind and
+  // prunes; otherwise changes nothing.
+  void SettleOnOpen();
+  // Removes the entries whose pictures the listings prove absent; TRUE
+  // when one was.
+  // (listings: the category folders as read by SettleOnOpen); apply
+  // FALSE only tells whether one would be.
+  BOOL PruneAbsentPictures(const struct FlagFolderListings& listings, BOOL apply);
+  // Whether the index read names the picture of a journal's relative path.
+  bool NamesPicture(const std::string& relOs);
 
   BOOL m_bOpen;
   CString m_strRootPath;
@@ -125,6 +147,8 @@ private:
   // The index held one-byte strings that are not valid in the code page.
   BOOL m_bUndecodedText = FALSE;
   CString m_strLockPath;  // the lock this session holds, empty when none
-  std::vector<std::pair<CString, CString>> m_SetAside;  // (temporary name, picture)
-  std::vector<CString> m_Added;
+  // This session's changes of the folders since the last save, as OS paths.
+  std::vector<std::pair<std::string, std::string>> m_SetAside;  // (aside, picture)
+  std::vector<std::string> m_Added;
+  CFlagJournal m_Journal;
 };

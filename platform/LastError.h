@@ -11,6 +11,7 @@
 #define ERROR_LOCK_VIOLATION 33u
 #define ERROR_FILE_CHANGED 1003u  // the file was changed by someone else meanwhile
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
+#define ERROR_TOO_MANY_LINKS 1142u  // the file has other hard links that replacing it would cut
 
 void SetLastError(DWORD code);
 DWORD GetLastError();
