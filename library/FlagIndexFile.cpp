@@ -52,6 +52,8 @@ BOOL CVokFlagLibrary::Close() {
   return !hadChanges || saved;
 }
 
+void CVokFlagLibrary::RemoveSaveLeftovers() { CFileSave::RemoveLeftovers(m_strRootPath, kTempPrefix); }
+
 BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   for (CVokObList& list : m_FlagList) list.DeleteAll();
   CString path = root + u"\\" + kIndexFileName;
@@ -93,7 +95,7 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   if (!LockForWriting()) return FALSE;
   // Under the lock no other save runs here: temporary files are leftovers
   // of saves that were interrupted.
-  CFileSave::RemoveLeftovers(root, kTempPrefix);
+  RemoveSaveLeftovers();
   // The new index is written beside the old one (beside a link's target)
   // and takes its place only when it is complete on disk, so a failure at
   // any point leaves the previous index as it was; a read-only index, or

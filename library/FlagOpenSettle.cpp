@@ -129,8 +129,10 @@ void CVokFlagLibrary::SettleOnOpen() {
     AfxUnlockFile(lock);
     return;
   }
-  if (journal && CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); }))
+  if (journal && CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); })) {
+    RemoveSaveLeftovers();         // the same session's interrupted save
     listings.Read(m_strRootPath);  // the folders changed
+  }
   PruneAbsentPictures(listings, TRUE);
   // Pruned entries are a change like any edit: the lock stays until Close
   // writes the index without them.

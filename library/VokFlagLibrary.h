@@ -114,6 +114,9 @@ private:
   // temporary file in the same folder that replaces the index only once it
   // is complete on disk; 1 when nothing had to be written or it was.
   BOOL SaveIndex(const CString& root);
+  // Removes the temporary files of saves that were interrupted; only under
+  // the lock.
+  void RemoveSaveLeftovers();
   // After the index was written: what was set aside goes for good.
   void CommitFolderChanges();
   // After a save that failed: added pictures go, set-aside ones come back.
