@@ -12,6 +12,8 @@ const WCHAR kJournalName[] = u"INDEX.JNL";
 const char kMagic[8] = {'V', 'O', 'K', 'J', 'N', 'L', '1', '\n'};
 // A journal records one session's changes; anything larger is not one.
 const ULONGLONG kMaxJournalBytes = 64ull << 20;
+// The magic and the stamp of the index the session read.
+const ULONGLONG kHeadBytes = 8 + 33;
 
 void PutU64(std::string& out, unsigned long long v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -126,7 +128,7 @@ BOOL CFlagJournal::Read(const CString& root, AFX_FILE_STAMP& indexRead, std::vec
     e->Delete();
     return FALSE;
   }
-  if (bytes.size() < sizeof kMagic + 33 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return FALSE;
+  if (bytes.size() < kHeadBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return FALSE;
   Reader r{bytes, sizeof kMagic};
   unsigned long long exists, dev, ino, size, mtime;
   r.Take(1, exists);
@@ -158,7 +160,17 @@ BOOL CFlagJournal::Read(const CString& root, AFX_FILE_STAMP& indexRead, std::vec
 BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const std::string&)>& named) {
   AFX_FILE_STAMP then, now;
   std::vector<Record> records;
-  if (!Read(root, then, records)) return FALSE;
+  if (!Read(root, then, records)) {
+    // Killed while it was being begun: shorter than its head, it records
+    // nothing, and no change was made after it.
+    CFile file;
+    if (file.Open(root + u"\\" + kJournalName, CFile::modeRead) && file.GetLength() < kHeadBytes) {
+      file.Close();
+      DeleteFileW(root + u"\\" + kJournalName);
+      return TRUE;
+    }
+    return FALSE;
+  }
   if (!AfxGetFileStamp(root + u"\\INDEX.FLG", now)) return FALSE;  // cannot tell: leave it all for later
   const bool saved = !(now.exists == then.exists && now.dev == then.dev && now.ino == then.ino &&
                        now.size == then.size && now.mtimeNs == then.mtimeNs);
