@@ -73,6 +73,10 @@ BOOL CFlagJournal::Begin(const CString& root, const AFX_FILE_STAMP& indexRead) {
   m_path = root + u"\\" + kJournalName;
   std::string head(kMagic, sizeof kMagic);
   head += StampBytes(indexRead);
+  // Under the lock a journal still there is one that could not be read as
+  // ours; the name is the library's, and a link put there must not lead
+  // the journal into another file.
+  DeleteFileW(m_path);
   try {
     if (!m_file.Open(m_path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
     m_file.Write(head.data(), static_cast<UINT>(head.size()));

@@ -43,9 +43,8 @@ public:
   // one that session read, its changes are undone (temporary and added
   // files removed, set-aside pictures put back where their names are free);
   // otherwise its save went through and what it set aside goes, except a
-  // picture that `named` says the index names and that is not there. The
-  // journal is removed once everything in it is settled; TRUE when there
-  // was one.
+  // picture that `named` says the index names and that is not there. Then
+  // the journal is removed. TRUE when there was one to settle.
   static BOOL Recover(const CString& root, const std::function<bool(const std::string&)>& named);
   // Reads the journal of root; FALSE when there is none or it is not one.
   static BOOL Read(const CString& root, AFX_FILE_STAMP& indexRead, std::vector<Record>& records);
