@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -37,14 +38,22 @@ std::string Describe(const Files& files) {
   return out;
 }
 
+// What a program run under strace needs: LeakSanitizer cannot work under
+// ptrace, so a sanitizer build leaves the leak check to the other tests.
+ProgramOptions Traced() {
+  ProgramOptions options;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.set = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+  options.timeoutSeconds = 60;
+  return options;
+}
+
 ProgramRun Vokflag(const std::vector<std::string>& args, const std::string& strace = std::string()) {
   std::vector<std::string> command;
   if (!strace.empty()) command = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", strace};
   command.push_back(VOK_PROGRAM_FILE);
   command.insert(command.end(), args.begin(), args.end());
-  ProgramOptions options;
-  options.timeoutSeconds = 60;
-  return RunProgram(command, options);
+  return RunProgram(command, Traced());
 }
 
 // Files that the loader and the run-time library open, which hold nothing
@@ -61,7 +70,7 @@ std::vector<std::pair<std::string, std::vector<int>>> CallCounts(const std::vect
   std::vector<std::string> command = {"strace", "-f", "-qq", "-o", traceFile, "-e", std::string("trace=") + kKillCalls,
                                       VOK_PROGRAM_FILE};
   command.insert(command.end(), args.begin(), args.end());
-  RunProgram(command);
+  RunProgram(command, Traced());
   std::map<std::string, int> counts;
   std::map<std::string, std::vector<int>> kills;
   const auto trace = ReadFileBytes(traceFile);
@@ -168,7 +177,7 @@ TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPi
   std::vector<std::string> command = {"strace", "-f", "-qq", "-y", "-o", dir.File("trace"), "-e",
                                       "trace=fsync,rename,renameat2", VOK_PROGRAM_FILE, "library", "add",
                                       dir.File("new.png"), "--id", "NEW", "--library", lib};
-  ASSERT_EQ(RunProgram(command).code, 0);
+  ASSERT_EQ(RunProgram(command, Traced()).code, 0);
   const auto bytes = ReadFileBytes(dir.File("trace"));
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   int copied = -1, synced = -1, indexed = -1, n = 0;
@@ -199,7 +208,7 @@ TEST_F(LibraryKillTest, AnOpenListsEachFolderOnceHoweverManyNamesDifferInCase) {
     }
     std::vector<std::string> command = {"strace", "-f", "-qq", "-o", dir.File("trace"), "-e", "trace=openat",
                                         VOK_PROGRAM_FILE, "draw", "--flag", "JPN", "--library", lib, "-o", lib + ".png"};
-    EXPECT_EQ(RunProgram(command).code, 0);
+    EXPECT_EQ(RunProgram(command, Traced()).code, 0);
     const auto bytes = ReadFileBytes(dir.File("trace"));
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     int opens = 0;
