@@ -38,6 +38,9 @@ const Case kCases[] = {
     {"an empty Sub1 beside the SUB1 that holds it", u"AAA.png", "SUB1/AAA.png", nullptr, "Sub1", true},
     {"an empty SUB1 beside the Sub1 that holds it", u"AAA.png", "Sub1/aaa.PNG", nullptr, "SUB1", true},
     {"another name altogether", u"AAA.png", "Sub1/AAB.png", nullptr, nullptr, false},
+    // Not a spelling, but not missing either: an editor (or an older
+    // session) keeps it aside until its index is written.
+    {"kept aside under ~DL", u"AAA.png", "Sub1/~DL1F~AAA.png", nullptr, nullptr, true},
 };
 }  // namespace
 
@@ -69,7 +72,8 @@ TEST(PictureSpelling, APictureIsMissingOnlyWhenNoFileOfItsFolderCanBeIt) {
     ASSERT_EQ(lib.Open(dir.WPath()), 1);
     EXPECT_EQ(lib.FindFlag(u"ONE") != nullptr, c.kept);
     EXPECT_EQ(lib.IsModified(), c.kept ? 0 : 1);
-    if (CVokFlagIndexObj* one = lib.FindFlag(u"ONE")) {
+    CVokFlagIndexObj* one = lib.FindFlag(u"ONE");
+    if (one && !std::string(c.onDisk).starts_with("Sub1/~DL")) {
       EXPECT_EQ(AfxOsPath(one->GetPicPath()), dir.File(c.onDisk)) << "the file found is the one read";
     }
     EXPECT_EQ(lib.Close(), 1);
