@@ -3,9 +3,9 @@
 // change the library, so both happen only under its lock, and only when the
 // lock is free at once: a reader never waits for an editor, and an editor's
 // pictures that are set aside or not yet named are never taken for missing.
-// Each category folder is listed once (in all its spellings), so that an
-// open costs the same whether the pictures are spelled as the index has
-// them or not.
+// Each category folder is listed once (in all its spellings; again under
+// the lock when there is something to do), so that an open costs the same
+// whether the pictures are spelled as the index has them or not.
 #include "library/FlagCategory.h"
 #include "library/FlagJournal.h"
 #include "library/VokFlagIndexObj.h"
@@ -129,10 +129,13 @@ void CVokFlagLibrary::SettleOnOpen() {
     AfxUnlockFile(lock);
     return;
   }
-  if (journal && CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); })) {
-    RemoveSaveLeftovers();         // the same session's interrupted save
-    listings.Read(m_strRootPath);  // the folders changed
-  }
+  // Under the lock the folders are what the index on disk goes with (or
+  // what its journal settles): they are read again, so that nothing seen
+  // before the lock (an editor's picture set aside, say) decides.
+  if (AfxFileExists(m_strRootPath + u"\\" + kJournalName) &&
+      CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); }))
+    RemoveSaveLeftovers();  // the same session's interrupted save
+  listings.Read(m_strRootPath);
   PruneAbsentPictures(listings, TRUE);
   // Pruned entries are a change like any edit: the lock stays until Close
   // writes the index without them.
