@@ -1,6 +1,6 @@
 // vokflag library sheet: every flag of a library on one contact sheet, so an
 // operator sees the whole library at a glance. The entries come from the
-// index file as the module reads it (IndexEntries.h); each picture is the
+// index file as the module reads it (hostkit/LibraryIndex.h); each picture is the
 // library flag painted flat by the module's CVokFlagObj::Draw, at a size
 // that keeps the picture's shape (the picture service gives it).
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include "app/Command.h"
 #include "app/ContactSheet.h"
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
@@ -135,7 +135,7 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   if (!entries.empty()) VokCloseLibraryForRun();
 
-  const std::string title = AfxOsPath(CString::FromUtf8(folder)) + ": " + std::to_string(cells.size()) +
+  const std::string title = AfxOsPath(CString::FromOsBytes(folder)) + ": " + std::to_string(cells.size()) +
                             (cells.size() == 1 ? " flag" : " flags");
   if (!VokWriteSheet(title, cells, columns, *output, error)) return Fail(error);
   // The sheet is made anyway: a missing picture is what it is there to show.

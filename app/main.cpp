@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "app/Command.h"
-#include "hostapi/VokThreads.h"
+#include "hostkit/LentThreads.h"
 #include "platform/Person.h"
+#include "platform/PrintableText.h"
 
 #ifndef VOK_VERSION
 #error "the build names the project's version (VOK_VERSION)"
@@ -49,13 +50,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   // The threads this host lends the module's wave map, taken back before
   // the module is unloaded at exit.
-  struct LentThreads {
-    LentThreads() { VokPublicLendThreads(VokPublicDefaultThreads()); }
-    ~LentThreads() { VokPublicLendThreads(0); }
-  } lent;
+  vokhostkit::LentThreads lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", name.c_str());
+  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", AfxPrintable(name).c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }

@@ -5,6 +5,7 @@
 // session's journal (FlagJournal.h) before it is made, so that a session
 // that never closes is settled by the next one.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "library/FlagCategory.h"
@@ -26,6 +27,8 @@ const DWORD kLockWaitMs = 5000;
 const char kAsidePrefix[] = "~DL";
 // How many other spellings of one name an add sets aside before it gives up.
 const int kMaxSpellings = 8;
+// The longest name a folder entry can have on the file systems we know.
+const size_t kMaxNameBytes = 255;
 
 std::string LeafOf(const std::string& os) {
   const size_t cut = os.rfind('/');
@@ -67,6 +70,8 @@ BOOL CVokFlagLibrary::SetPictureAside(const CString& path) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%X", ((++counter) * 40503u + attempt) & 0xFFFFu);
     const std::string aside = folder + hex + "~" + LeafOf(picture);
+    // A name too long for the prefix cannot be set aside at all.
+    if (LeafOf(aside).size() > kMaxNameBytes) return FALSE;
     if (AfxOsExists(aside)) continue;
     if (!JournalNote('S', aside, picture)) return FALSE;
     // Without replacing: a file made under that name meanwhile stays.
@@ -74,9 +79,23 @@ BOOL CVokFlagLibrary::SetPictureAside(const CString& path) {
       m_SetAside.emplace_back(aside, picture);
       return TRUE;
     }
-    if (!AfxOsExists(picture)) return FALSE;
+    if (errno != EEXIST || !AfxOsExists(picture)) return FALSE;
   }
   return FALSE;
+}
+
+BOOL CVokFlagLibrary::RemovePictureWithIndex(const CString& path) {
+  if (SetPictureAside(path)) return TRUE;
+  // A picture that cannot be moved aside (its name is too long to take the
+  // prefix, for one) stays where it is and goes once the index without it
+  // is written; until then the index on disk still finds it. The journal
+  // says so where the path can be recorded, so that a session killed
+  // between the save and the removal leaves no picture that no flag uses.
+  if (m_strLockPath.IsEmpty() || AfxFileExists(path) != TRUE) return FALSE;
+  const std::string picture = AfxOsPath(path);
+  JournalNote('R', picture);
+  m_RemoveAtCommit.push_back(picture);
+  return TRUE;
 }
 
 BOOL CVokFlagLibrary::PlacePicture(const CString& source, const CString& destination) {
@@ -112,10 +131,14 @@ BOOL CVokFlagLibrary::PlacePicture(const CString& source, const CString& destina
 
 CVokFlagIndexObj* CVokFlagLibrary::FindPictureOwner(int category, const CString& picFile,
                                                     const CVokFlagIndexObj* except) {
-  CVokObList* list = GetFlagList(category);
-  for (POSITION pos = list->GetHeadPosition(); pos;) {
-    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
-    if (entry && entry != except && entry->PicFile.CompareNoCase(picFile) == 0) return entry;
+  const CString location = FlagPictureLocation(category, picFile);
+  if (location.IsEmpty()) return nullptr;
+  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
+    CVokObList& list = m_FlagList[c];
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
+      if (entry && entry != except && FlagPictureLocation(c, entry->PicFile) == location) return entry;
+    }
   }
   return nullptr;
 }
@@ -134,8 +157,10 @@ BOOL CVokFlagLibrary::SyncChangedFolders() {
 
 void CVokFlagLibrary::CommitFolderChanges() {
   for (const auto& [aside, picture] : m_SetAside) AfxOsRemove(aside);
+  for (const std::string& picture : m_RemoveAtCommit) AfxOsRemove(picture);
   m_SetAside.clear();
   m_Added.clear();
+  m_RemoveAtCommit.clear();
   m_Journal.End();
 }
 
@@ -146,5 +171,6 @@ void CVokFlagLibrary::RollBackFolderChanges() {
   for (auto it = m_SetAside.rbegin(); it != m_SetAside.rend(); ++it) AfxOsRenameNoReplace(it->first, it->second);
   m_SetAside.clear();
   m_Added.clear();
+  m_RemoveAtCommit.clear();  // they never left
   m_Journal.End();
 }

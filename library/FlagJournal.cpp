@@ -50,14 +50,19 @@ std::string StampBytes(const AFX_FILE_STAMP& s) {
   return out;
 }
 
-// A relative path of the journal that stays inside its library: one
-// folder and one name, neither empty nor a dot.
+// A relative path of the journal that stays inside its library: a folder
+// and a name (a picture name may hold folders of its own), no part empty
+// or a dot.
 bool IsInside(const std::string& rel) {
-  const size_t slash = rel.find('/');
-  if (slash == std::string::npos || rel.find('/', slash + 1) != std::string::npos) return false;
-  const std::string folder = rel.substr(0, slash), name = rel.substr(slash + 1);
-  auto plain = [](const std::string& s) { return !s.empty() && s != "." && s != ".." && s.find('\0') == std::string::npos; };
-  return plain(folder) && plain(name);
+  if (rel.find('\0') != std::string::npos || rel.find('/') == std::string::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = rel.find('/', start);
+    const std::string part = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
 }
 }  // namespace
 
@@ -153,7 +158,7 @@ BOOL CFlagJournal::Read(const CString& root, AFX_FILE_STAMP& indexRead, std::vec
     if (!r.Take(1, kind) || !r.Text(rec.path)) break;
     rec.kind = static_cast<char>(kind);
     if (rec.kind == 'S' && !r.Text(rec.original)) break;
-    if ((rec.kind != 'S' && rec.kind != 'A' && rec.kind != 'T') || !IsInside(rec.path) ||
+    if ((rec.kind != 'S' && rec.kind != 'A' && rec.kind != 'T' && rec.kind != 'R') || !IsInside(rec.path) ||
         (rec.kind == 'S' && !IsInside(rec.original)))
       return FALSE;  // not written by us: nothing in it is touched
     records.push_back(rec);
@@ -186,6 +191,7 @@ BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const s
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const std::string path = full(it->path);
     if (it->kind == 'A' && !saved) AfxOsRemove(path);
+    if (it->kind == 'R' && saved && !named(it->path)) AfxOsRemove(path);
     if (it->kind != 'S' || !AfxOsExists(path)) continue;
     const std::string original = full(it->original);
     const bool back = !saved || (named(it->original) && !AfxOsExists(original));

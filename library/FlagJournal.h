@@ -19,7 +19,9 @@ public:
   // Paths in the journal are OS paths relative to the library folder:
   // "category folder/name", as spelled on disk.
   struct Record {
-    char kind = 0;  // 'S' set aside (path, original), 'A' added, 'T' temporary copy
+    // 'S' set aside (path, original), 'A' added, 'T' temporary copy, 'R'
+    // a deleted entry's picture left in place, to go with the save
+    char kind = 0;
     std::string path, original;
   };
 
@@ -42,8 +44,9 @@ public:
   // it only under the library's lock. When the index on disk is still the
   // one that session read, its changes are undone (temporary and added
   // files removed, set-aside pictures put back where their names are free);
-  // otherwise its save went through and what it set aside goes, except a
-  // picture that `named` says the index names and that is not there. Then
+  // otherwise its save went through and what it set aside or left to go
+  // goes, except a picture that `named` says the index names (and, set
+  // aside, that is not there: it comes back). Then
   // the journal is removed. TRUE when there was one to settle.
   static BOOL Recover(const CString& root, const std::function<bool(const std::string&)>& named);
   // Reads the journal of root; FALSE when there is none or it is not one.

@@ -10,6 +10,7 @@
 #include "library/FlagJournal.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
+#include "hostapi/VokPublicApi.h"
 #include "platform/FileLock.h"
 #include "platform/FileSave.h"
 #include "platform/FileSystem.h"
@@ -74,10 +75,7 @@ BOOL CVokFlagLibrary::PruneAbsentPictures(const FlagFolderListings& listings, BO
       POSITION here = pos;
       auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
       entry->Category = c;
-      // A name that cannot be a file of the folder (none, or one that
-      // leads outside it) names no picture at all.
-      const bool namesNothing = entry->PicFile.IsEmpty() || entry->GetPicPath().IsEmpty();
-      if (!namesNothing && !listings.Absent(c, entry->PicFile)) continue;
+      if (!IsPictureGone(*entry, listings)) continue;
       any = TRUE;
       if (!apply) continue;
       m_bModified = TRUE;
@@ -85,6 +83,19 @@ BOOL CVokFlagLibrary::PruneAbsentPictures(const FlagFolderListings& listings, BO
     }
   }
   return any;
+}
+
+bool CVokFlagLibrary::IsPictureGone(CVokFlagIndexObj& entry, const FlagFolderListings& listings) {
+  // An empty name names no picture at all.
+  if (entry.PicFile.IsEmpty()) return true;
+  // A name that leads outside the library is not looked at: the entry is
+  // kept as the index has it, so an open that only reads changes nothing.
+  const CString picture = entry.GetPicPath();
+  if (picture.IsEmpty()) return false;
+  if (IsPlainPictureName(entry.PicFile)) return listings.Absent(FlagCategoryList(entry.Category), entry.PicFile);
+  // A name with folders of its own is looked up on its way, each folder
+  // read in full.
+  return !VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture);
 }
 
 bool CVokFlagLibrary::NamesPicture(const std::string& relOs) {

@@ -18,9 +18,10 @@
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
-// The path as the OS takes it: '\' becomes '/', the text UTF-8, and each
-// component that exists only in another spelling spelled as on disk (a
-// folder with several spellings is looked in, in each, for the rest).
+// The path as the OS takes it: '\' becomes '/', the text UTF-8 (bytes kept
+// by CString::FromOsBytes go back as they were), and each component that
+// exists only in another spelling spelled as on disk (a folder with several
+// spellings is looked in, in each, for the rest).
 // Components from the first one that matches nothing keep their spelling,
 // so a new file gets the name asked for.
 std::string AfxOsPath(LPCWSTR path);
@@ -30,8 +31,8 @@ std::string AfxOsPathAsSpelled(LPCWSTR path);
 // spelling of it, and holds no spelling of the name. A missing or unreadable folder,
 // a permission or I/O error gives FALSE: absence is not proven.
 BOOL AfxIsFileAbsent(LPCWSTR path);
-// The reverse for paths that come from the OS: UTF-8 to UTF-16, unchanged
-// separators.
+// The reverse for paths that come from the OS: UTF-8 to UTF-16, bytes that
+// are not UTF-8 kept (CString::FromOsBytes), unchanged separators.
 CString AfxPathFromOs(const std::string& osPath);
 
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL (with

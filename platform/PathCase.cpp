@@ -38,7 +38,7 @@ bool FindSpellings(const std::string& folder, const std::string& name, std::vect
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return false;
   const CNameKeys keys;
-  const std::u16string wanted = AfxNameKey(CString::FromUtf8(name));
+  const std::u16string wanted = AfxNameKey(CString::FromOsBytes(name));
   for (;;) {
     errno = 0;
     dirent* e = ::readdir(d);
@@ -149,14 +149,14 @@ std::string AfxOsPath(LPCWSTR path) {
   CString p(path);
   p.Replace(u'\\', u'/');
   std::string resolved;
-  Resolve(p.ToUtf8(), resolved);
+  Resolve(p.ToOsBytes(), resolved);
   return resolved;
 }
 
 std::string AfxOsPathAsSpelled(LPCWSTR path) {
   CString p(path);
   p.Replace(u'\\', u'/');
-  return p.ToUtf8();
+  return p.ToOsBytes();
 }
 
 BOOL AfxIsFileAbsent(LPCWSTR path) {
