@@ -109,7 +109,7 @@ protected:
       POSITION here = pos;
       auto* e = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
       if (e->FlagID != id) continue;
-      if (!lib.SetPictureAside(e->GetPicPath())) return false;
+      if (!lib.RemovePictureWithIndex(e->GetPicPath())) return false;
       list->DeleteAt(here);
       lib.SetModified();
       return true;
@@ -161,6 +161,18 @@ TEST_F(LibraryJournal, TheNextOpenSettlesAKilledSession) {
          f["Sub1/CCC.png"] = {5};
          return f;
        }},
+      {"delete of a picture too long to set aside, killed after its save: the picture goes",
+       [&] {
+         const std::string name = std::string(246, 'L') + ".png";
+         ASSERT_EQ(lib.Open(dir.WPath()), 1);
+         VokFlagLibraryTestAccess::Add(0, u"LNG", CString::FromUtf8(name));
+         WriteFileBytes(dir.File("Sub1/" + name), {8});
+         lib.SetModified();
+         ASSERT_EQ(lib.Close(), 1);
+         VokFlagLibraryTestAccess::Clear();
+       },
+       [&] { return Delete(u"LNG") && VokFlagLibraryTestAccess::Save(); }, {"AAA", "BBB"},
+       [&] { return before; }},
       {"a picture named like a set-aside one is nobody's to move",
        [&] { WriteFileBytes(dir.File("Sub1/~DL1~BBB.png"), {4}); }, [&] { return Delete(u"AAA"); }, {"AAA", "BBB"},
        [&] {
