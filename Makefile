@@ -89,14 +89,10 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
-# make deb: the Debian package, built in a folder of its own for the prefix
-# /usr (cmake/VokFlagDeb.cmake); prints the package's path.
+# make deb: the Debian packages (debian/), built with dpkg-buildpackage in a
+# folder of their own (tools/make-deb); prints the packages' paths.
 deb: deps
-	@$(CONFIGURE) --set $(DEB_BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
-	@ls "$$(cd $(DEB_BUILD) && pwd)"/vokflag_*.deb
+	@tools/make-deb $(DEB_BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

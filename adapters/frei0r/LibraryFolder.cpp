@@ -29,16 +29,20 @@ bool NothingConfigured() {
   return CString(value) == u"ERROR";
 }
 
-// The sample library installed with the plug-ins' shared library:
-// lib/../share/vokflag/flags, in the build tree as when installed.
+// The sample library installed with the plug-ins' shared library, found
+// relative to it: from the private library folder when installed
+// (VOK_LIBDIR_TO_SAMPLE), from lib/ in the build tree.
 std::string SampleLibraryFolder() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&OpenLibraryFolder), &info) || !info.dli_fname) return std::string();
   std::error_code ec;
   fs::path lib = fs::canonical(info.dli_fname, ec);
   if (ec) return std::string();
-  fs::path folder = lib.parent_path().parent_path() / "share" / "vokflag" / "flags";
-  return fs::exists(folder / "INDEX.FLG", ec) ? folder.string() : std::string();
+  for (const char* relative : {VOK_LIBDIR_TO_SAMPLE, "../share/vokflag/flags"}) {
+    fs::path folder = (lib.parent_path() / relative).lexically_normal();
+    if (fs::exists(folder / "INDEX.FLG", ec)) return folder.string();
+  }
+  return std::string();
 }
 
 bool OpenThroughOwnConfiguration(const std::string& folder) {
