@@ -39,7 +39,8 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
   const std::string prefix = install.Prefix();
   for (const char* file : {"/include/vokflag/flag/VokFlagObj.h", "/include/vokflag/module/VokFlagExports.h",
                            "/include/vokflag/platform/CString.h", "/include/vokflag/hostapi/VokMemBlock.h",
-                           "/lib/cmake/VokFlag/VokFlagConfig.cmake", "/lib/pkgconfig/vokflag.pc"})
+                           "/" VOK_CMAKE_INSTALL_LIBDIR "/cmake/VokFlag/VokFlagConfig.cmake",
+                           "/" VOK_CMAKE_INSTALL_LIBDIR "/pkgconfig/vokflag.pc"})
     EXPECT_TRUE(fs::exists(prefix + file)) << file << " is not installed";
 
   TempDir work;
@@ -55,7 +56,7 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
            ShellQuote(VOK_CMAKE_COMMAND) + " --build build && cp build/host host"},
       // pkg-config users name the library folder for the run time themselves.
       {"pkg-config",
-       "export PKG_CONFIG_PATH=" + ShellQuote(prefix + "/lib/pkgconfig") + " && " + ShellQuote(VOK_CXX_COMPILER) +
+       "export PKG_CONFIG_PATH=" + ShellQuote(prefix + "/" VOK_CMAKE_INSTALL_LIBDIR "/pkgconfig") + " && " + ShellQuote(VOK_CXX_COMPILER) +
            " -std=c++20 " + kFlags + " src/host.cpp -o host $(pkg-config --cflags --libs vokflag)" +
            " -Wl,-rpath,$(pkg-config --variable=libdir vokflag)"},
   };
@@ -66,7 +67,7 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
     ASSERT_EQ(built.code, 0) << way.label << ":\n" << built.out;
     // Nothing of the build tree is reached: only the staged prefix.
     ProgramRun deps = Shell("ldd " + ShellQuote(work.File("host")));
-    EXPECT_EQ(ModuleLoadedFrom(deps.out), fs::canonical(prefix + "/lib/VokFlag.so")) << way.label << ":\n" << deps.out;
+    EXPECT_EQ(ModuleLoadedFrom(deps.out), fs::canonical(prefix + "/" VOK_INSTALL_LIBDIR "/VokFlag.so")) << way.label << ":\n" << deps.out;
     EXPECT_EQ(deps.out.find(VOK_BINARY_DIR), std::string::npos) << way.label << ":\n" << deps.out;
 
     // CHN's red field at the bottom right, and a flag the library lacks.
