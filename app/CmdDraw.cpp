@@ -33,7 +33,14 @@
 #include "platform/FileSystem.h"
 
 namespace {
-const char* const kUsage =
+// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
+// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
+// allocation itself would take the machine down. The help and the checks
+// both say these numbers.
+constexpr long long kMaxFrameSide = 65535;
+constexpr long long kMaxFramePixels = 1LL << 28;
+
+const std::string kUsage =
     "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N]) [OPTIONS] -o OUT.png\n"
     "                               paint a flag into a frame and write it as a PNG\n"
     "\n"
@@ -48,7 +55,8 @@ const char* const kUsage =
     "  --map MODE                   plane, wave, ball, flare1, flare2 or a number; only wave changes\n"
     "                               the painting (default plane, or the document's)\n"
     "  --source-mode N              sets the flag's source mode after the source, to try other values\n"
-    "  --frame WxH                  frame size in pixels, 1 to 1000000 a side (default 1920x1080)\n"
+    "  --frame WxH                  frame size in pixels, 1 to " + std::to_string(kMaxFrameSide) +
+    " a side and at most " + std::to_string(kMaxFramePixels) + " pixels (default 1920x1080)\n"
     "  --background AARRGGBB        the frame's fill before painting (default 00000000)\n"
     "  --rect L,T,R,B               target rectangle, x right and y down from the top left; the\n"
     "                               picture is scaled to it (default the whole frame)\n"
@@ -67,13 +75,7 @@ const char* const kUsage =
     "                               A name ending in anything but .png is refused\n"
     "  -h, --help                   this help";
 
-// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
-// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
-// allocation itself would take the machine down.
-constexpr long long kMaxFrameSide = 65535;
-constexpr long long kMaxFramePixels = 1LL << 28;
-
-int Usage(const std::string& why) { return VokUsageError(kUsage, "draw: " + why); }
+int Usage(const std::string& why) { return VokUsageError(kUsage.c_str(), "draw: " + why); }
 
 int Failed(const std::string& why) { return VokFailure("draw: " + why); }
 
@@ -166,7 +168,7 @@ bool WritePng(const std::string& path, const CVokMemBlock& block, std::string& e
 }
 
 int RunDraw(const std::vector<std::string>& args) {
-  if (VokWantsHelp(args)) return VokPrintHelp(kUsage);
+  if (VokWantsHelp(args)) return VokPrintHelp(kUsage.c_str());
   VokOptions opts;
   opts.Value("--output").Short("-o", "--output");
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
@@ -177,6 +179,7 @@ int RunDraw(const std::vector<std::string>& args) {
   const std::optional<std::string> output = opts.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
   if (!VokIsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
+  if (VokRefusesTerminalOutput(*output, "draw")) return kExitFailed;
   const int sources =
       int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
   if (sources != 1) return Usage("give exactly one of --picture, --flag, --none and --document");
@@ -193,9 +196,10 @@ int RunDraw(const std::vector<std::string>& args) {
   if (auto f = opts.Get("--frame")) {
     auto v = ParseList(*f, 'x', 2);
     if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
-      return Usage("--frame needs WxH, each from 1 to 65535");
+      return Usage("--frame needs WxH, each from 1 to " + std::to_string(kMaxFrameSide));
     if ((*v)[0] * (*v)[1] > kMaxFramePixels)
-      return Usage("--frame " + *f + " is too large: a frame has at most 268435456 (2^28) pixels");
+      return Usage("--frame " + *f + " is too large: a frame has at most " + std::to_string(kMaxFramePixels) +
+                   " pixels");
     frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
   }
   DWORD background = 0;
@@ -331,5 +335,5 @@ int RunDraw(const std::vector<std::string>& args) {
   return result;
 }
 
-VokCommandRegistration registration({"draw", kUsage, &RunDraw});
+VokCommandRegistration registration({"draw", kUsage.c_str(), &RunDraw});
 }  // namespace

@@ -6,6 +6,8 @@
 // The user's own configuration is never written or changed.
 #include "app/LibrarySession.h"
 
+#include "app/Command.h"
+
 
 #include <cstdio>
 #include <filesystem>
@@ -61,8 +63,7 @@ bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string&
   }
   static bool told = false;
   if (!told) {
-    std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
-                 sample.c_str());
+    VokNote("no flag library is configured; using the built-in sample library in " + sample);
     told = true;
   }
   return OpenFolder(sample, error);
