@@ -3,6 +3,7 @@
 // commands, actions, options, the library's flag identifiers and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,6 +98,13 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
   TempDir files;
   WriteFileText(files.File("picture.png"), "");
   WriteFileText(files.File("pictures/a.png"), "");
+  // Names the shell would split or read as its own: each one reply, whole,
+  // however the word being completed is quoted.
+  for (const char* name : {"my file.png", "my $HOME & more.png", "it's (1).png"}) WriteFileText(files.File(name), "");
+  const std::string spaced = files.File("flag lib");
+  std::filesystem::copy(sample, spaced, std::filesystem::copy_options::recursive);
+  std::string escaped;
+  for (char ch : spaced) escaped += ch == ' ' ? std::string("\\ ") : std::string(1, ch);
 
   struct Case {
     const char* label;
@@ -120,6 +128,16 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
       {"flag identifiers with --library=", {"library", "delete", "--library", "=", sample, "E"}, {"EU"}, {"CHN"}},
       {"a flag after --flag=", {"draw", "--library", sample, "--flag", "=", "J"}, {"JPN"}, {"CHN"}},
       {"files", {"draw", "--picture", files.File("pic")}, {files.File("picture.png"), files.File("pictures")}, {}},
+      {"names with spaces, whole", {"draw", "-o", files.File("my")},
+       {files.File("my file.png"), files.File("my $HOME & more.png")}, {files.File("my"), "file.png", "&"}},
+      {"typed with a backslash", {"draw", "-o", files.File("my\\ f")}, {files.File("my file.png")},
+       {files.File("my $HOME & more.png")}},
+      {"typed in single quotes", {"draw", "-o", "'" + files.File("my $")}, {files.File("my $HOME & more.png")},
+       {files.File("my file.png")}},
+      {"typed in double quotes", {"draw", "--picture", "\"" + files.File("it's")}, {files.File("it's (1).png")}, {}},
+      {"a positional name", {"doc", "show", files.File("it")}, {files.File("it's (1).png")}, {}},
+      {"a library folder with a space", {"draw", "--library", files.File("flag")}, {spaced}, {}},
+      {"flags of a library named with a backslash", {"draw", "--library", escaped, "--flag", "J"}, {"JPN"}, {"CHN"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {program};
