@@ -14,6 +14,7 @@
 
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
+#include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
 
@@ -81,6 +82,15 @@ std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std
   if (sample.empty())
     error = "no flag library is configured (VokClient.ini, [DATA_PATH] Flag) and the built-in sample library is missing";
   return sample;
+}
+
+std::string VokSampleLibraryFolder() { return SampleLibraryFolder(); }
+
+bool VokIsSampleLibrary(const std::string& folder) {
+  const std::string sample = SampleLibraryFolder();
+  if (sample.empty() || folder.empty()) return false;
+  std::error_code ec;
+  return fs::equivalent(AfxOsPath(CString::FromUtf8(folder)), sample, ec) && !ec;
 }
 
 bool VokLibraryChosenForRun(const std::optional<std::string>& folder) { return folder || !NothingConfigured(); }
