@@ -79,4 +79,52 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
     EXPECT_NE(missing.out.find("flag XYZ could not be painted"), std::string::npos) << way.label << ": " << missing.out;
   }
 }
+
+// The code block of `language` that follows `from` in `text`; empty when
+// there is none.
+std::string Block(const std::string& text, size_t from, const std::string& language) {
+  const std::string fence = "```" + language + "\n";
+  const size_t start = text.find(fence, from);
+  if (start == std::string::npos) return std::string();
+  const size_t body = start + fence.size(), end = text.find("```", body);
+  return end == std::string::npos ? std::string() : text.substr(body, end - body);
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+// The README's "Writing a host", as written there: its host.cpp and
+// CMakeLists.txt, built and run with its own commands on a fresh install
+// (its $HOME/.local standing for the staged prefix), print what it says.
+TEST(OutsideHost, TheReadmeExampleRunsAsWritten) {
+  const std::vector<unsigned char> bytes = ReadFileBytes(VOK_SOURCE_DIR "/README.md");
+  const std::string readme(bytes.begin(), bytes.end());
+  const size_t section = readme.find("\n## Writing a host\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::string code = Block(readme, section, "cpp"), cmake = Block(readme, section, "cmake"),
+                    commands = Block(readme, section, "sh");
+  ASSERT_FALSE(code.empty() || cmake.empty() || commands.empty()) << "the section lost a code block";
+  const size_t said = readme.find("prints `", readme.find(commands, section));
+  ASSERT_NE(said, std::string::npos);
+  const std::string printed = readme.substr(said + 8, readme.find('`', said + 8) - said - 8);
+
+  StagedInstall install("/home/someone/.local");
+  ASSERT_TRUE(install.Ok()) << install.Log();
+  TempDir work;
+  WriteFileText(work.File("host.cpp"), code);
+  WriteFileText(work.File("CMakeLists.txt"), ReplaceAll(cmake, "project(host LANGUAGES CXX)",
+                                                        "project(host LANGUAGES CXX)\nset(CMAKE_CXX_FLAGS \"" +
+                                                            kFlags + "\")"));
+  const std::string script = ReplaceAll(commands, "$HOME/.local", install.Prefix());
+  ProgramRun ran = Shell("cd " + ShellQuote(work.Path()) + " && env -i PATH=/usr/bin:/bin HOME=" +
+                         ShellQuote(work.File("home")) + " CXX=" + ShellQuote(VOK_CXX_COMPILER) + " sh -e -c " +
+                         ShellQuote(script));
+  ASSERT_EQ(ran.code, 0) << script << "\n" << ran.out;
+  EXPECT_NE(ran.out.find(printed + "\n"), std::string::npos) << "the README says it prints " << printed << ":\n"
+                                                             << ran.out;
+  EXPECT_FALSE(PathExists(work.File("home/.config/vok/VokClient.ini"))) << "the user's own configuration was made";
+}
 }  // namespace
