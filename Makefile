@@ -91,16 +91,13 @@ install: deps
 	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
-	cmake --install $(BUILD)
-	@mkdir -p $(BUILD)/install-records
-	@cat $(BUILD)/install_manifest.txt $(wildcard $(INSTALL_RECORD)) | sort -u > "$(INSTALL_RECORD).new"
-	@mv "$(INSTALL_RECORD).new" "$(INSTALL_RECORD)"
+	tools/install-recorded $(BUILD) "$(INSTALL_RECORD)"
 
 # make uninstall [PREFIX=...]: removes what make install put there (and in
 # the plug-ins' folder) from this build folder, and nothing else
 # (tools/uninstall).
 uninstall:
-	@tools/uninstall "$(INSTALL_PREFIX)" "$(INSTALL_RECORD)"
+	@tools/uninstall "$(INSTALL_PREFIX)" "$(INSTALL_RECORD)" "$(INSTALL_RECORD).dirs"
 
 # make deb: the Debian packages (debian/), built with dpkg-buildpackage in a
 # folder of their own (tools/make-deb); prints the packages' paths.

@@ -1,7 +1,7 @@
 // make uninstall's tool on a real install: everything the install put in
-// place goes, with VokFlag's own folders; the user's files, the folders we
-// share with others (bin, the man folders, the plug-ins' folder) and a file
-// the user put into one of our folders stay.
+// place goes, with VokFlag's own folders and the folders the install made;
+// the user's files, folders that were there before (bin, a man folder) and
+// a file the user put into one of our folders stay.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,26 +44,33 @@ TEST(Uninstall, RemovesWhatWasInstalledAndNothingElse) {
   WriteFileText(prefix + "/share/vokflag/flags/Sub1/MINE.png", "mine");
   fs::create_directories(prefix + "/share/applications");
 
+  // The folders the install made: all of the stage's but those above the
+  // prefix (the user's home) and a few that were there before it, one of
+  // which ends up empty.
+  const std::string p = prefix.substr(install.Stage().size() + 1) + "/";
+  const std::set<std::string> existed = {p + "bin/", p + "share/", p + "share/man/", p + "share/man/man7/"};
+  std::string dirs;
+  for (const std::string& entry : before)
+    if (entry.back() == '/' && !existed.count(entry) && p.rfind(entry, 0) != 0)
+      dirs += install.Stage() + "/" + entry.substr(0, entry.size() - 1) + "\n";
+  WriteFileText(work.File("record.txt.dirs"), dirs);
+
   ProgramRun removed = Shell(ShellQuote(VOK_SOURCE_DIR "/tools/uninstall") + " " + ShellQuote(prefix) + " " +
-                             ShellQuote(work.File("record.txt")));
+                             ShellQuote(work.File("record.txt")) + " " + ShellQuote(work.File("record.txt.dirs")));
   ASSERT_EQ(removed.code, 0) << removed.out;
   EXPECT_FALSE(fs::exists(work.File("record.txt"))) << "the record of an undone install stays";
 
-  const std::string p = prefix.substr(install.Stage().size() + 1) + "/";
+  // What is left: the user's files, the folders holding them, and the
+  // folders that were there before.
   std::set<std::string> left = Tree(install.Stage());
   for (const std::string& kept :
        {p + "bin/mytool", p + "share/man/man1/mytool.1", p + "share/vokflag/flags/Sub1/MINE.png",
-        p + "share/applications/", p + "share/vokflag/flags/Sub1/", p + "share/vokflag/flags/",
-        p + "share/vokflag/", p + "bin/", p + "share/man/man1/"})
+        p + "share/applications/", p + "share/vokflag/flags/Sub1/", p + "share/vokflag/flags/", p + "share/vokflag/",
+        p + "share/man/man1/", p + "share/man/man7/", p + "bin/", p + "share/man/", p + "share/"})
     EXPECT_EQ(left.erase(kept), 1u) << kept << " was removed";
-  // Nothing else is left but the folders above the kept ones and the ones
-  // the install shares with others (such as the plug-ins' folder).
-  for (const std::string& entry : left) {
-    EXPECT_EQ(entry.back(), '/') << entry << " was installed and is still there";
-    EXPECT_EQ(entry.find("vokflag/"), std::string::npos) << entry;
-    EXPECT_EQ(entry.find("VokFlag/"), std::string::npos) << entry;
-    EXPECT_TRUE(before.count(entry)) << entry;
-  }
+  // Above the prefix, the stage's own folders (home/, home/someone/ ...).
+  for (const std::string& entry : left)
+    EXPECT_EQ(p.rfind(entry, 0), 0u) << entry << " was installed and is still there";
   EXPECT_FALSE(fs::exists(prefix + "/share/vokflag/flags/Sub2")) << "an emptied folder of ours stays";
 
   // Undone once, there is nothing left to undo: said, not guessed at.
