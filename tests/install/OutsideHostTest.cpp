@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/install/StagedInstall.h"
 
@@ -96,6 +98,11 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
 // The README's "Writing a host", as written there: its host.cpp and
 // CMakeLists.txt, built and run with its own commands on a fresh install
 // (its $HOME/.local standing for the staged prefix), print what it says.
@@ -104,8 +111,10 @@ TEST(OutsideHost, TheReadmeExampleRunsAsWritten) {
   const std::string readme(bytes.begin(), bytes.end());
   const size_t section = readme.find("\n## Writing a host\n");
   ASSERT_NE(section, std::string::npos);
-  const std::string code = Block(readme, section, "cpp"), cmake = Block(readme, section, "cmake"),
-                    commands = Block(readme, section, "sh");
+  // Each block after the words that introduce it.
+  const std::string code = Block(readme, readme.find("`host.cpp`:", section), "cpp"),
+                    cmake = Block(readme, readme.find("its `CMakeLists.txt`:", section), "cmake"),
+                    commands = Block(readme, readme.find("Built and run against", section), "sh");
   ASSERT_FALSE(code.empty() || cmake.empty() || commands.empty()) << "the section lost a code block";
   const size_t said = readme.find("prints `", readme.find(commands, section));
   ASSERT_NE(said, std::string::npos);
@@ -115,13 +124,18 @@ TEST(OutsideHost, TheReadmeExampleRunsAsWritten) {
   ASSERT_TRUE(install.Ok()) << install.Log();
   TempDir work;
   WriteFileText(work.File("host.cpp"), code);
-  WriteFileText(work.File("CMakeLists.txt"), ReplaceAll(cmake, "project(host LANGUAGES CXX)",
+  ASSERT_NE(cmake.find("project(host LANGUAGES CXX)\n"), std::string::npos) << cmake;
+  // A sanitizer build's libraries need the host built the same way.
+  WriteFileText(work.File("CMakeLists.txt"), ReplaceAll(cmake, "project(host LANGUAGES CXX)\n",
                                                         "project(host LANGUAGES CXX)\nset(CMAKE_CXX_FLAGS \"" +
-                                                            kFlags + "\")"));
+                                                            kFlags + "\")\n"));
   const std::string script = ReplaceAll(commands, "$HOME/.local", install.Prefix());
+  // A fresh user: an empty environment and home, only the sanitizers'
+  // settings kept for a sanitizer build.
   ProgramRun ran = Shell("cd " + ShellQuote(work.Path()) + " && env -i PATH=/usr/bin:/bin HOME=" +
-                         ShellQuote(work.File("home")) + " CXX=" + ShellQuote(VOK_CXX_COMPILER) + " sh -e -c " +
-                         ShellQuote(script));
+                         ShellQuote(work.File("home")) + " ASAN_OPTIONS=" + ShellQuote(Env("ASAN_OPTIONS")) +
+                         " LSAN_OPTIONS=" + ShellQuote(Env("LSAN_OPTIONS")) + " CXX=" + ShellQuote(VOK_CXX_COMPILER) +
+                         " sh -e -c " + ShellQuote(script));
   ASSERT_EQ(ran.code, 0) << script << "\n" << ran.out;
   EXPECT_NE(ran.out.find(printed + "\n"), std::string::npos) << "the README says it prints " << printed << ":\n"
                                                              << ran.out;

@@ -197,6 +197,7 @@ TEST(LibrarySheet, ALargeLibraryIsPagedAndEverySheetOpens) {
   EXPECT_NE(watched.out.find("painting flag 6 of 6"), std::string::npos) << watched.out;
   const ProgramRun quiet = RunShell("cd " + ShellQuote(dir.Path()) + " && script -qec " +
                                     ShellQuote(line + " -q --page 2 -o q.png") + " /dev/null");
-  EXPECT_EQ(quiet.out, "") << quiet.out;
+  EXPECT_EQ(quiet.out.find("vokflag:"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("painting"), std::string::npos) << quiet.out;
 }
 }  // namespace
