@@ -242,7 +242,7 @@ int RunSheet(const std::vector<std::string>& args) {
   if (from < to) VokCloseLibraryForRun();
 
   for (int n = first; n <= last; ++n) {
-    const std::string title = AfxOsPath(CString::FromUtf8(folder)) + ": " + count +
+    const std::string title = AfxOsPath(CString::FromOsBytes(folder)) + ": " + count +
                               (sheets > 1 ? ", sheet " + std::to_string(n) + " of " + std::to_string(sheets) : "");
     const std::string name = numbered ? SheetName(*output, n) : *output;
     if (!VokWriteSheet(title, pages[size_t(n - first)], columns, name, error)) return Fail(error);

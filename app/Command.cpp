@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/PrintableText.h"
+
 namespace {
 // Function-local so that registrations from other files' static objects
 // find the lists already built, whatever order the files initialise in.
@@ -59,22 +61,22 @@ int VokPrintHelp(const char* usage) {
 
 int VokUsageError(const char* usage, const std::string& why) {
   const std::string command = VokUsageCommand(usage);
-  std::fprintf(stderr, "vokflag: %s\nTry 'vokflag %s%s--help' for more information.\n", why.c_str(), command.c_str(),
-               command.empty() ? "" : " ");
+  std::fprintf(stderr, "vokflag: %s\nTry 'vokflag %s%s--help' for more information.\n", AfxPrintable(why).c_str(),
+               command.c_str(), command.empty() ? "" : " ");
   return kExitUsage;
 }
 
 int VokFailure(const std::string& why) {
-  std::fprintf(stderr, "vokflag: %s\n", why.c_str());
+  std::fprintf(stderr, "vokflag: %s\n", AfxPrintable(why).c_str());
   return kExitFailed;
 }
 
 void VokWarning(const std::string& why) {
-  if (!g_quiet) std::fprintf(stderr, "vokflag: warning: %s\n", why.c_str());
+  if (!g_quiet) std::fprintf(stderr, "vokflag: warning: %s\n", AfxPrintable(why).c_str());
 }
 
 void VokNote(const std::string& what) {
-  if (!g_quiet) std::fprintf(stderr, "vokflag: %s\n", what.c_str());
+  if (!g_quiet) std::fprintf(stderr, "vokflag: %s\n", AfxPrintable(what).c_str());
 }
 
 void VokSetQuiet(bool quiet) { g_quiet = quiet; }

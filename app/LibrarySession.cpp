@@ -15,6 +15,7 @@
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintableText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
 
@@ -39,7 +40,7 @@ bool NothingConfigured() {
 // VokFlagOpen on `folder`, through a private configuration that names it.
 bool OpenFolder(const std::string& folder, std::string& error) {
   int opened = 0;
-  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromUtf8(folder),
+  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromOsBytes(folder),
                                 [&] { opened = VokFlagOpen(); }, error)) {
     error = "the library folder cannot be handed to the module: " + error;
     return false;
@@ -76,7 +77,7 @@ std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std
   if (!NothingConfigured()) {
     WCHAR value[260];
     GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", value, 260, u"VokClient.ini");
-    return CString(value).ToUtf8();
+    return CString(value).ToOsBytes();
   }
   std::string sample = SampleLibraryFolder();
   if (sample.empty())
@@ -90,7 +91,7 @@ bool VokIsSampleLibrary(const std::string& folder) {
   const std::string sample = SampleLibraryFolder();
   if (sample.empty() || folder.empty()) return false;
   std::error_code ec;
-  return fs::equivalent(AfxOsPath(CString::FromUtf8(folder)), sample, ec) && !ec;
+  return fs::equivalent(AfxOsPath(CString::FromOsBytes(folder)), sample, ec) && !ec;
 }
 
 bool VokLibraryChosenForRun(const std::optional<std::string>& folder) { return folder || !NothingConfigured(); }

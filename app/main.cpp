@@ -8,6 +8,7 @@
 #include "app/HelpText.h"
 #include "hostapi/VokThreads.h"
 #include "platform/Person.h"
+#include "platform/PrintableText.h"
 
 #ifndef VOK_VERSION
 #error "the build names the project's version (VOK_VERSION)"
@@ -64,5 +65,5 @@ int main(int argc, char** argv) {
   } lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
-  return UsageError(std::string("unknown ") + (name[0] == '-' ? "option" : "command") + " '" + name + "'");
+  return UsageError(std::string("unknown ") + (name[0] == '-' ? "option" : "command") + " '" + AfxPrintable(name) + "'");
 }
