@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hostkit/LibraryChoice.h"
 #include "platform/PrintableText.h"
 
 namespace {
@@ -79,7 +80,10 @@ void VokNote(const std::string& what) {
   if (!g_quiet) std::fprintf(stderr, "vokflag: %s\n", AfxPrintable(what).c_str());
 }
 
-void VokSetQuiet(bool quiet) { g_quiet = quiet; }
+void VokSetQuiet(bool quiet) {
+  g_quiet = quiet;
+  vokhostkit::QuietNotes(quiet);
+}
 bool VokQuiet() { return g_quiet; }
 
 bool VokRefusesTerminalOutput(const std::string& path, const std::string& command) {

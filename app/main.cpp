@@ -6,7 +6,7 @@
 
 #include "app/Command.h"
 #include "app/HelpText.h"
-#include "hostapi/VokThreads.h"
+#include "hostkit/LentThreads.h"
 #include "platform/Person.h"
 #include "platform/PrintableText.h"
 
@@ -59,10 +59,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + first + 1, argv + argc);
   // The threads this host lends the module's wave map, taken back before
   // the module is unloaded at exit.
-  struct LentThreads {
-    LentThreads() { VokPublicLendThreads(VokPublicDefaultThreads()); }
-    ~LentThreads() { VokPublicLendThreads(0); }
-  } lent;
+  vokhostkit::LentThreads lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
   return UsageError(std::string("unknown ") + (name[0] == '-' ? "option" : "command") + " '" + AfxPrintable(name) + "'");

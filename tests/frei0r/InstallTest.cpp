@@ -30,8 +30,8 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
   const std::string prefix = stage.Path() + VOK_INSTALL_PREFIX, plugins = stage.Path() + VOK_FREI0R_INSTALL_DIR;
   const std::string lib = prefix + "/" VOK_INSTALL_LIBDIR;
   for (const std::string& file :
-       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", lib + "/libvokfrei0r.so", lib + "/VokFlag.so",
-        lib + "/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
+       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", lib + "/libvokfrei0r.so", lib + "/libvokhostkit.so",
+        lib + "/VokFlag.so", lib + "/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
     EXPECT_TRUE(std::filesystem::exists(file)) << file << " is not installed";
   // Only the plug-ins' own folder is scanned by the hosts: nothing else of
   // ours lies there.

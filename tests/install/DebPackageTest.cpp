@@ -103,7 +103,7 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
         "./usr/share/doc/vokflag/docs/formats.md.gz", "./usr/share/doc/vokflag/copyright"}},
       {"libvokflag1",
        {lib + "VokFlag.so", lib + "libvokplatform.so", lib + "libVokDocument.so", lib + "libVokPicture.so",
-        lib + "libvokscreen_gtk.so", "./usr/share/doc/libvokflag1/copyright"}},
+        lib + "libvokscreen_gtk.so", lib + "libvokhostkit.so", "./usr/share/doc/libvokflag1/copyright"}},
       {"libvokflag-dev",
        {"./usr/include/vokflag/flag/VokFlagObj.h", "./usr/lib/x86_64-linux-gnu/cmake/VokFlag/VokFlagConfig.cmake",
         "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc"}},

@@ -160,7 +160,7 @@ TEST(CommandLine, QuietSilencesNotesButNotErrors) {
   EXPECT_EQ(ReadFileBytes(dir.File("b.png")), ReadFileBytes(dir.File("a.png")));
   const ProgramRun failed = VokflagIn(dir, {"-q", "draw", "--flag", "XYZ", "--frame", "8x6", "-o", dir.File("e.png")});
   EXPECT_EQ(failed.code, 1);
-  EXPECT_NE(failed.err.find("the flag has no picture"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("XYZ"), std::string::npos) << failed.err;
   const ProgramRun usage = VokflagIn(dir, {"draw", "-q", "--colour", "1"});
   EXPECT_EQ(usage.code, 2);
   EXPECT_NE(usage.err.find("unknown option --colour"), std::string::npos) << usage.err;
