@@ -1,0 +1,58 @@
+// The source's own picture on the CPU: a top-down BGRA frame of the
+// source's size that the host kit paints the flag into. It knows nothing of
+// OBS, so the benchmarks and tests drive it as the source does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostkit/FlagHost.h"
+
+namespace vokobs {
+
+// What the source shows: the flag's settings and the source's size.
+struct CanvasConfig {
+  vokhostkit::FlagSettings flag;
+  int width = 640, height = 400;
+  bool operator==(const CanvasConfig&) const = default;
+};
+
+class FlagCanvas {
+public:
+  // `report` is called with the host kit's reason when the flag cannot be
+  // painted, once per reason until the settings change.
+  explicit FlagCanvas(std::function<void(const std::string&)> report);
+
+  // Brings the frame up to date for `seconds` on the source's clock. A still
+  // flag whose settings and picture file are unchanged is left as it is;
+  // anything else is painted afresh onto transparent black (left transparent
+  // when it cannot be painted). True when the pixels changed and need to be
+  // uploaded. A size with no pixels, or one that cannot be allocated, leaves
+  // an empty frame and false.
+  bool Update(const CanvasConfig& config, double seconds);
+
+  const uint8_t* Pixels() const { return m_pixels.data(); }
+  int Width() const { return m_config.width; }
+  int Height() const { return m_config.height; }
+  uint32_t Pitch() const { return uint32_t(m_config.width) * 4u; }
+  // True when the last Update painted the flag (false: transparent).
+  bool Painted() const { return m_painted; }
+
+private:
+  bool Resize(int width, int height);
+
+  std::function<void(const std::string&)> m_report;
+  vokhostkit::FlagPainter m_painter;
+  vokhostkit::ReasonOnce m_said;
+  CanvasConfig m_config;
+  bool m_configured = false;
+  bool m_painted = false;
+  // True while the frame holds a failed paint's transparent black, which a
+  // retry with the same settings need not clear again.
+  bool m_clear = false;
+  std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace vokobs

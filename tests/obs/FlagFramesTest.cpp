@@ -1,0 +1,112 @@
+// The flag as OBS shows it: read back from the canvas and compared with what
+// vokflag draws of the same size, still, moving and after its picture file
+// changed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/obs/ObsTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
+
+using namespace obstest;
+
+namespace {
+
+constexpr int kW = 640, kH = 400;
+
+class ObsFrames : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(ObsStarted(why)) << why;
+  }
+};
+
+TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
+  std::string error;
+  const BgraImage want = DrawReference(kW, kH, {"--flag", "JPN", "--fit", "contain"}, error);
+  ASSERT_TRUE(error.empty()) << error;
+
+  obs_data_t* settings = FlagSettings(kW, kH);
+  obs_data_set_string(settings, "flag", "JPN");
+  OnAir air("vokflag_source", settings);
+  obs_data_release(settings);
+  ASSERT_NE(air.Source(), nullptr);
+  EXPECT_EQ(obs_source_get_width(air.Source()), uint32_t(kW));
+  EXPECT_EQ(obs_source_get_height(air.Source()), uint32_t(kH));
+
+  FrameTap tap;
+  ASSERT_TRUE(WaitPainted(tap)) << "the flag never showed";
+  // Several frames later it is still the same flag: painted once, shown on
+  // every frame.
+  ASSERT_TRUE(tap.WaitMore(5));
+  Frame frame;
+  ASSERT_TRUE(tap.Last(frame));
+  EXPECT_EQ(CompareFrame(frame.image, want, 0), "");
+}
+
+// The wave at the frame's own time, counted from the first frame the source
+// was on air: each frame that OBS rendered afresh (not one repeated for a
+// lagging frame) is the flag painted for its instant.
+TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
+  constexpr double kSpeed = 0.7;
+  obs_data_t* settings = FlagSettings(kW, kH);
+  obs_data_set_string(settings, "flag", "FRA");
+  obs_data_set_bool(settings, "wave", true);
+  obs_data_set_double(settings, "speed", kSpeed);
+  FrameTap tap;
+  OnAir air("vokflag_source", settings);
+  obs_data_release(settings);
+  ASSERT_TRUE(WaitPainted(tap));
+  ASSERT_TRUE(tap.WaitMore(20));
+
+  const std::vector<Frame> frames = tap.Frames();
+  size_t first = 0;
+  while (first < frames.size() && PaintedPixels(frames[first].image) == 0) ++first;
+  ASSERT_LT(first + 20, frames.size());
+  int checked = 0;
+  for (size_t i : {first, first + 7, first + 13, first + 20}) {
+    if (i > first && frames[i].image.pixels == frames[i - 1].image.pixels) continue;
+    const double t = double(frames[i].timestamp - frames[first].timestamp) / 1e9;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.9f", t);
+    std::string error;
+    const BgraImage want = DrawReference(
+        kW, kH, {"--flag", "FRA", "--fit", "contain", "--map", "wave", "--speed", "0.7", "--time", time}, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(CompareFrame(frames[i].image, want, 40), "") << "frame " << i - first << " at t=" << time;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3) << "OBS repeated most frames";
+  // And it does move.
+  EXPECT_NE(frames[first].image.pixels, frames[first + 13].image.pixels);
+}
+
+// A picture file replaced on disk (as editors save: a new file renamed over
+// the old) shows on the next frames without touching the settings.
+TEST_F(ObsFrames, ChangedPictureFileShows) {
+  TempDir dir;
+  const std::string picture = dir.File("flag.bmp");
+  WriteFileBytes(picture, MakeTinyBmp(16, 10, 0xFF0000));
+  obs_data_t* settings = FlagSettings(kW, kH);
+  obs_data_set_string(settings, "picture", picture.c_str());
+  FrameTap tap;
+  OnAir air("vokflag_source", settings);
+  obs_data_release(settings);
+  ASSERT_TRUE(WaitPainted(tap));
+  Frame frame;
+  ASSERT_TRUE(tap.Last(frame));
+  EXPECT_EQ(frame.image.At(kW / 2, kH / 2), 0xFFFF0000u) << "red before";
+
+  WriteFileBytes(dir.File("new.bmp"), MakeTinyBmp(16, 10, 0x0000FF));
+  std::filesystem::rename(dir.File("new.bmp"), picture);
+  tap.Clear();
+  ASSERT_TRUE(tap.WaitMore(4));
+  ASSERT_TRUE(tap.Last(frame));
+  EXPECT_EQ(frame.image.At(kW / 2, kH / 2), 0xFF0000FFu) << "blue after";
+}
+
+}  // namespace
