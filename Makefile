@@ -78,6 +78,7 @@ screenshot: build
 bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
+	tools/bench-obs $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
 # and pkg-config files, the sample library, the man page and the shell
