@@ -17,6 +17,7 @@
 
 #include "adapters/obs/FlagCanvas.h"
 #include "bench/RenderTiming.h"
+#include "hostkit/LentThreads.h"
 
 #include <X11/Xlib.h>
 
@@ -109,7 +110,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vokflag_obs_bench: libobs did not start with its OpenGL renderer\n");
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  {
+    // Lent as the plug-in lends them from its load on.
+    vokhostkit::LentThreads threads;
+    benchmark::RunSpecifiedBenchmarks();
+  }
   obs_shutdown();
   XCloseDisplay(display);
   return 0;

@@ -29,6 +29,8 @@ TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
   std::string error;
   const BgraImage want = DrawReference(kW, kH, {"--flag", "JPN", "--fit", "contain"}, error);
   ASSERT_TRUE(error.empty()) << error;
+  const CanvasBlend blend;
+  ASSERT_TRUE(blend.Ok()) << blend.Why();
 
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "flag", "JPN");
@@ -45,19 +47,25 @@ TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
   ASSERT_TRUE(tap.WaitMore(5));
   Frame frame;
   ASSERT_TRUE(tap.Last(frame));
-  EXPECT_EQ(CompareFrame(frame.image, want, 0), "");
+  EXPECT_EQ(CompareFrame(frame.image, want, blend, 0), "");
 }
 
 // The wave at the frame's own time, counted from the first frame the source
 // was on air: each frame that OBS rendered afresh (not one repeated for a
-// lagging frame) is the flag painted for its instant.
+// lagging frame) is the flag painted for its instant. The cloth's
+// half-transparent edge is compared as OBS's canvas blends it (one step of
+// rounding either way).
 TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
   constexpr double kSpeed = 0.7;
+  const CanvasBlend blend;
+  ASSERT_TRUE(blend.Ok()) << blend.Why();
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "flag", "FRA");
   obs_data_set_bool(settings, "wave", true);
   obs_data_set_double(settings, "speed", kSpeed);
   FrameTap tap;
+  // The blend strip's last frames may still be on their way out.
+  ASSERT_TRUE(WaitEmpty(tap));
   OnAir air("vokflag_source", settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
@@ -77,7 +85,7 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
     const BgraImage want = DrawReference(
         kW, kH, {"--flag", "FRA", "--fit", "contain", "--map", "wave", "--speed", "0.7", "--time", time}, error);
     ASSERT_TRUE(error.empty()) << error;
-    EXPECT_EQ(CompareFrame(frames[i].image, want, 40), "") << "frame " << i - first << " at t=" << time;
+    EXPECT_EQ(CompareFrame(frames[i].image, want, blend, 1), "") << "frame " << i - first << " at t=" << time;
     ++checked;
   }
   EXPECT_GE(checked, 3) << "OBS repeated most frames";

@@ -33,7 +33,7 @@ BgraImage DrawReference(int width, int height, const std::vector<std::string>& a
   return image;
 }
 
-std::string CompareFrame(const BgraImage& got, const BgraImage& want, int tolerance) {
+std::string CompareFrame(const BgraImage& got, const BgraImage& want, const CanvasBlend& blend, int tolerance) {
   if (got.width != want.width || got.height != want.height)
     return "sizes differ: " + std::to_string(got.width) + "x" + std::to_string(got.height) + " against " +
            std::to_string(want.width) + "x" + std::to_string(want.height);
@@ -45,10 +45,11 @@ std::string CompareFrame(const BgraImage& got, const BgraImage& want, int tolera
       if (ok && alpha == 255) ok = g == w;
       if (ok && alpha > 0 && alpha < 255)
         for (int shift = 0; shift < 24; shift += 8)
-          ok = ok && std::abs(int((g >> shift) & 0xFF) - int((w >> shift) & 0xFF)) <= tolerance;
+          ok = ok && std::abs(int((g >> shift) & 0xFF) - int(blend.Out((w >> shift) & 0xFF, alpha))) <= tolerance;
       if (!ok) {
         char line[160];
-        std::snprintf(line, sizeof line, "pixel (%d,%d): OBS gives %08X, vokflag %08X", x, y, g, w);
+        std::snprintf(line, sizeof line, "pixel (%d,%d): OBS gives %08X, vokflag %08X (blended %02X%02X%02X)", x, y, g, w,
+                      blend.Out((w >> 16) & 0xFF, alpha), blend.Out((w >> 8) & 0xFF, alpha), blend.Out(w & 0xFF, alpha));
         return line;
       }
     }
@@ -66,6 +67,18 @@ bool WaitPainted(FrameTap& tap, size_t frames) {
     if (!tap.WaitMore(1)) return false;
     Frame last;
     if (tap.Last(last) && PaintedPixels(last.image) > 0) return true;
+  }
+  return false;
+}
+
+bool WaitEmpty(FrameTap& tap, size_t frames) {
+  for (size_t i = 0; i < frames; ++i) {
+    if (!tap.WaitMore(1)) return false;
+    Frame last;
+    if (tap.Last(last) && PaintedPixels(last.image) == 0) {
+      tap.Clear();
+      return true;
+    }
   }
   return false;
 }
