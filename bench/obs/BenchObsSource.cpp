@@ -1,9 +1,10 @@
 // What the OBS flag source costs per frame of a 1080p source: the painting
 // in video_tick and the upload into its texture in video_render, for a
-// still flag, a still waving cloth and a moving wave, each against a memcpy
-// of the source's frame measured in the same run.
+// still flag, a still waving cloth and a moving wave (and a still flag
+// whose setting changes on every frame), each against a memcpy of the
+// source's frame measured in the same run.
 //
-//   vs_memcpy   time per frame / memcpy of 1920 x 1080 x 4 bytes
+//   vs_memcpy   time per frame / memcpy of the source's width x height x 4 bytes
 //   uploads     texture uploads per frame (a still flag: none)
 //
 // libobs runs with its OpenGL renderer, so this needs an X display
@@ -26,6 +27,7 @@ namespace {
 constexpr int kW = 1920, kH = 1080;
 
 struct Case {
+  int width, height;
   bool wave;
   double speed;
   bool changeEachFrame;  // a setting changes on every frame: painted and uploaded each time
@@ -37,18 +39,19 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
   config.flag.flag = "CHN";
   config.flag.wave = c.wave;
   config.flag.speed = c.speed;
-  config.width = kW;
-  config.height = kH;
+  config.width = c.width;
+  config.height = c.height;
   std::string failure;
   vokobs::FlagCanvas canvas([&](const std::string& reason) { failure = reason; });
 
   obs_enter_graphics();
-  gs_texture_t* texture = gs_texture_create(kW, kH, GS_BGRA, 1, nullptr, GS_DYNAMIC);
+  gs_texture_t* texture = gs_texture_create(uint32_t(c.width), uint32_t(c.height), GS_BGRA, 1, nullptr, GS_DYNAMIC);
   double seconds = 0;
   long frames = 0, uploads = 0;
+  bool other = false;
   auto frame = [&] {
     seconds += 1.0 / 30;
-    if (c.changeEachFrame) config.flag.flag = (frames & 1) ? "CHN" : "JPN";
+    if (c.changeEachFrame) config.flag.flag = (other = !other) ? "JPN" : "CHN";
     if (canvas.Update(config, seconds)) {
       gs_texture_set_image(texture, canvas.Pixels(), canvas.Pitch(), false);
       ++uploads;
@@ -66,14 +69,16 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
     state.SkipWithError(("the flag was not painted: " + failure).c_str());
     return;
   }
-  state.counters["vs_memcpy"] = perFrame / MemcpySeconds(size_t(kW) * kH * 4, 20);
+  state.counters["vs_memcpy"] = perFrame / MemcpySeconds(size_t(c.width) * size_t(c.height) * 4, 20);
   state.counters["uploads"] = double(uploads) / double(frames);
 }
 
-BENCHMARK_CAPTURE(BM_ObsSourceFrame, still, Case{false, 0, false})->Name("BM_ObsSourceFrame/1920x1080_still")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ObsSourceFrame, waving, Case{true, 0, false})->Name("BM_ObsSourceFrame/1920x1080_waving")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ObsSourceFrame, moving, Case{true, 1.0, false})->Name("BM_ObsSourceFrame/1920x1080_moving")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ObsSourceFrame, still_changed, Case{false, 0, true})->Name("BM_ObsSourceFrame/1920x1080_still_setting_changed")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObsSourceFrame, still, Case{kW, kH, false, 0, false})->Name("BM_ObsSourceFrame/1920x1080_still")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObsSourceFrame, waving, Case{kW, kH, true, 0, false})->Name("BM_ObsSourceFrame/1920x1080_waving")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObsSourceFrame, moving, Case{kW, kH, true, 1.0, false})->Name("BM_ObsSourceFrame/1920x1080_moving")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ObsSourceFrame, still_changed, Case{kW, kH, false, 0, true})->Name("BM_ObsSourceFrame/1920x1080_still_setting_changed")->Unit(benchmark::kMillisecond);
+// The size a flag is usually keyed in at, for comparison.
+BENCHMARK_CAPTURE(BM_ObsSourceFrame, moving_small, Case{640, 400, true, 1.0, false})->Name("BM_ObsSourceFrame/640x400_moving")->Unit(benchmark::kMillisecond);
 
 // libobs with a graphics device and no canvas output: the benchmark is the
 // only one painting and uploading.
