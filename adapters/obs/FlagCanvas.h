@@ -49,8 +49,9 @@ private:
   CanvasConfig m_config;
   bool m_configured = false;
   bool m_painted = false;
-  // True while the frame holds a failed paint's transparent black, which a
-  // retry with the same settings need not clear again.
+  // True while the frame is all transparent black: a flag that keeps
+  // failing is tried again on every frame (its picture may appear), but
+  // the frame is neither cleared nor uploaded again.
   bool m_clear = false;
   std::vector<uint8_t> m_pixels;
 };

@@ -1,6 +1,7 @@
 #include "tests/obs/ObsHarness.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <obs-nix-platform.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,6 +79,13 @@ private:
 
   bool Start() {
     if (!StartServer()) return false;
+#ifdef VOK_SANITIZE_BUILD
+    // libobs unloads its OpenGL renderer at shutdown, and the renderer's
+    // driver goes with it; what they keep for the life of the process would
+    // then be counted as leaked at exit. Held mapped, it is not.
+    for (const char* library : {"libobs-opengl.so", VOK_OBS_DRI_DIR "/swrast_dri.so"})
+      dlopen(library, RTLD_NOW | RTLD_NODELETE);
+#endif
     base_set_log_handler(KeepLog, nullptr);
     // libobs has no surfaceless mode: its OpenGL renderer needs an X display.
     obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
