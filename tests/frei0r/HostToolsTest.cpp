@@ -38,6 +38,10 @@ int RunTool(const std::vector<std::string>& args, std::string& log,
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
   options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  // melt loads every LADSPA plug-in it finds, and with the sanitizers
+  // preloaded one of the system's (swh-plugins) hangs in its start-up code;
+  // none is needed to paint a flag.
+  options.set.push_back({"LADSPA_PATH", "/nonexistent"});
 #endif
   options.errIntoOut = true;
   options.timeoutSeconds = 120;
