@@ -122,3 +122,26 @@ TEST_F(ObsProperties, EveryLanguageHasEveryName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Settings from a scene collection written by hand or by another version:
+// sides outside the range are taken at the nearest allowed size and an
+// unknown fit as the default, while the stored values stay as written.
+TEST_F(ObsProperties, OutOfRangeSettingsAreClampedNotRewritten) {
+  obs_data_t* settings = FlagSettings(0, 100000);
+  obs_data_set_string(settings, "fit", "sideways");
+  obs_source_t* source = obs_source_create("vokflag_source", "odd", settings, nullptr);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(obs_source_get_width(source), 1u);
+  EXPECT_EQ(obs_source_get_height(source), 8192u);
+  obs_data_t* stored = obs_source_get_settings(source);
+  EXPECT_EQ(obs_data_get_int(stored, "width"), 0);
+  EXPECT_EQ(obs_data_get_int(stored, "height"), 100000);
+  EXPECT_STREQ(obs_data_get_string(stored, "fit"), "sideways");
+  obs_data_release(stored);
+  obs_source_release(source);
+  obs_data_release(settings);
+}
+
+}  // namespace
