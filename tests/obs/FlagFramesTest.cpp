@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <util/platform.h>
+
 #include "tests/obs/ObsTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
@@ -69,15 +71,18 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
   OnAir air("vokflag_source", settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
-  ASSERT_TRUE(tap.WaitMore(20));
+  ASSERT_TRUE(tap.WaitMore(45));
 
   const std::vector<Frame> frames = tap.Frames();
   size_t first = 0;
   while (first < frames.size() && PaintedPixels(frames[first].image) == 0) ++first;
-  ASSERT_LT(first + 20, frames.size());
-  int checked = 0;
-  for (size_t i : {first, first + 7, first + 13, first + 20}) {
-    if (i > first && frames[i].image.pixels == frames[i - 1].image.pixels) continue;
+  // A frame OBS rendered afresh differs from the one before it; a lagging
+  // OBS sends the last one again under the next frame times.
+  std::vector<size_t> fresh = {first};
+  for (size_t i = first + 1; i < frames.size(); ++i)
+    if (frames[i].image.pixels != frames[i - 1].image.pixels) fresh.push_back(i);
+  ASSERT_GE(fresh.size(), 4u) << "OBS rendered almost no frame afresh";
+  for (size_t i : {fresh[0], fresh[1], fresh[fresh.size() / 2], fresh.back()}) {
     const double t = double(frames[i].timestamp - frames[first].timestamp) / 1e9;
     char time[32];
     std::snprintf(time, sizeof time, "%.9f", t);
@@ -86,15 +91,13 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
         kW, kH, {"--flag", "FRA", "--fit", "contain", "--map", "wave", "--speed", "0.7", "--time", time}, error);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(CompareFrame(frames[i].image, want, blend, 1), "") << "frame " << i - first << " at t=" << time;
-    ++checked;
   }
-  EXPECT_GE(checked, 3) << "OBS repeated most frames";
-  // And it does move.
-  EXPECT_NE(frames[first].image.pixels, frames[first + 13].image.pixels);
 }
 
 // A picture file replaced on disk (as editors save: a new file renamed over
-// the old) shows on the next frames without touching the settings.
+// the old) shows from the next frame on, without touching the settings:
+// every frame whose time comes after the change (so OBS prepared it after
+// the change) shows the new picture.
 TEST_F(ObsFrames, ChangedPictureFileShows) {
   TempDir dir;
   const std::string picture = dir.File("flag.bmp");
@@ -111,10 +114,18 @@ TEST_F(ObsFrames, ChangedPictureFileShows) {
 
   WriteFileBytes(dir.File("new.bmp"), MakeTinyBmp(16, 10, 0x0000FF));
   std::filesystem::rename(dir.File("new.bmp"), picture);
+  // OBS's frame times are on this clock.
+  const uint64_t changed = os_gettime_ns();
   tap.Clear();
-  ASSERT_TRUE(tap.WaitMore(4));
-  ASSERT_TRUE(tap.Last(frame));
-  EXPECT_EQ(frame.image.At(kW / 2, kH / 2), 0xFF0000FFu) << "blue after";
+  size_t after = 0;
+  for (int i = 0; i < 90 && after < 3; ++i) {
+    ASSERT_TRUE(tap.WaitMore(1));
+    ASSERT_TRUE(tap.Last(frame));
+    if (frame.timestamp <= changed) continue;
+    ++after;
+    EXPECT_EQ(frame.image.At(kW / 2, kH / 2), 0xFF0000FFu) << "blue after, frame " << after;
+  }
+  EXPECT_EQ(after, 3u) << "no frame came after the change";
 }
 
 }  // namespace
