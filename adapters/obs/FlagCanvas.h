@@ -28,7 +28,9 @@ public:
   // Brings the frame up to date for `seconds` on the source's clock. A still
   // flag whose settings and picture file are unchanged is left as it is;
   // anything else is painted afresh onto transparent black (left transparent
-  // when it cannot be painted). True when the pixels changed and need to be
+  // when it cannot be painted). A flag that could not be painted is tried
+  // again once its picture file changes (appears, is written), a library
+  // flag once a second. True when the pixels changed and need to be
   // uploaded. A size with no pixels, or one that cannot be allocated, leaves
   // an empty frame and false.
   bool Update(const CanvasConfig& config, double seconds);
@@ -41,6 +43,15 @@ public:
   bool Painted() const { return m_painted; }
 
 private:
+  // What says that a picture file changed, without reading it.
+  struct FileStamp {
+    bool exists = false;
+    uintmax_t size = 0;
+    long long written = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& path);
+  bool WorthRetrying(double seconds) const;
   bool Resize(int width, int height);
 
   std::function<void(const std::string&)> m_report;
@@ -53,6 +64,10 @@ private:
   // failing is tried again on every frame (its picture may appear), but
   // the frame is neither cleared nor uploaded again.
   bool m_clear = false;
+  // The last paint failed: when, and the picture file as it was then.
+  bool m_failed = false;
+  double m_failedAt = 0;
+  FileStamp m_failedStamp;
   std::vector<uint8_t> m_pixels;
 };
 

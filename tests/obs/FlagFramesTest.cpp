@@ -94,6 +94,22 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
   }
 }
 
+// Every frame OBS prepared after `changed` (on OBS's clock) has `colour` at
+// the centre; three such frames are looked at.
+void ExpectFramesAfter(FrameTap& tap, uint64_t changed, uint32_t colour, const char* what) {
+  tap.Clear();
+  size_t after = 0;
+  Frame frame;
+  for (int i = 0; i < 90 && after < 3; ++i) {
+    ASSERT_TRUE(tap.WaitMore(1));
+    ASSERT_TRUE(tap.Last(frame));
+    if (frame.timestamp <= changed) continue;
+    ++after;
+    EXPECT_EQ(frame.image.At(kW / 2, kH / 2), colour) << what << ", frame " << after;
+  }
+  EXPECT_EQ(after, 3u) << "no frame came after the change";
+}
+
 // A picture file replaced on disk (as editors save: a new file renamed over
 // the old) shows from the next frame on, without touching the settings:
 // every frame whose time comes after the change (so OBS prepared it after
@@ -115,17 +131,27 @@ TEST_F(ObsFrames, ChangedPictureFileShows) {
   WriteFileBytes(dir.File("new.bmp"), MakeTinyBmp(16, 10, 0x0000FF));
   std::filesystem::rename(dir.File("new.bmp"), picture);
   // OBS's frame times are on this clock.
-  const uint64_t changed = os_gettime_ns();
-  tap.Clear();
-  size_t after = 0;
-  for (int i = 0; i < 90 && after < 3; ++i) {
-    ASSERT_TRUE(tap.WaitMore(1));
-    ASSERT_TRUE(tap.Last(frame));
-    if (frame.timestamp <= changed) continue;
-    ++after;
-    EXPECT_EQ(frame.image.At(kW / 2, kH / 2), 0xFF0000FFu) << "blue after, frame " << after;
-  }
-  EXPECT_EQ(after, 3u) << "no frame came after the change";
+  ExpectFramesAfter(tap, os_gettime_ns(), 0xFF0000FFu, "blue after");
+}
+
+// A picture that is not there yet (still being copied, say) leaves the
+// source transparent, and shows as soon as it is there.
+TEST_F(ObsFrames, MissingPictureShowsOnceItIsThere) {
+  TempDir dir;
+  const std::string picture = dir.File("later.bmp");
+  obs_data_t* settings = FlagSettings(kW, kH);
+  obs_data_set_string(settings, "picture", picture.c_str());
+  FrameTap tap;
+  OnAir air("vokflag_source", settings);
+  obs_data_release(settings);
+  ASSERT_TRUE(tap.WaitMore(10));
+  Frame frame;
+  ASSERT_TRUE(tap.Last(frame));
+  EXPECT_EQ(PaintedPixels(frame.image), 0u);
+
+  WriteFileBytes(dir.File("copying"), MakeTinyBmp(16, 10, 0x00FF00));
+  std::filesystem::rename(dir.File("copying"), picture);
+  ExpectFramesAfter(tap, os_gettime_ns(), 0xFF00FF00u, "green once there");
 }
 
 }  // namespace
