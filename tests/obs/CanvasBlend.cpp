@@ -67,13 +67,23 @@ CanvasBlend::CanvasBlend() : m_table(256 * 256) {
     m_why = "the blend strip source was not made";
     return;
   }
-  // A few frames: the strip is on air and drawn from the second on.
-  if (!tap.WaitMore(4)) {
-    m_why = "OBS gave no frames";
+  // The strip reaches the output a few frames after it goes on air, more on
+  // a loaded machine: its frame is the first whose alpha runs down the rows.
+  auto stripShown = [](const BgraImage& image) {
+    for (int a : {1, 64, 128, 255})
+      if ((image.At(255, a) >> 24) != uint32_t(a)) return false;
+    return true;
+  };
+  Frame frame;
+  bool shown = false;
+  for (int i = 0; i < 120 && !shown; ++i) {
+    if (!tap.WaitMore(1)) break;
+    shown = tap.Last(frame) && stripShown(frame.image);
+  }
+  if (!shown) {
+    m_why = "the blend strip never reached OBS's output";
     return;
   }
-  Frame frame;
-  tap.Last(frame);
   for (int a = 0; a < 256; ++a)
     for (int v = 0; v < 256; ++v) {
       const uint32_t p = frame.image.At(v, a);
