@@ -1,5 +1,5 @@
 // make deb, as Debian and a Debian user meet it: dpkg-buildpackage makes the
-// four packages and their debugging symbols; lintian finds no error and no
+// five packages and their debugging symbols; lintian finds no error and no
 // warning in them; each holds its own part; installed with dpkg into a
 // scratch root (no privileges needed), the program runs from an empty
 // environment, ffmpeg and GStreamer run the packaged frei0r filter without
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef VOK_DEB_BUILD_DIR
-const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag"};
+const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag", "obs-vokflag"};
 
 std::string DebFile(const std::string& package) {
   return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_amd64.deb";
@@ -109,6 +109,10 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
         "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc"}},
       {"frei0r-plugins-vokflag",
        {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so"}},
+      {"obs-vokflag",
+       {"./usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/en-US.ini",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/zh-CN.ini"}},
   };
   for (const Holds& h : holds) {
     const std::string contents = Shell("dpkg-deb -c " + ShellQuote(DebFile(h.package)) + " | awk '{print $6}'").out;
@@ -171,6 +175,15 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   ASSERT_TRUE(ReadPng(painted, video));
   EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
   EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
+
+  // The OBS source, where libobs looks, finds the module's libraries
+  // relative to itself.
+  ProgramRun obsLibs =
+      Shell("env -i ldd " + ShellQuote(root.File("usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so")));
+  EXPECT_EQ(obsLibs.code, 0) << obsLibs.out;
+  EXPECT_EQ(obsLibs.out.find("not found"), std::string::npos) << obsLibs.out;
+  EXPECT_NE(obsLibs.out.find("libvokhostkit.so => " + root.File("usr/lib/x86_64-linux-gnu/")), std::string::npos)
+      << obsLibs.out;
 
   // GStreamer's frei0r wrapper finds the packaged plug-ins too.
   ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
