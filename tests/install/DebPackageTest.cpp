@@ -48,7 +48,7 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
   // Computed from the libraries the files need, one package each.
   const std::string depends = Shell("dpkg-deb -f " + ShellQuote(deb) + " Depends").out;
   for (const char* package :
-       {"libc6", "libstdc++6", "libpng16-16", "libjpeg62-turbo", "libgif7", "libpugixml1v5", "libgtk-3-0"})
+       {"libc6", "libstdc++6", "libpng16-16", "libjpeg62-turbo", "libgif7", "libexpat1", "libgtk-3-0"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
   EXPECT_EQ(depends.find("vokflag"), std::string::npos) << "the package depends on its own libraries: " << depends;
 

@@ -1,0 +1,11 @@
+// Encodings that expat does not know itself, decoded through iconv.
+#pragma once
+
+#include <expat.h>
+
+// expat's handler for an encoding it does not know (XML_SetUnknownEncodingHandler):
+// fills info from iconv when every character of the encoding takes a number
+// of bytes that its first byte tells and the ASCII characters are
+// themselves; gives XML_STATUS_ERROR (expat then refuses the text, naming
+// the encoding) otherwise.
+int VokUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
