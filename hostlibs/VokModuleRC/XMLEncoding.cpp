@@ -87,13 +87,6 @@ int VokUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     info->map[b] = n ? -n : -1;
     multiByte = multiByte || n;
   }
-  // expat reads its markup as ASCII: an encoding that spells '<' or '"'
-  // otherwise is not one it can parse.
-  for (int b = 0x20; b < 0x7F; ++b)
-    if (info->map[b] != b) {
-      Release(d);
-      return XML_STATUS_ERROR;
-    }
   info->data = d;
   info->convert = multiByte ? &ConvertOne : nullptr;
   info->release = &Release;

@@ -5,7 +5,8 @@
 
 // expat's handler for an encoding it does not know (XML_SetUnknownEncodingHandler):
 // fills info from iconv when every character of the encoding takes a number
-// of bytes that its first byte tells and the ASCII characters are
-// themselves; gives XML_STATUS_ERROR (expat then refuses the text, naming
-// the encoding) otherwise.
+// of bytes that its first byte tells (expat itself then refuses a map that
+// would change what its markup characters mean); gives XML_STATUS_ERROR
+// (expat then refuses the text as in an unknown encoding) when iconv does
+// not know the name.
 int VokUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
