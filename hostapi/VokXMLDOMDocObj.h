@@ -8,8 +8,10 @@
 // codes 4 and 6 decimal integers, code 17 base64 (docs/formats.md).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostapi/VokXMLDataType.h"
 #include "platform/CString.h"
@@ -36,6 +38,9 @@ public:
   // declaration names (UTF-8 without one; docs/formats.md).
   BOOL LoadXML(const std::string& text, CString& error);
   BOOL LoadXML(const void* text, size_t size, CString& error);
+  // As above, taking the text over: it is freed (text left empty) as soon
+  // as the parser has its copy, so a large text is not held twice.
+  BOOL LoadXML(std::vector<unsigned char>&& text, CString& error);
   // The most bytes GetXML may give: an element or attribute that would take
   // the text past it is not made (and CanWriteXML says so), so a document
   // too large to be read back is refused before it fills the memory.
@@ -85,6 +90,8 @@ public:
   struct Impl;
 
 private:
+  BOOL Load(const void* text, size_t size, const std::function<void()>& copied, CString& error);
+
   std::unique_ptr<Impl> m_pImpl;
   BOOL m_bStoring;
 };

@@ -116,10 +116,8 @@ bool ReadBinary(std::vector<BYTE>&& bytes, const CString& path, CVokObList& into
 
 bool ReadXML(std::vector<BYTE>&& bytes, CVokObList& into, CString& why) {
   CVokXMLDOMDocObj doc(FALSE);
-  if (!doc.LoadXML(bytes.data(), bytes.size(), why)) return false;
-  // The tree holds what is needed now; the text goes before the objects
-  // take their own copies.
-  std::vector<BYTE>().swap(bytes);
+  // The text goes as soon as the parser has its copy.
+  if (!doc.LoadXML(std::move(bytes), why)) return false;
   IXMLDOMNodePtr top = doc.GetDocumentNode();
   IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(top, kRootElement);
   if (!root) {

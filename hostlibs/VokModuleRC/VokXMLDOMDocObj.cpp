@@ -151,13 +151,22 @@ CVokXMLDOMDocObj::~CVokXMLDOMDocObj() = default;
 
 BOOL CVokXMLDOMDocObj::LoadXML(const std::string& text, CString& error) { return LoadXML(text.data(), text.size(), error); }
 
-BOOL CVokXMLDOMDocObj::LoadXML(const void* text, size_t size, CString& error) {
+BOOL CVokXMLDOMDocObj::LoadXML(const void* text, size_t size, CString& error) { return Load(text, size, {}, error); }
+
+BOOL CVokXMLDOMDocObj::LoadXML(std::vector<unsigned char>&& text, CString& error) {
+  std::vector<unsigned char> owned(std::move(text));
+  return Load(owned.data(), owned.size(), [&owned] { std::vector<unsigned char>().swap(owned); }, error);
+}
+
+BOOL CVokXMLDOMDocObj::Load(const void* text, size_t size, const std::function<void()>& copied, CString& error) {
   m_bStoring = FALSE;
   m_pImpl->unwritable.clear();
   m_pImpl->incomplete.clear();
+  // The old tree goes first: a document read again does not hold both.
+  m_pImpl->tree.reset();
   auto tree = std::make_unique<XMLTree>();
   std::string why;
-  bool ok = VokReadXML(text, size, *tree, why);
+  bool ok = VokReadXML(text, size, *tree, why, copied);
   m_pImpl->tree = ok ? std::move(tree) : std::make_unique<XMLTree>();
   if (!ok) {
     error = CString::FromUtf8(why);

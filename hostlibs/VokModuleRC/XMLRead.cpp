@@ -64,7 +64,7 @@ std::string Where(XML_Parser p) {
 }
 }  // namespace
 
-bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error) {
+bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error, const std::function<void()>& copied) {
   if (size > size_t(INT_MAX)) {
     error = "the text is too large to be read";
     return false;
@@ -84,8 +84,15 @@ bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error
   XML_SetStartDoctypeDeclHandler(r.parser, &OnDoctype);
   XML_SetUnknownEncodingHandler(r.parser, &VokUnknownEncoding, nullptr);
   // In one piece: expat then never parses a long element again from its
-  // start as more text arrives.
-  if (XML_Parse(r.parser, static_cast<const char*>(text), static_cast<int>(size), XML_TRUE) == XML_STATUS_OK) return true;
+  // start as more text arrives. It parses from a buffer of its own.
+  void* buffer = XML_GetBuffer(r.parser, static_cast<int>(size));
+  if (!buffer) {
+    error = "there is not enough memory to read it";
+    return false;
+  }
+  if (size) std::memcpy(buffer, text, size);
+  if (copied) copied();
+  if (XML_ParseBuffer(r.parser, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK) return true;
   error = (r.refusal.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(r.parser))) : r.refusal) + Where(r.parser);
   return false;
 }

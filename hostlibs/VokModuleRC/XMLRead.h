@@ -16,11 +16,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "hostlibs/VokModuleRC/XMLTree.h"
 
 // Fills the empty tree from the text; false with a description (what went
 // wrong, with its line, column and byte) when the text is refused, the tree
-// then in an unspecified state.
-bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error);
+// then in an unspecified state. The parser works on a copy of its own;
+// copied, when given, is called as soon as that copy is made, so that a
+// caller who owns the text can free it before the tree grows.
+bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error,
+                const std::function<void()>& copied = {});
