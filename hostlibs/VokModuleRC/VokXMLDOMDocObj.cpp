@@ -189,6 +189,16 @@ BOOL CVokXMLDOMDocObj::CanWriteXML(CString& error) const {
 
 std::string CVokXMLDOMDocObj::GetXML() const { return m_pImpl->tree->Write(); }
 
+// The writers stop at the first element or attribute that is not made; the
+// reason is kept for CanWriteXML.
+static void NoteTooLarge(CVokXMLDOMDocObj::Impl& impl) {
+  if (!impl.incomplete.empty()) return;
+  const ULONGLONG limit = impl.tree->Limit(), mib = ULONGLONG(1) << 20;
+  impl.incomplete = "the XML text would take more than " +
+                    (limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes") +
+                    ", the most a document may have (it could not be read back)";
+}
+
 // The element behind a handle, when it is one of this document's and still
 // in it.
 static XMLElement* NodeOf(const CVokXMLDOMDocObj::Impl* impl, IXMLDOMNode* p) {
@@ -211,6 +221,39 @@ static XMLElement* NamedFrom(const XMLTree& tree, XMLElement* from, LPCWSTR name
   return nullptr;
 }
 
+// The attribute text of a record: VOKXML_OK with text set, or why not. A
+// text that XML cannot carry is noted for CanWriteXML.
+static long AttributeText(CVokXMLDOMDocObj::Impl& impl, const std::string& n, const SVokXMLDataType& value, std::string& text) {
+  switch (value.nDataType) {
+    case VOKXML_TYPE_TEXT: {
+      std::string bad = UnwritableIn(value.value.pszText);
+      // A string longer than its zero-terminated text holds a U+0000, where
+      // the text would end: written, the string would come back cut.
+      if (bad.empty() && value.TextLength() > std::char_traits<char16_t>::length(value.value.pszText ? value.value.pszText : u""))
+        bad = "U+0000";
+      if (!bad.empty()) {
+        // Never written: the document would not be XML, or would read back
+        // as another string. The save that asks CanWriteXML says why.
+        if (impl.unwritable.empty())
+          impl.unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
+        return VOKXML_BAD_VALUE;
+      }
+      text = Utf8(value.value.pszText);
+      return VOKXML_OK;
+    }
+    case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); return VOKXML_OK;
+    case VOKXML_TYPE_WORD: text = std::to_string(value.value.wWord); return VOKXML_OK;
+    case VOKXML_TYPE_BINARY: {
+      const auto* bytes = static_cast<const unsigned char*>(GlobalLock(value.value.binary.hData));
+      DWORD count = value.value.binary.nBytes;
+      if (count && (!bytes || GlobalSize(value.value.binary.hData) < count)) return VOKXML_BAD_CALL;
+      text = VokBase64Encode(bytes, count);
+      return VOKXML_OK;
+    }
+    default: return VOKXML_BAD_CALL;
+  }
+}
+
 IXMLDOMNodePtr CVokXMLDOMDocObj::GetDocumentNode() { return Wrap(m_pImpl.get(), m_pImpl->tree->Document()); }
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR name, int nWhere) {
@@ -225,8 +268,7 @@ IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR nam
   }
   XMLElement* child = tree.AddChild(parent, tree.Intern(n), nWhere != 0);
   if (!child) {
-    if (m_pImpl->incomplete.empty())
-      m_pImpl->incomplete = "the XML text would be larger than " + std::to_string(tree.Limit()) + " bytes, the most a document may take";
+    NoteTooLarge(*m_pImpl);
     return nullptr;
   }
   return Wrap(m_pImpl.get(), child);
@@ -234,10 +276,16 @@ IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR nam
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNodeWithAttribute(IXMLDOMNode* pParent, LPCWSTR name, LPCWSTR attrName,
                                                             SVokXMLDataType value, int nWhere) {
-  if (!IsName(Utf8(attrName))) return nullptr;
+  const std::string n = Utf8(attrName);
+  if (!IsName(n)) return nullptr;
+  // The value first: an element that could not carry it is never made.
+  std::string text;
+  if (AttributeText(*m_pImpl, n, value, text) != VOKXML_OK) return nullptr;
   IXMLDOMNodePtr node = CreateDOMNode(pParent, name, nWhere);
   if (!node) return nullptr;
-  if (SetNodeAttribute(node, attrName, value) != VOKXML_OK) {
+  XMLTree& tree = *m_pImpl->tree;
+  if (!tree.SetAttribute(NodeOf(m_pImpl.get(), node), tree.Intern(n), std::move(text))) {
+    NoteTooLarge(*m_pImpl);
     // Half an element would read back as a different one; take it out.
     m_pImpl->tree->Remove(NodeOf(m_pImpl.get(), node));
     return nullptr;
@@ -317,38 +365,10 @@ long CVokXMLDOMDocObj::SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXM
   std::string n = Utf8(name);
   if (!node || node->depth < 0 || !IsName(n)) return VOKXML_BAD_CALL;
   std::string text;
-  switch (value.nDataType) {
-    case VOKXML_TYPE_TEXT: {
-      std::string bad = UnwritableIn(value.value.pszText);
-      // A string longer than its zero-terminated text holds a U+0000, where
-      // the text would end: written, the string would come back cut.
-      if (bad.empty() && value.TextLength() > std::char_traits<char16_t>::length(value.value.pszText ? value.value.pszText : u""))
-        bad = "U+0000";
-      if (!bad.empty()) {
-        // Never written: the document would not be XML, or would read back
-        // as another string. The save that asks CanWriteXML says why.
-        if (m_pImpl->unwritable.empty())
-          m_pImpl->unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
-        return VOKXML_BAD_VALUE;
-      }
-      text = Utf8(value.value.pszText);
-      break;
-    }
-    case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); break;
-    case VOKXML_TYPE_WORD: text = std::to_string(value.value.wWord); break;
-    case VOKXML_TYPE_BINARY: {
-      const auto* bytes = static_cast<const unsigned char*>(GlobalLock(value.value.binary.hData));
-      DWORD count = value.value.binary.nBytes;
-      if (count && (!bytes || GlobalSize(value.value.binary.hData) < count)) return VOKXML_BAD_CALL;
-      text = VokBase64Encode(bytes, count);
-      break;
-    }
-    default: return VOKXML_BAD_CALL;
-  }
+  if (long r = AttributeText(*m_pImpl, n, value, text); r != VOKXML_OK) return r;
   XMLTree& tree = *m_pImpl->tree;
   if (!tree.SetAttribute(node, tree.Intern(n), std::move(text))) {
-    if (m_pImpl->incomplete.empty())
-      m_pImpl->incomplete = "the XML text would be larger than " + std::to_string(tree.Limit()) + " bytes, the most a document may take";
+    NoteTooLarge(*m_pImpl);
     return VOKXML_BAD_CALL;
   }
   return VOKXML_OK;

@@ -286,3 +286,71 @@ TEST_F(XMLDocTest, DamagedListsAndIconsRaiseAndKeepNothingHalfRead) {
     EXPECT_EQ(list.GetCount(), 0) << c.label;
   }
 }
+
+TEST_F(XMLDocTest, TextXMLCannotCarryIsNotWrittenAndTheWriteFailsNamingIt) {
+  struct Case {
+    const char* label;
+    CString text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"U+0000 inside a string", CString(u"C\0N", 3), "U+0000"},
+      {"U+0001", CString(u"C\x01N"), "U+0001"},
+      {"a lone surrogate", CString(u"C\xD800N"), "U+D800"},
+      {"U+FFFF", CString(u"C\xFFFFN"), "U+FFFF"},
+  };
+  for (const Case& c : cases) {
+    CVokXMLDOMDocObj doc;
+    IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"r", 1);
+    EXPECT_EQ(doc.SetNodeAttribute(root, u"SrcLibID", VokXMLTextRecord(c.text)), VOKXML_BAD_VALUE) << c.label;
+    root.Release();
+    CString error;
+    EXPECT_FALSE(doc.CanWriteXML(error)) << c.label;
+    EXPECT_NE(error.Find(CString::FromUtf8(c.says)), -1) << c.label << ": " << error.ToUtf8();
+    EXPECT_NE(error.Find(u"SrcLibID"), -1) << c.label << ": " << error.ToUtf8();
+    EXPECT_EQ(doc.GetXML().find("SrcLibID"), std::string::npos) << c.label << ": written all the same";
+  }
+}
+
+TEST_F(XMLDocTest, TheSizeLimitKnowsTheTextToTheByte) {
+  // Escapes, nesting, an element put first, an element that turns from
+  // empty to holding children and one taken out again: the text the
+  // document would give is counted exactly, so a limit of its size takes it
+  // whole and one byte less stops it.
+  auto build = [](CVokXMLDOMDocObj& doc) {
+    IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"root", 1);
+    IXMLDOMNodePtr a = doc.CreateDOMNodeWithAttribute(root, u"a", u"t", VokXMLTextRecord(u"<&\"\t\n\r>'\u4e2d"), 1);
+    IXMLDOMNodePtr first = doc.CreateDOMNode(root, u"first", 0);
+    IXMLDOMNodePtr deep = doc.CreateDOMNode(a, u"deep", 1);
+    // Replaced by a longer value, counted once (a shorter one would pass
+    // through a larger text on its way).
+    doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(7));
+    doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(-12));
+    IXMLDOMNodePtr gone = doc.CreateDOMNodeWithAttribute(first, u"gone", u"x", VokXMLTextRecord(u"\x01"), 1);
+    EXPECT_FALSE(gone);
+  };
+  CVokXMLDOMDocObj whole;
+  build(whole);
+  const std::string text = whole.GetXML();
+  CVokXMLDOMDocObj back;
+  Load(back, text);
+  for (ULONGLONG limit : {ULONGLONG(text.size()), ULONGLONG(text.size() - 1)}) {
+    CVokXMLDOMDocObj doc;
+    doc.SetSizeLimit(limit);
+    build(doc);
+    CString error;
+    doc.CanWriteXML(error);
+    const bool tooLarge = error.Find(u"more than") != -1;
+    EXPECT_EQ(tooLarge, limit < text.size()) << limit << ": " << error.ToUtf8();
+    if (!tooLarge) {
+      EXPECT_EQ(doc.GetXML(), text);
+      // An element whose attribute no longer fits is taken out again, and
+      // what it took is given back exactly: still nothing more fits.
+      IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(doc.GetDocumentNode(), u"root");
+      EXPECT_FALSE(doc.CreateDOMNodeWithAttribute(root, u"b", u"v", VokXMLTextRecord(u"long text"), 0));
+      EXPECT_EQ(doc.GetXML(), text);
+      EXPECT_FALSE(doc.CreateDOMNode(root, u"b", 0));
+    }
+    EXPECT_LE(doc.GetXML().size(), limit);
+  }
+}
