@@ -35,7 +35,7 @@ void OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
   while (atts[2 * n]) ++n;
   e->attributes.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    if (!r->tree->SetAttribute(e, r->tree->Intern(atts[2 * i]), atts[2 * i + 1]))
+    if (!r->tree->AppendAttribute(e, r->tree->Intern(atts[2 * i]), atts[2 * i + 1]))
       return Stop(r, "the document is larger than its text may be");
   r->current = e;
 }

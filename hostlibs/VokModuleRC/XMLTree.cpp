@@ -112,6 +112,11 @@ bool XMLTree::SetAttribute(XMLElement* element, uint32_t name, std::string value
     m_textBytes = m_textBytes - old + added;
     return true;
   }
+  return AppendAttribute(element, name, std::move(value));
+}
+
+bool XMLTree::AppendAttribute(XMLElement* element, uint32_t name, std::string value) {
+  const uint64_t added = m_names[name].size() + EscapedBytes(value) + 4;
   if (m_textBytes + added > m_limit) return false;
   element->attributes.push_back(XMLAttribute{name, std::move(value)});
   m_textBytes += added;

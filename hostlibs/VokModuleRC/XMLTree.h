@@ -61,6 +61,10 @@ public:
   // Sets an attribute, replacing one of the same name; false (nothing
   // changed) when the text would take the tree past the limit.
   bool SetAttribute(XMLElement* element, uint32_t name, std::string value);
+  // Adds an attribute that the element does not have yet (the reader's
+  // parser has refused doubles already), without looking for one; false as
+  // above.
+  bool AppendAttribute(XMLElement* element, uint32_t name, std::string value);
   // The attribute of that name, or null.
   const XMLAttribute* AttributeOf(const XMLElement* element, uint32_t name) const;
 
