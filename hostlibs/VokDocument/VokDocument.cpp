@@ -82,12 +82,24 @@ bool StartsWithMagic(const std::vector<BYTE>& bytes) {
 }
 
 // An XML text starts, after an optional byte-order mark and white space,
-// with '<'.
+// with '<': in UTF-8 (or an 8-bit encoding it declares), or in UTF-16 of
+// either byte order, told by its mark.
 bool LooksLikeXML(const std::vector<BYTE>& bytes) {
-  size_t i = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
-  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
-  return i < bytes.size() && bytes[i] == '<';
+  size_t i = 0, step = 1, low = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    i = 3;
+  } else if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    i = 2;
+    step = 2;
+    low = bytes[0] == 0xFF ? 0 : 1;  // where the ASCII byte of a unit is
+  }
+  auto at = [&](size_t k) -> int {
+    if (k + step > bytes.size()) return -1;
+    if (step == 2 && bytes[k + 1 - low] != 0) return -1;
+    return bytes[k + low];
+  };
+  while (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n') i += step;
+  return at(i) == '<';
 }
 
 // Reads into `into`; false with why set. Framework exceptions are turned

@@ -321,7 +321,9 @@ TEST(DocCommands, DocumentsOnceReadWronglyAreRefusedOrReadRight) {
     const char* name;
     std::string id;
   };
-  const Read read[] = {{"read-gb2312.xml", "\xe4\xb8\xad\xe5\x9b\xbd"}, {"read-iso-8859-1.xml", "Caf\xc3\xa9"}};
+  const Read read[] = {{"read-gb2312.xml", "\xe4\xb8\xad\xe5\x9b\xbd"},
+                       {"read-iso-8859-1.xml", "Caf\xc3\xa9"},
+                       {"read-utf-16.xml", "\xe4\xb8\xad\xe5\x9b\xbd"}};
   for (const Read& r : read) {
     Outcome shown = Vokflag(dir, {"doc", "show", folder + r.name, "--json"});
     ASSERT_EQ(shown.exit, 0) << r.name << ": " << shown.err;
