@@ -63,8 +63,9 @@ public:
   IXMLDOMNodePtr GetDocumentNode();
 
   // A new element under the parent with one attribute already set; null
-  // when the parent is null or not of this document, the name is not an
-  // element name, the value cannot be written, or creation fails. nWhere 1
+  // when the parent is null or not of this document, or is the document
+  // and has its root element already, the name is not an element name,
+  // the value cannot be written, or creation fails. nWhere 1
   // makes it the last child, 0 the first.
   IXMLDOMNodePtr CreateDOMNodeWithAttribute(IXMLDOMNode* pParent, LPCWSTR name, LPCWSTR attrName,
                                             SVokXMLDataType value, int nWhere);

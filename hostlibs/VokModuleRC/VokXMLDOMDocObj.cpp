@@ -258,7 +258,9 @@ IXMLDOMNodePtr CVokXMLDOMDocObj::GetDocumentNode() { return Wrap(m_pImpl.get(), 
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR name, int nWhere) {
   XMLElement* parent = NodeOf(m_pImpl.get(), pParent);
-  if (!parent) return nullptr;
+  // A document has one root element: a second would make text no reader
+  // takes.
+  if (!parent || (parent->depth < 0 && parent->first)) return nullptr;
   std::string n = Utf8(name);
   if (!IsName(n)) return nullptr;
   XMLTree& tree = *m_pImpl->tree;

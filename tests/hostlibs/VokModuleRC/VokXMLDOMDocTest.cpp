@@ -183,6 +183,12 @@ TEST_F(XMLDocTest, CreationRefusesWhatWouldNotReadBack) {
   EXPECT_FALSE(doc.CreateDOMNodeWithAttribute(top, u"x", u"Version", SVokXMLDataType(99), 1)) << "unknown type code";
   EXPECT_EQ(doc.GetXML().find("<x"), std::string::npos) << "a refused element was left behind";
   EXPECT_EQ(doc.SetNodeAttribute(foreign, u"a b", Short(1)), VOKXML_BAD_CALL);
+  IXMLDOMNodePtr root = doc.CreateDOMNode(top, u"r", 1);
+  EXPECT_TRUE(root);
+  EXPECT_FALSE(doc.CreateDOMNode(top, u"second", 1)) << "a second root element";
+  CVokXMLDOMDocObj back;
+  CString error;
+  EXPECT_TRUE(back.LoadXML(doc.GetXML(), error)) << error.ToUtf8();
 }
 
 TEST_F(XMLDocTest, CreatedNodesTakeTheirPlaceAndCarryTheirAttribute) {
