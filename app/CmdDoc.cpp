@@ -26,6 +26,8 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
+#include "platform/LastError.h"
+#include "platform/PrintableText.h"
 
 namespace fs = std::filesystem;
 
@@ -82,9 +84,9 @@ const std::string kDocHelp = DocText(false);
 int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, "doc: " + problem); }
 int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
 
-int Fail(const CString& message) { return VokFailure("doc: " + message.ToUtf8()); }
+int Fail(const CString& message) { return VokFailure("doc: " + message.ToOsBytes()); }
 
-CString W(const std::string& s) { return CString::FromUtf8(s); }
+CString W(const std::string& s) { return CString::FromOsBytes(s); }
 
 std::vector<CVokFlagObj*> FlagsOf(CVokObList& objects) {
   std::vector<CVokFlagObj*> flags;
@@ -113,7 +115,12 @@ void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& l
     VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
     return;
   }
-  if (flag.GetPicFile().IsEmpty())
+  SetLastError(ERROR_SUCCESS);
+  const bool noPicture = flag.GetPicFile().IsEmpty();
+  if (noPicture && GetLastError() == ERROR_BAD_PATHNAME)
+    VokWarning("the picture name of flag " + flag.SrcLibID.ToUtf8() +
+               " leads outside the library folder; it is not drawn; the document names it anyway");
+  else if (noPicture)
     VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
                AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
@@ -159,13 +166,15 @@ int RunNew(const std::vector<std::string>& args) {
   objects.AddTail(flag.release());
   CString path = W(*output), error;
   if (!VokDocumentSave(path, objects, VokDocumentFormForPath(path), error)) return Fail(error);
-  std::printf("%s\n", output->c_str());
+  std::printf("%s\n", AfxPrintable(*output).c_str());
   return kExitOk;
 }
 
 // A path as the OS writes it, so that it can be pasted into a shell: the
 // module joins paths with '\\', the file system reads '/'. JSON keeps the
 // stored text.
+// What doc show prints of a document's text: its control characters escaped.
+std::string Shown(const CString& text) { return AfxPrintable(text); }
 std::string ShownPath(const CString& path) {
   if (path.IsEmpty()) return std::string();
   // A path longer than the system takes names no file, so there is no
@@ -174,9 +183,9 @@ std::string ShownPath(const CString& path) {
   if (path.GetLength() >= PATH_MAX) {
     std::string shown = path.ToUtf8();
     std::replace(shown.begin(), shown.end(), '\\', '/');
-    return shown;
+    return AfxPrintable(shown);
   }
-  return AfxOsPath(path);
+  return AfxPrintable(AfxOsPath(path));
 }
 
 int RunShow(const std::vector<std::string>& args) {
@@ -219,10 +228,10 @@ int RunShow(const std::vector<std::string>& args) {
       std::fputs("}", stdout);
     } else {
       std::printf("flag %d\n  SrcMode     %d\n", n + 1, f->SrcMode);
-      std::printf("  SrcLibID    %s\n", f->SrcLibID.ToUtf8().c_str());
+      std::printf("  SrcLibID    %s\n", Shown(f->SrcLibID).c_str());
       std::printf("  SrcPicFile  %s\n", ShownPath(f->SrcPicFile).c_str());
       std::printf("  MapMode     %d\n", f->MapMode);
-      std::printf("  Name        %s\n", f->GetName().ToUtf8().c_str());
+      std::printf("  Name        %s\n", Shown(f->GetName()).c_str());
       std::printf("  PicFile     %s\n", ShownPath(f->GetPicFile()).c_str());
     }
     ++n;
@@ -322,8 +331,8 @@ int RunPack(const std::vector<std::string>& args) {
     if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
   if (!libraryFlags.empty())
     std::fprintf(stderr, "vokflag: doc pack: the pictures of the library flags %s stay in the flag library; they are not copied\n",
-                 libraryFlags.c_str());
-  std::printf("%s\n", target.string().c_str());
+                 AfxPrintable(libraryFlags).c_str());
+  std::printf("%s\n", AfxPrintable(target.string()).c_str());
   return kExitOk;
 }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-CString AfxPathFromOs(const std::string& osPath) { return CString::FromUtf8(osPath); }
+CString AfxPathFromOs(const std::string& osPath) { return CString::FromOsBytes(osPath); }
 
 DWORD GetFileAttributesW(LPCWSTR path) {
   if (!path || !*path) return INVALID_FILE_ATTRIBUTES;

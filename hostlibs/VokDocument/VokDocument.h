@@ -43,6 +43,11 @@ BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString
 // document may have, which could not be read back).
 BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm form, CString& error);
 
+// Whether VokDocumentSave could write the file now, for asking before the
+// user edits anything: TRUE when it could, FALSE with a message in error
+// (as a save's) when it would refuse. Leaves nothing behind.
+BOOL VokDocumentCanSave(const CString& path, CString& error);
+
 // The most bytes a document may have, read or written: 256 MiB.
 ULONGLONG VokDocumentSizeLimit();
 

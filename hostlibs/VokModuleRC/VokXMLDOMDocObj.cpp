@@ -1,5 +1,6 @@
 #include "hostapi/VokXMLDOMDocObj.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -55,14 +56,16 @@ bool IsName(const std::string& s) {
   return true;
 }
 
-// UTF-8 of zero-terminated UTF-16, straight from the characters; a lone
+// UTF-8 of UTF-16, straight from the characters: the zero-terminated
+// text, or `length` units when that is longer (a U+0000 inside); a lone
 // surrogate (which the writer refuses anyway) becomes U+FFFD.
-std::string Utf8(LPCWSTR text) {
+std::string Utf8(LPCWSTR text, ULONGLONG length = 0) {
   std::string out;
   if (!text) return out;
-  for (const char16_t* p = text; *p; ++p) {
+  const char16_t* end = text + std::max<ULONGLONG>(length, std::char_traits<char16_t>::length(text));
+  for (const char16_t* p = text; p < end; ++p) {
     char32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
@@ -231,14 +234,13 @@ static long AttributeText(CVokXMLDOMDocObj::Impl& impl, const std::string& n, co
       // the text would end: written, the string would come back cut.
       if (bad.empty() && value.TextLength() > std::char_traits<char16_t>::length(value.value.pszText ? value.value.pszText : u""))
         bad = "U+0000";
-      if (!bad.empty()) {
-        // Never written: the document would not be XML, or would read back
-        // as another string. The save that asks CanWriteXML says why.
-        if (impl.unwritable.empty())
-          impl.unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
-        return VOKXML_BAD_VALUE;
-      }
-      text = Utf8(value.value.pszText);
+      // Kept whole, so that the document still serves in memory (it is
+      // read back from the tree, not from text); but its text would not be
+      // XML, or would read back as another string, so a save that asks
+      // CanWriteXML refuses and says why.
+      if (!bad.empty() && impl.unwritable.empty())
+        impl.unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
+      text = Utf8(value.value.pszText, value.TextLength());
       return VOKXML_OK;
     }
     case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); return VOKXML_OK;

@@ -4,16 +4,19 @@ namespace {
 const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 
 // The escape of one character of an attribute value, or null when it is
-// written as it is.
+// written as it is. Control characters XML cannot carry at all only reach
+// the text of a document that refuses to be saved (CanWriteXML); they are
+// spelled as references there rather than raw.
 const char* EscapeOf(char c) {
+  static const char* const kControls[32] = {
+      "&#0;", "&#1;", "&#2;", "&#3;", "&#4;", "&#5;", "&#6;", "&#7;", "&#8;", "&#9;", "&#10;",
+      "&#11;", "&#12;", "&#13;", "&#14;", "&#15;", "&#16;", "&#17;", "&#18;", "&#19;", "&#20;", "&#21;",
+      "&#22;", "&#23;", "&#24;", "&#25;", "&#26;", "&#27;", "&#28;", "&#29;", "&#30;", "&#31;"};
   switch (c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
     case '"': return "&quot;";
-    case '\t': return "&#9;";
-    case '\n': return "&#10;";
-    case '\r': return "&#13;";
-    default: return nullptr;
+    default: return static_cast<unsigned char>(c) < 0x20 ? kControls[static_cast<unsigned char>(c)] : nullptr;
   }
 }
 }  // namespace

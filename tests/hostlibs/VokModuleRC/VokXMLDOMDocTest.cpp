@@ -293,34 +293,40 @@ TEST_F(XMLDocTest, DamagedListsAndIconsRaiseAndKeepNothingHalfRead) {
   }
 }
 
-TEST_F(XMLDocTest, TextXMLCannotCarryIsNotWrittenAndTheWriteFailsNamingIt) {
+TEST_F(XMLDocTest, TextXMLCannotCarryServesInMemoryButIsNeverSavedAsText) {
+  // The library listing reads its own XML form back from the tree, so any
+  // text must be kept there; saved as text it would not be XML, or would
+  // come back cut.
   struct Case {
     const char* label;
     CString text;
     const char* says;
+    CString inMemory;  // as read back from the tree (the record ends at U+0000)
   };
   const Case cases[] = {
-      {"U+0000 inside a string", CString(u"C\0N", 3), "U+0000"},
-      {"U+0001", CString(u"C\x01N"), "U+0001"},
-      {"a lone surrogate", CString(u"C\xD800N"), "U+D800"},
-      {"U+FFFF", CString(u"C\xFFFFN"), "U+FFFF"},
+      {"U+0000 inside a string", CString(u"C\0N", 3), "U+0000", u"C"},
+      {"U+0001", CString(u"C\x01N"), "U+0001", u"C\x01N"},
+      {"escape", CString(u"\x1b]0;x\x07"), "U+001B", u"\x1b]0;x\x07"},
+      {"a lone surrogate (no UTF-8 for it)", CString(u"C\xD800N"), "U+D800", u"C\xFFFDN"},
+      {"U+FFFF", CString(u"C\xFFFFN"), "U+FFFF", u"C\xFFFFN"},
   };
   for (const Case& c : cases) {
     CVokXMLDOMDocObj doc;
     IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"r", 1);
-    EXPECT_EQ(doc.SetNodeAttribute(root, u"SrcLibID", VokXMLTextRecord(c.text)), VOKXML_BAD_VALUE) << c.label;
+    EXPECT_EQ(doc.SetNodeAttribute(root, u"SrcLibID", VokXMLTextRecord(c.text)), VOKXML_OK) << c.label;
+    EXPECT_EQ(VokXMLReadText(&doc, root, u"SrcLibID"), c.inMemory) << c.label;
     root.Release();
     CString error;
     EXPECT_FALSE(doc.CanWriteXML(error)) << c.label;
     EXPECT_NE(error.Find(CString::FromUtf8(c.says)), -1) << c.label << ": " << error.ToUtf8();
     EXPECT_NE(error.Find(u"SrcLibID"), -1) << c.label << ": " << error.ToUtf8();
-    EXPECT_EQ(doc.GetXML().find("SrcLibID"), std::string::npos) << c.label << ": written all the same";
+    for (char ch : doc.GetXML()) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << c.label << ": a raw control byte";
   }
 }
 
 TEST_F(XMLDocTest, TheSizeLimitKnowsTheTextToTheByte) {
-  // Escapes, nesting, an element put first, an element that turns from
-  // empty to holding children and one taken out again: the text the
+  // Escapes, nesting, an element put first, elements that turn from empty
+  // to holding children and one taken out again: the text the
   // document would give is counted exactly, so a limit of its size takes it
   // whole and one byte less stops it.
   auto build = [](CVokXMLDOMDocObj& doc) {
@@ -332,8 +338,7 @@ TEST_F(XMLDocTest, TheSizeLimitKnowsTheTextToTheByte) {
     // through a larger text on its way).
     doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(7));
     doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(-12));
-    IXMLDOMNodePtr gone = doc.CreateDOMNodeWithAttribute(first, u"gone", u"x", VokXMLTextRecord(u"\x01"), 1);
-    EXPECT_FALSE(gone);
+    doc.CreateDOMNode(first, u"inner", 1);
   };
   CVokXMLDOMDocObj whole;
   build(whole);
