@@ -2,7 +2,6 @@
 // flag objects. Documents are read and written by the host's document
 // service (VokDocument); flag objects are reached through the module's
 // exported class only.
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -181,8 +180,8 @@ std::string ShownPath(const CString& path) {
   // letter case to resolve; converted once, not through the file system's
   // copies (a document may hold a string of any length).
   if (path.GetLength() >= PATH_MAX) {
-    std::string shown = path.ToUtf8();
-    std::replace(shown.begin(), shown.end(), '\\', '/');
+    CString shown = path;
+    shown.Replace(u'\\', u'/');
     return AfxPrintable(shown);
   }
   return AfxPrintable(AfxOsPath(path));
