@@ -117,7 +117,7 @@ TEST_F(XMLConformanceTest, ADocumentTypeDeclarationIsRefusedBeforeAnyEntityExpan
   }
 }
 
-TEST_F(XMLConformanceTest, ManyAttributesCostTheSameEachAsFew) {
+TEST_F(XMLConformanceTest, AnElementWithManyAttributesIsReadWholeAndADoubleAtItsEndIsFound) {
   // 100,000 attributes on one element once took a minute to check for
   // doubles; expat marks each name as it meets it. No time is asserted: the
   // element is read whole, and one attribute given twice at its end is
