@@ -135,7 +135,7 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Version").out, std::string(VOK_VERSION) + "\n")
       << "debian/changelog and the project's version differ";
   const std::string libDepends = Shell("dpkg-deb -f " + ShellQuote(DebFile("libvokflag1")) + " Depends").out;
-  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libpugixml1v5"})
+  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libexpat1"})
     EXPECT_NE(libDepends.find(package), std::string::npos) << package << " missing from: " << libDepends;
 
   ScratchRoot root;
