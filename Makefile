@@ -74,17 +74,21 @@ bench: build
 	tools/bench-frei0r $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
-# and pkg-config files, the sample library, the man page and the shell
-# completion under ~/.local for this user, the frei0r plug-ins in
-# ~/.frei0r-1/lib, where ffmpeg and melt look. make install PREFIX=/usr/local:
-# everything under the prefix, the plug-ins in PREFIX/lib/frei0r-1. The build
-# is configured for the prefix first, since the installed plug-ins name the
+# and pkg-config files, the sample library, the man page, the shell
+# completion and the editors' files under ~/.local for this user, the frei0r
+# plug-ins in ~/.frei0r-1/lib, where ffmpeg and melt look, and the GStreamer
+# plug-in in ~/.local/share/gstreamer-1.0/plugins, where GStreamer looks.
+# make install PREFIX=/usr/local: everything under the prefix, the plug-ins
+# in PREFIX/lib/frei0r-1 and PREFIX/lib/gstreamer-1.0. The build is
+# configured for the prefix first, since the installed plug-ins name the
 # folder of the module's libraries.
 install: deps
 	@if [ -n "$(PREFIX)" ]; then \
-	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1" \
+	    -DVOK_GST_PLUGIN_DIR="$(PREFIX)/lib/gstreamer-1.0"; \
 	else \
-	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib" \
+	    -DVOK_GST_PLUGIN_DIR="$(HOME)/.local/share/gstreamer-1.0/plugins"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
@@ -93,7 +97,8 @@ install: deps
 # /usr (cmake/VokFlagDeb.cmake); prints the package's path.
 deb: deps
 	@$(CONFIGURE) --set $(DEB_BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
+	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_GST_PLUGIN_DIR=$$(pkg-config --variable=pluginsdir gstreamer-1.0) \
+	  -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@ls "$$(cd $(DEB_BUILD) && pwd)"/vokflag_*.deb
