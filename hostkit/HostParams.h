@@ -33,7 +33,33 @@ struct HostParam {
 // height, mix, picture, library, speed, fit; new ones go after the others.
 std::span<const HostParam> HostParams();
 
-// The entry named `name`; null for any other name.
+// The entry named `name`; null for any other name (or null).
 const HostParam* FindHostParam(const char* name);
+
+// The position of the entry named `name` in HostParams(); -1 for any other
+// name.
+int HostParamIndex(const char* name);
+
+// True when a host may set the parameter to `text`: any text for Text, File
+// and Folder, one of the names in any letter case for Choice; false for
+// Bool and Number, which are not texts, and for null.
+bool HostParamAccepts(const HostParam& param, const char* text);
+
+// The positions, for hosts that switch on them; HostParams() holds them in
+// this order.
+enum HostParamIndexes {
+  kHostParamFlag = 0,
+  kHostParamWave,
+  kHostParamLeft,
+  kHostParamTop,
+  kHostParamWidth,
+  kHostParamHeight,
+  kHostParamMix,
+  kHostParamPicture,
+  kHostParamLibrary,
+  kHostParamSpeed,
+  kHostParamFit,
+  kHostParamCount
+};
 
 }  // namespace vokhostkit
