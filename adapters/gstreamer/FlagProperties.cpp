@@ -6,8 +6,8 @@ namespace {
 
 // The enum values are the host kit's own: PictureFit and MIXMODE.
 const GEnumValue kFitValues[] = {
-    {int(PictureFit::Contain), "Keep the picture's shape, as large as fits in the box, centred", "contain"},
     {int(PictureFit::Stretch), "Fill the box", "stretch"},
+    {int(PictureFit::Contain), "Keep the picture's shape, as large as fits in the box, centred", "contain"},
     {0, nullptr, nullptr},
 };
 

@@ -30,7 +30,7 @@ bool FramePainter::Paint(GstElement* element, const FlagValues& values, double s
   vokhostkit::PaintResult result =
       m_painter.Paint(values.settings, values.BoxIn(host.width, host.height), seconds, host);
   if (!result.painted && m_said.IsNew(result.reason)) {
-    GST_ELEMENT_WARNING(element, RESOURCE, READ, ("The flag cannot be painted: %s", result.reason.c_str()),
+    GST_ELEMENT_WARNING(element, RESOURCE, READ, ("%s", result.reason.c_str()),
                         ("flag '%s', picture '%s', library '%s'; frames pass through unchanged",
                          values.settings.flag.c_str(), values.settings.picture.c_str(),
                          values.settings.library.c_str()));

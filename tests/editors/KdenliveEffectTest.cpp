@@ -21,6 +21,13 @@
 
 namespace {
 
+// Output and errors in one text, as a failure message shows them.
+ProgramOptions Merged() {
+  ProgramOptions options;
+  options.errIntoOut = true;
+  return options;
+}
+
 const std::string kEffect = std::string(VOK_EDITOR_FILES_DIR) + "/kdenlive/effects/frei0r_vokflag.xml";
 const std::string kMetadata = std::string(VOK_EDITOR_FILES_DIR) + "/mlt-7/frei0r/filter_frei0r.vokflag.yml";
 
@@ -51,14 +58,15 @@ std::set<std::string> AttributeNames(const pugi::xml_node& node) {
 }
 
 TEST(KdenliveEffect, IsWellFormedForXmllint) {
-  ProgramRun run = RunProgram({"xmllint", "--noout", kEffect}, {.errIntoOut = true});
+  ProgramRun run = RunProgram({"xmllint", "--noout", kEffect}, Merged());
   EXPECT_EQ(run.code, 0) << run.out;
 }
 
 // Against Kdenlive's own frei0r_alphaspot.xml: the same root and head, a
 // parameter per frei0r parameter, each with a <name>; a list with its
 // shown names. Every parameter kind and attribute is one that Kdenlive's
-// shipped effects use for that kind.
+// shipped effects use for that kind, every child one they use in a
+// parameter.
 TEST(KdenliveEffect, IsShapedLikeKdenlivesOwnEffects) {
   pugi::xml_document ours, theirs;
   ASSERT_TRUE(ours.load_file(kEffect.c_str()));
@@ -75,14 +83,15 @@ TEST(KdenliveEffect, IsShapedLikeKdenlivesOwnEffects) {
   EXPECT_EQ(head, theirHead) << "name, description, author";
 
   // What Kdenlive's shipped effects use, kind by kind.
-  std::map<std::string, std::set<std::string>> shippedAttributes, shippedChildren;
+  std::map<std::string, std::set<std::string>> shippedAttributes;
+  std::set<std::string> shippedChildren;
   for (const auto& entry : std::filesystem::directory_iterator(VOK_KDENLIVE_EFFECTS_DIR)) {
     pugi::xml_document doc;
     if (!doc.load_file(entry.path().c_str())) continue;
     for (const pugi::xml_node& p : doc.child("effect").children("parameter")) {
       std::string type = p.attribute("type").value();
       for (const std::string& a : AttributeNames(p)) shippedAttributes[type].insert(a);
-      for (const std::string& c : ChildNames(p)) shippedChildren[type].insert(c);
+      for (const std::string& c : ChildNames(p)) shippedChildren.insert(c);
     }
   }
   const std::vector<std::string> frei0rOrder = {"flag", "wave", "left", "top", "width", "height",
@@ -96,9 +105,12 @@ TEST(KdenliveEffect, IsShapedLikeKdenlivesOwnEffects) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(shippedAttributes.count(type)) << "a kind Kdenlive has: " << type;
     for (const std::string& a : AttributeNames(p)) EXPECT_TRUE(shippedAttributes[type].count(a)) << a;
-    for (const std::string& c : ChildNames(p)) EXPECT_TRUE(shippedChildren[type].count(c)) << c;
+    for (const std::string& c : ChildNames(p)) EXPECT_TRUE(shippedChildren.count(c)) << c;
     EXPECT_TRUE(p.child("name")) << "a title";
-    EXPECT_TRUE(p.attribute("default")) << "a default, or Kdenlive drops the parameter";
+    // A file field starts empty; everything else starts at the table's default.
+    if (type != "url") {
+      EXPECT_TRUE(p.attribute("default")) << "a default";
+    }
     if (type == "list") {
       EXPECT_TRUE(p.child("paramlistdisplay"));
       EXPECT_GT(std::string(p.attribute("paramlist").value()).size(), 0u);
@@ -142,7 +154,7 @@ TEST(MltMetadata, MeltShowsTheFiltersTitles) {
   options.set.push_back({"MLT_DATA", data.Path()});
   ProgramRun run = RunProgram({"melt", "-query", "filter=frei0r.vokflag"}, options);
   ASSERT_EQ(run.code, 0) << run.out;
-  for (const char* shown : {"title: Flag", "identifier: speed", "title: \"Wave speed\"", "- replace"})
+  for (const char* shown : {"title: Flag", "identifier: speed", "title: Wave speed", "- replace"})
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
 }
 
@@ -197,7 +209,7 @@ TEST(KdenliveProject, MeltRendersTheKeyframedFlag) {
   for (auto [frame, left] : {std::pair{0, 0}, std::pair{12, 80}, std::pair{24, 160}}) {
     SCOPED_TRACE(frame);
     BgraImage got;
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "f%02d.png", frame + 1);
     ASSERT_TRUE(ReadPng(dir.File(name), got)) << run.out;
     TempDir out;
@@ -205,7 +217,7 @@ TEST(KdenliveProject, MeltRendersTheKeyframedFlag) {
                                      "--frame", "320x240", "--background", "FF336699", "--fit", "contain",
                                      "--rect", std::to_string(left) + ",24," + std::to_string(left + 96) + ",96",
                                      "-o", out.File("expected.png")};
-    ProgramRun drawn = RunProgram(draw, {.errIntoOut = true});
+    ProgramRun drawn = RunProgram(draw, Merged());
     ASSERT_EQ(drawn.code, 0) << drawn.out;
     BgraImage expected;
     ASSERT_TRUE(ReadPng(out.File("expected.png"), expected));

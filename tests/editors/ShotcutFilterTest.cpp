@@ -9,11 +9,18 @@
 
 namespace {
 
+// Output and errors in one text, as a failure message shows them.
+ProgramOptions Merged() {
+  ProgramOptions options;
+  options.errIntoOut = true;
+  return options;
+}
+
 const std::string kFolder = std::string(VOK_EDITOR_FILES_DIR) + "/shotcut/qml/filters/vokflag";
 
 TEST(ShotcutFilter, QmlPassesQmllint) {
   for (const char* file : {"meta.qml", "ui.qml", "vui.qml", "flags.js"}) {
-    ProgramRun run = RunProgram({"qmllint", kFolder + "/" + file}, {.errIntoOut = true});
+    ProgramRun run = RunProgram({"qmllint", kFolder + "/" + file}, Merged());
     EXPECT_EQ(run.code, 0) << file << "\n" << run.out;
   }
 }

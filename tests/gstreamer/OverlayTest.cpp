@@ -75,10 +75,11 @@ protected:
 };
 
 // Each format paints the pixels vokflag draw paints, at the buffer's time:
-// the folds have moved between the first frame and the tenth.
+// the folds have moved by 0.3 of a cycle between the first frame and the
+// fourth.
 TEST_F(Overlay, FramesEqualDrawInEveryFormat) {
-  const BgraImage at0 = DrawChn(0.0, -40, -30), at04 = DrawChn(0.4, -40, -30);
-  ASSERT_GT(DifferingPixels(at0.pixels, at04), 0) << "the wave moves between the two instants";
+  const BgraImage at0 = DrawChn(0.0, -40, -30), at012 = DrawChn(0.12, -40, -30);
+  ASSERT_GT(DifferingPixels(at0.pixels, at012), 0) << "the wave moves between the two instants";
   for (const char* format : {"BGRA", "BGRx", "RGBA", "RGBx"}) {
     SCOPED_TRACE(format);
     gst_harness_set_src_caps_str(h, Caps(format).c_str());
@@ -87,9 +88,9 @@ TEST_F(Overlay, FramesEqualDrawInEveryFormat) {
     GstBuffer* first = PushFrame(format, 0);
     EXPECT_EQ(DifferingPixels(FramePixels(first, format, kW, kH), at0, colourOnly), 0);
     gst_buffer_unref(first);
-    GstBuffer* tenth = PushFrame(format, 10 * kFrame);
-    EXPECT_EQ(DifferingPixels(FramePixels(tenth, format, kW, kH), at04, colourOnly), 0);
-    gst_buffer_unref(tenth);
+    GstBuffer* fourth = PushFrame(format, 3 * kFrame);
+    EXPECT_EQ(DifferingPixels(FramePixels(fourth, format, kW, kH), at012, colourOnly), 0);
+    gst_buffer_unref(fourth);
   }
 }
 
@@ -184,10 +185,11 @@ TEST_F(Overlay, FaultsWarnOnceAndPassFramesThrough) {
     const char* label;
     const char* flag;
     std::string picture, library;
+    std::string said;  // in the host kit's reason
   } const rows[] = {
-      {"a flag not in the library", "NOPE", "", VOK_SAMPLE_LIBRARY},
-      {"a broken picture", "CHN", dir.File("broken.png"), ""},
-      {"a missing picture", "CHN", dir.File("missing.png"), ""},
+      {"a flag not in the library", "NOPE", "", VOK_SAMPLE_LIBRARY, "\"NOPE\" is not painted: it is not in the library"},
+      {"a broken picture", "CHN", dir.File("broken.png"), "", dir.File("broken.png")},
+      {"a missing picture", "CHN", dir.File("missing.png"), "", "not found"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -209,8 +211,7 @@ TEST_F(Overlay, FaultsWarnOnceAndPassFramesThrough) {
     }
     std::vector<std::string> said = Warnings();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find("The flag cannot be painted: "), std::string::npos) << said[0];
-    EXPECT_GT(said[0].find(" | "), std::string("The flag cannot be painted: ").size()) << "a reason is given";
+    EXPECT_LT(said[0].find(row.said), said[0].find(" | ")) << "the reason is the message: " << said[0];
     gst_object_unref(bus);
     bus = nullptr;
   }

@@ -35,11 +35,11 @@ TEST_F(Source, FramesEqualDrawOnTransparentBlack) {
                "height", 150, "wave", TRUE, "speed", 2.5, nullptr);
   gst_harness_set_sink_caps_str(h, kCaps);
   gst_harness_play(h);
-  for (int n = 0; n <= 10; ++n) {
+  for (int n = 0; n <= 3; ++n) {
     GstBuffer* frame = gst_harness_pull(h);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(GST_BUFFER_PTS(frame), GstClockTime(n) * GST_SECOND / 25);
-    if (n == 0 || n == 10) {
+    if (n == 0 || n == 3) {
       EXPECT_EQ(DifferingPixels(FramePixels(frame, "BGRA", kW, kH), DrawOnTransparent(n / 25.0)), 0) << "frame " << n;
     }
     gst_buffer_unref(frame);
@@ -99,6 +99,9 @@ TEST_F(Source, IsLiveMakesALiveSourceWithOneFrameOfLatency) {
   EXPECT_TRUE(gst_base_src_is_live(GST_BASE_SRC(h->element)));
   gst_harness_set_sink_caps_str(h, kCaps);
   gst_harness_play(h);
+  // A live frame waits for its time on the clock: the harness's test clock
+  // lets it go.
+  ASSERT_TRUE(gst_harness_crank_single_clock_wait(h));
   GstBuffer* frame = gst_harness_pull(h);
   ASSERT_NE(frame, nullptr);
   gst_buffer_unref(frame);

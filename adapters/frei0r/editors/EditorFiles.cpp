@@ -124,13 +124,14 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
           << Number(shown.factor) << "\" decimals=\"" << shown.decimals << "\" suffix=\"" << XmlEscaped(shown.suffix)
           << "\">\n";
       break;
+    // Kdenlive's own url parameters have no default: the field starts empty,
+    // which is the table's default for both.
     case HostParamType::File:
-      out << "    <parameter type=\"url\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
-          << "\" filter=\"" << XmlEscaped(vokhostkit::PictureFilePatterns()) << "\">\n";
+      out << "    <parameter type=\"url\" name=\"" << name << "\" filter=\""
+          << XmlEscaped(vokhostkit::PictureFilePatterns()) << "\">\n";
       break;
     case HostParamType::Folder:
-      out << "    <parameter type=\"url\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
-          << "\">\n";
+      out << "    <parameter type=\"url\" name=\"" << name << "\">\n";
       break;
   }
   out << "        <name>" << XmlEscaped(shown.title) << "</name>\n"
