@@ -29,24 +29,27 @@ TEST(Install, GStreamerFindsTheInstalledPlugin) {
         prefix + "/share/shotcut/qml/filters/vokflag/vui.qml", prefix + "/share/shotcut/qml/filters/vokflag/flags.js"})
     EXPECT_TRUE(std::filesystem::exists(file)) << file << " is not installed";
 
-  // GStreamer looks for a user's plug-ins in $XDG_DATA_HOME/gstreamer-1.0/plugins,
-  // where make install puts it for this user; the staged folder stands in
-  // for it, and the staged libraries for the prefix the run path names.
-  const std::string data = stage.File("data");
-  std::filesystem::create_directories(data + "/gstreamer-1.0");
-  std::filesystem::create_directory_symlink(plugins, data + "/gstreamer-1.0/plugins");
-  ProgramOptions user = ToolOptions();
-  std::erase_if(user.set, [](const auto& kv) { return kv.first == "GST_PLUGIN_PATH"; });
-  user.unset = {"GST_PLUGIN_PATH"};
-  user.set.push_back({"XDG_DATA_HOME", data});
-  user.set.push_back({"GST_REGISTRY", stage.File("registry.bin")});
-  user.set.push_back({"LD_LIBRARY_PATH", prefix + "/lib"});
-  user.errIntoOut = true;
-  ProgramRun inspect = RunProgram({"gst-inspect-1.0", "vokflagoverlay"}, user);
+  // GStreamer finds the plug-in where it is installed, with neither
+  // GST_PLUGIN_PATH nor a library path: a user's plug-ins in
+  // $XDG_DATA_HOME/gstreamer-1.0/plugins (make install), the system's in its
+  // own folder (the Debian package), each stood in for by the staged folder.
+  // The plug-in finds the module's libraries relative to itself.
+  ProgramOptions found = ToolOptions();
+  std::erase_if(found.set, [](const auto& kv) { return kv.first == "GST_PLUGIN_PATH"; });
+  found.unset = {"GST_PLUGIN_PATH", "LD_LIBRARY_PATH"};
+  const std::string userFolder = "/gstreamer-1.0/plugins";
+  if (plugins.ends_with(userFolder)) {
+    found.set.push_back({"XDG_DATA_HOME", plugins.substr(0, plugins.size() - userFolder.size())});
+  } else {
+    found.set.push_back({"GST_PLUGIN_SYSTEM_PATH_1_0", plugins});
+  }
+  found.set.push_back({"GST_REGISTRY", stage.File("registry.bin")});
+  found.errIntoOut = true;
+  ProgramRun inspect = RunProgram({"gst-inspect-1.0", "vokflagoverlay"}, found);
   EXPECT_EQ(inspect.code, 0) << inspect.out;
-  EXPECT_NE(inspect.out.find(data + "/gstreamer-1.0/plugins/libgstvokflag.so"), std::string::npos) << inspect.out;
+  EXPECT_NE(inspect.out.find(plugins + "/libgstvokflag.so"), std::string::npos) << inspect.out;
   ProgramRun dyn = RunProgram({"readelf", "-d", plugins + "/libgstvokflag.so"}, {});
-  EXPECT_NE(dyn.out.find("[" VOK_INSTALL_PREFIX "/lib]"), std::string::npos) << dyn.out;
+  EXPECT_NE(dyn.out.find("[$ORIGIN/"), std::string::npos) << dyn.out;
 }
 
 }  // namespace
