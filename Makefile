@@ -15,7 +15,7 @@ CONFIGURE := tools/configure
 WERROR ?= ON
 PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot bench install deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install deb clean
 
 all: build
 
@@ -68,6 +68,12 @@ demo: deps
 # The README's picture of the flags dialog, taken under a private Xvfb.
 screenshot: build
 	@tools/screenshot $(BUILD)
+
+# The flag's panels in Kdenlive and Shotcut (docs/kdenlive-effect.png,
+# docs/shotcut-filter.png), each program started under a private Xvfb;
+# needs the kdenlive and shotcut packages.
+screenshot-editors: build
+	@tools/screenshot-editors $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench

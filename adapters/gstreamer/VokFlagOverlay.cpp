@@ -62,7 +62,7 @@ void Finalize(GObject* object) {
 // stream time before the frame is painted.
 void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
   GstClockTime timestamp = GST_BUFFER_PTS(buffer);
-  if (!GST_CLOCK_TIME_IS_VALID(timestamp)) return;
+  if (!GST_CLOCK_TIME_IS_VALID(timestamp) || trans->segment.format != GST_FORMAT_TIME) return;
   GstClockTime streamTime = gst_segment_to_stream_time(&trans->segment, GST_FORMAT_TIME, timestamp);
   if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(trans), streamTime);
 }
