@@ -18,14 +18,15 @@
 #include "app/DrawFrame.h"
 #include "app/Options.h"
 #include "hostkit/FitPicture.h"
+#include "hostlibs/VokPicture/PictureFormats.h"
 
 namespace {
-const char* const kUsage =
+const char* const kUsageText =
     "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N]) [OPTIONS] -o OUT.png\n"
     "                               paint a flag into a frame and write it as a PNG\n"
     "\n"
     "  the flag (exactly one):\n"
-    "  --picture FILE               a picture file (BMP, PNG, JPEG, GIF); source mode 2\n"
+    "  --picture FILE               a picture file ({formats}); source mode 2\n"
     "  --flag ID                    a flag of the library; source mode 1\n"
     "  --none                       no picture: the frame stays as filled; source mode 0\n"
     "  --document FILE              a flag object of a caption document, drawn as stored\n"
@@ -59,6 +60,19 @@ const char* const kUsage =
 // allocation itself would take the machine down.
 constexpr long long kMaxFrameSide = 65535;
 constexpr long long kMaxFramePixels = 1LL << 28;
+
+// The usage with the picture formats that the picture service reads, named
+// by its table of decoders.
+const char* DrawUsage() {
+  static const std::string usage = [] {
+    std::string text = kUsageText;
+    const std::string marker = "{formats}";
+    text.replace(text.find(marker), marker.size(), vokpic::PictureFormatNames(", ", ", "));
+    return text;
+  }();
+  return usage.c_str();
+}
+const char* const kUsage = DrawUsage();
 
 int Usage(const std::string& why) { return VokUsageError(kUsage, "draw: " + why); }
 

@@ -65,7 +65,8 @@ public:
   // last successful Paint painted: the flag does not move (no wave, or speed
   // 0), the settings and box are those of that Paint and its picture file is
   // the same file, unchanged (one identity check). Lets a host skip painting
-  // and uploading a still flag. False before any Paint.
+  // and uploading a still flag into a frame of the same size. False before
+  // any Paint and after a failed one.
   bool Unchanged(const FlagSettings& settings, PixelBox box);
 
 private:
@@ -101,7 +102,8 @@ struct LibraryFlag {
 std::vector<LibraryFlag> ListLibraryFlags(const std::string& folder, std::string& error);
 
 // The picture formats the picture service reads, for a host's file chooser:
-// a line of patterns such as "*.png *.jpg *.jpeg *.bmp *.gif *.tga".
+// "*.bmp *.png *.jpg *.jpeg *.gif", from the picture service's table of
+// formats (hostlibs/VokPicture/PictureFormats.h).
 std::string PictureFilePatterns();
 
 }  // namespace vokhostkit

@@ -55,9 +55,4 @@ bool HostParamAccepts(const HostParam& param, const char* text) {
   return false;
 }
 
-int HostParamIndex(const char* name) {
-  const HostParam* p = FindHostParam(name);
-  return p ? int(p - kParams) : -1;
-}
-
 }  // namespace vokhostkit

@@ -1,8 +1,8 @@
 // The flag's host parameters, written once: name, type, default, range and a
 // line of help each. The frei0r plug-ins register theirs from this table, the
 // OBS source and the GStreamer elements name theirs after it, and the
-// editors' description files (Kdenlive, MLT, the manual page) are made from
-// it at build time.
+// editors' description files (Kdenlive, MLT, the manual page) are to be made
+// from it at build time.
 #pragma once
 
 #include <span>
@@ -35,10 +35,6 @@ std::span<const HostParam> HostParams();
 
 // The entry named `name`; null for any other name (or null).
 const HostParam* FindHostParam(const char* name);
-
-// The position of the entry named `name` in HostParams(); -1 for any other
-// name.
-int HostParamIndex(const char* name);
 
 // True when a host may set the parameter to `text`: any text for Text, File
 // and Folder, one of the names in any letter case for Choice; false for

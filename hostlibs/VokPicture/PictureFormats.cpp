@@ -4,6 +4,14 @@
 
 namespace vokpic {
 
+// The decoders, each in a file of its own (PictureBmp.cpp, ...): Ok with
+// every pixel of `out` written; otherwise (out empty) why the bytes are not
+// a picture of that kind that can be read in full.
+PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodePng(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+PictureStatus DecodeGif(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
+
 namespace {
 using namespace std::string_view_literals;
 
@@ -33,11 +41,11 @@ bool StartsASignature(const uint8_t* data, size_t size) {
   return false;
 }
 
-std::string PictureFormatNames(const char* last) {
+std::string PictureFormatNames(const char* separator, const char* lastSeparator) {
   std::string names;
   const size_t n = std::size(kFormats);
   for (size_t i = 0; i < n; ++i) {
-    if (i) names += i + 1 == n ? std::string(" ") + last + " " : std::string(", ");
+    if (i) names += i + 1 == n ? lastSeparator : separator;
     names += kFormats[i].name;
   }
   return names;

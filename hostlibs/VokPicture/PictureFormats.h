@@ -31,8 +31,9 @@ const PictureFormat* FormatOfBytes(const uint8_t* data, size_t size);
 // True when the bytes (fewer than a signature) are the start of one.
 bool StartsASignature(const uint8_t* data, size_t size);
 
-// The names joined for a sentence: "BMP, PNG, JPEG or GIF" with `last` "or".
-std::string PictureFormatNames(const char* last);
+// The names joined by `separator`, the last two by `lastSeparator`:
+// "BMP, PNG, JPEG or GIF" for ", " and " or ".
+std::string PictureFormatNames(const char* separator, const char* lastSeparator);
 // The file-name patterns of every extension, "*.bmp", joined by `separator`.
 std::string PictureFilePatterns(const char* separator);
 

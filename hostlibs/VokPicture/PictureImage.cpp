@@ -156,7 +156,7 @@ PictureStatus DecodePicture(const uint8_t* data, size_t size, Picture& out, bool
   if (const PictureFormat* format = FormatOfBytes(data, size)) return format->decode(data, size, out, globalBlock);
   // A file that stops inside a signature is taken for the kind it starts as.
   if (StartsASignature(data, size)) return Fail(PictureError::Truncated, "the file ends inside its signature");
-  return Fail(PictureError::NotAPicture, "not a " + PictureFormatNames("or") + " file");
+  return Fail(PictureError::NotAPicture, "not a " + PictureFormatNames(", ", " or ") + " file");
 }
 
 }  // namespace vokpic

@@ -13,6 +13,7 @@
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/MovingFlag.h"
+#include "platform/MemoryFaults.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
@@ -202,6 +203,30 @@ TEST(FlagPainter, AFailureLeavesTheFrameAndSaysWhy) {
   std::vector<uint8_t> bytes(size_t(kW) * kH * 4);
   HostFrame shortRows{bytes.data(), kW, kH, kW * 4 - 4, PixelOrder::BGRA};
   EXPECT_FALSE(FlagPainter().Paint(s, {0, 0, 4, 4}, 0, shortRows).painted);
+}
+
+// When the picture reads but memory runs out on the way, the line says so
+// instead of naming no reason at all.
+TEST(FlagPainter, RunningOutOfMemoryIsAReason) {
+  TempDir dir;
+  FlagSettings s;
+  s.picture = WritePicture(dir);
+  s.fit = PictureFit::Stretch;
+  for (bool wave : {false, true}) {
+    s.wave = wave;
+    // A size of its own, so that no picture kept from another test serves.
+    const PixelBox box{1, 1, wave ? 13 : 11, 7};
+    OwnFrame own(PixelOrder::RGBA, 4);
+    const std::vector<uint8_t> before = own.bytes;
+    afxtest::FailGlobalAlloc(1000);
+    const vokhostkit::PaintResult r = FlagPainter().Paint(s, box, 0, own.frame);
+    afxtest::ResetAllocFaults();
+    EXPECT_FALSE(r.painted) << "wave " << wave;
+    EXPECT_NE(r.reason.find("could not be painted: "), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("out of memory"), std::string::npos) << r.reason;
+    EXPECT_EQ(own.bytes, before);
+    EXPECT_TRUE(FlagPainter().Paint(s, box, 0, own.frame).painted) << "and paints once memory is back";
+  }
 }
 
 // A still flag is unchanged while its settings, box and picture file are;

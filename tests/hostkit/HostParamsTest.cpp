@@ -66,7 +66,6 @@ TEST(HostParams, EntriesAreWholeAndFoundByName) {
     const HostParam& p = params[i];
     EXPECT_STREQ(p.name, order[i]) << "hosts pass parameters by position";
     EXPECT_EQ(vokhostkit::FindHostParam(p.name), &p);
-    EXPECT_EQ(vokhostkit::HostParamIndex(p.name), int(i));
     ASSERT_NE(p.help, nullptr);
     EXPECT_GT(std::string(p.help).size(), 10u) << p.name;
     EXPECT_EQ(std::string(p.help).find('\n'), std::string::npos) << p.name;
@@ -83,7 +82,7 @@ TEST(HostParams, EntriesAreWholeAndFoundByName) {
   }
   EXPECT_EQ(vokhostkit::FindHostParam("colour"), nullptr);
   EXPECT_EQ(vokhostkit::FindHostParam(nullptr), nullptr);
-  EXPECT_EQ(vokhostkit::HostParamIndex("Flag"), -1) << "names are exact";
+  EXPECT_EQ(vokhostkit::FindHostParam("Flag"), nullptr) << "names are exact";
 }
 
 TEST(HostParams, AcceptsTextsByType) {

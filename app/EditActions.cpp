@@ -1,0 +1,36 @@
+#include "app/EditActions.h"
+
+#include <cstdio>
+
+#include "app/Command.h"
+
+namespace {
+// The longest identifier the name dialog takes.
+constexpr int kMaxIdLength = 6;
+}  // namespace
+
+int VokEditUsage(const char* usage, const std::string& error) {
+  return VokUsageError(usage, error.empty() ? std::string("wrong arguments") : error);
+}
+
+bool VokIdentifierFits(const std::string& id, const char* action) {
+  if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return true;
+  std::fprintf(stderr, "vokflag: library %s: a flag identifier has at most %d characters: %s\n", action,
+               kMaxIdLength, id.c_str());
+  return false;
+}
+
+std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder) {
+  CString wid = CString::FromUtf8(id);
+  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(folder), wid);
+  if (found) return found;
+  if (VokIdentifierTaken(wid))
+    std::fprintf(stderr,
+                 "vokflag: library %s: flag %s belongs to a category that the dialog does not show (categories 2 to "
+                 "5); it cannot be changed here\n",
+                 action, id.c_str());
+  else
+    std::fprintf(stderr, "vokflag: library %s: no flag %s among the countries and organizations of %s\n", action,
+                 id.c_str(), folder.c_str());
+  return std::nullopt;
+}
