@@ -5,6 +5,8 @@
 
 #include <gst/video/video.h>
 
+#include <optional>
+
 #include "adapters/gstreamer/FlagProperties.h"
 #include "hostkit/FlagHost.h"
 
