@@ -9,7 +9,9 @@
 #include "app/EditSession.h"
 #include "app/FlagDialogDriver.h"
 #include "app/Options.h"
+#include "app/PictureOwners.h"
 #include "platform/Dialog.h"
+#include "platform/PrintableText.h"
 #include "platform/TerminalPerson.h"
 
 namespace {
@@ -53,9 +55,18 @@ int RunDelete(const std::vector<std::string>& args) {
   VokRunFlagsDialog(person);
 
   bool deleted = before >= 0 && after == before - 1;
-  if (!deleted) std::fprintf(stderr, "vokflag: library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  if (!deleted) std::fprintf(stderr, "vokflag: library delete: %s was not deleted\n", AfxPrintable(flag->id).c_str());
   if (!session.Close("delete") || !deleted) return kExitFailed;
-  std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
+  // The module deletes the entry even when its picture cannot be removed;
+  // "deleted" is said only when the picture went too (or is another flag's,
+  // or lies where the library never removes anything).
+  if (auto left = VokPictureOnDisk(session.Folder(), flag->category, flag->picFile);
+      left && !VokPictureOwner(session.Folder(), flag->category, flag->picFile)) {
+    std::fprintf(stderr, "vokflag: library delete: %s was deleted from %s, but its picture %s could not be removed\n",
+                 AfxPrintable(flag->id).c_str(), VokCategoryName(flag->category), AfxPrintable(*left).c_str());
+    return kExitFailed;
+  }
+  std::printf("deleted %s from %s\n", AfxPrintable(flag->id).c_str(), VokCategoryName(flag->category));
   return kExitOk;
 }
 

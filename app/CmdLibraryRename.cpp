@@ -8,6 +8,7 @@
 #include "app/FlagDialogDriver.h"
 #include "app/Options.h"
 #include "platform/Dialog.h"
+#include "platform/PrintableText.h"
 #include "platform/TerminalPerson.h"
 
 namespace {
@@ -50,7 +51,8 @@ int RunRename(const std::vector<std::string>& args) {
   VokRunFlagsDialog(person);
 
   if (!session.Close("rename") || refused) return kExitFailed;
-  std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
+  std::printf("renamed %s to %s\n", AfxPrintable(flag->id).c_str(),
+              AfxPrintable(VokStoredId(session.Folder(), flag->category, flag->index, newId)).c_str());
   return kExitOk;
 }
 

@@ -8,13 +8,14 @@
 #include "app/FlagDialogDriver.h"
 #include "app/Options.h"
 #include "platform/Dialog.h"
+#include "platform/PrintableText.h"
 #include "platform/TerminalPerson.h"
 
 namespace {
 bool Open(const VokOptions& o, const char* action) {
   std::string error;
   if (VokOpenLibraryForRun(o.Get("--library"), error)) return true;
-  std::fprintf(stderr, "vokflag: library %s: %s\n", action, error.c_str());
+  std::fprintf(stderr, "vokflag: library %s: %s\n", action, AfxPrintable(error).c_str());
   return false;
 }
 
@@ -77,10 +78,11 @@ int RunSearch(const std::vector<std::string>& args) {
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
   }
   if (hit)
-    std::printf("%s\t%s\t%s\n", hit->id.ToUtf8().c_str(), hit->chinese.ToUtf8().c_str(), hit->english.ToUtf8().c_str());
+    std::printf("%s\t%s\t%s\n", AfxPrintable(hit->id).c_str(), AfxPrintable(hit->chinese).c_str(),
+                AfxPrintable(hit->english).c_str());
   else
     std::fprintf(stderr, "vokflag: library search: no flag of %s matches %s\n", VokCategoryName(*category),
-                 o.Positionals()[0].c_str());
+                 AfxPrintable(o.Positionals()[0]).c_str());
   return Close(hit ? kExitOk : kExitFailed, "search");
 }
 

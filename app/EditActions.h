@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/FlagDialogDriver.h"
+#include "platform/CString.h"
 
 // Prints `error` (or "wrong arguments") and the usage; gives kExitUsage.
 int VokEditUsage(const char* usage, const std::string& error = std::string());
@@ -19,3 +20,8 @@ bool VokIdentifierFits(const std::string& id, const char* action);
 // on stderr saying why (in a category the dialog does not show, or not in
 // the library at `folder`).
 std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder);
+// The identifier that the index on disk gives the flag at that position of
+// the category (-1: its last one, the flag just added), so that what is
+// printed is what was stored (the name dialog drops spaces around it);
+// `typed` when it cannot be read.
+std::string VokStoredId(const std::string& folder, int category, int position, const std::string& typed);

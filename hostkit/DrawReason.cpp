@@ -6,6 +6,7 @@
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 
 namespace vokhostkit {
 
@@ -32,7 +33,14 @@ PaintResult DrawFailure(CVokFlagObj& flag, bool libraryOpen, long long w, long l
   }
   if (flag.SrcMode == FLAG_SRC_LIBRARY && !libraryOpen)
     return NotPainted(flag, "no flag library is open", "no flag library is open");
+  SetLastError(ERROR_SUCCESS);
   const CString picFile = flag.GetPicFile();
+  // The library never follows a picture name that leads out of its folder.
+  if (picFile.IsEmpty() && flag.SrcMode == FLAG_SRC_LIBRARY && GetLastError() == ERROR_BAD_PATHNAME) {
+    const std::string why = "its picture name leads outside the library folder; it is not drawn";
+    return NotPainted(flag, why, "the picture name of flag " + flag.SrcLibID.ToOsBytes() +
+                                     " leads outside the library folder; it is not drawn");
+  }
   if (picFile.IsEmpty()) {
     if (flag.SrcMode == FLAG_SRC_LIBRARY)
       return NotPainted(flag, "it is not in the library", Subject(flag) + " is not in the library");

@@ -16,6 +16,7 @@
 
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
+#include "platform/PrintableText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
 
@@ -29,7 +30,7 @@ const char* const kNothingConfigured = "no flag library is configured (VokClient
 bool OpenThroughOwnConfiguration(const std::string& folder, std::string& error) {
   int opened = 0;
   std::string why;
-  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromUtf8(folder),
+  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromOsBytes(folder),
                                 [&] { opened = VokFlagOpen(); }, why)) {
     error = "the library folder cannot be handed to the module: " + why;
     return false;
@@ -43,7 +44,7 @@ void NoteSampleLibrary(const std::string& folder) {
   static std::atomic<bool> told{false};
   if (!told.exchange(true))
     std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
-                 folder.c_str());
+                 AfxPrintable(folder).c_str());
 }
 }  // namespace
 
@@ -51,7 +52,7 @@ std::string ConfiguredLibraryFolder() {
   WCHAR value[260];
   GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", value, 260, u"VokClient.ini");
   const CString folder(value);
-  return folder == u"ERROR" ? std::string() : folder.ToUtf8();
+  return folder == u"ERROR" ? std::string() : folder.ToOsBytes();
 }
 
 std::string SampleLibraryFolder() {
