@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFrames = 100;
+constexpr int kFrames = 200;
 const std::string kSource = "videotestsrc num-buffers=" + std::to_string(kFrames) +
                             " pattern=solid-color foreground-color=0xff336699 ! "
                             "video/x-raw,format=BGRA,width=1920,height=1080,framerate=25/1";
@@ -43,7 +43,7 @@ void RunPipeline(const std::string& description) {
 double PipelineSeconds(const std::string& middle) {
   const std::string description = kSource + (middle.empty() ? "" : " ! " + middle) + " ! fakesink sync=false";
   RunPipeline(description);  // warm: pictures decoded, plug-ins loaded
-  return BestSeconds([&] { RunPipeline(description); }, 3);
+  return BestSeconds([&] { RunPipeline(description); }, 7);
 }
 
 // The test picture, 1280x800 so that both overlays really scale it.
