@@ -23,10 +23,23 @@ Order OrderOf(const std::string& format) {
 
 void StartGStreamer() {
   static bool started = [] {
-    // The build's plug-in only, scanned in this process: a sanitizer build's
+#ifdef VOK_HOST_TOOL_PRELOAD
+    // GStreamer's own plug-ins are scanned into the registry by its scanner
+    // program first: scanned in this process, some of them leak, and the
+    // leak checker would blame the test.
+    ProgramOptions scan;
+    scan.unset = {"GST_PLUGIN_PATH"};
+    RunProgram({"gst-inspect-1.0", "coreelements"}, scan);
+#endif
+    // The build's plug-in, scanned in this process: a sanitizer build's
     // plug-in cannot be loaded by the separate scanner program.
     setenv("GST_PLUGIN_PATH", VOK_GST_PLUGIN_DIR, 1);
     setenv("GST_REGISTRY_FORK", "no", 1);
+#ifdef VOK_HOST_TOOL_PRELOAD
+    // A scan of GStreamer's LADSPA plug-in opens every LADSPA library, and
+    // the swh-plugins' start-up code deadlocks under the sanitizer runtime.
+    setenv("LADSPA_PATH", VOK_BINARY_DIR "/no-ladspa-plugins", 1);
+#endif
     gst_init(nullptr, nullptr);
     return true;
   }();
@@ -45,6 +58,7 @@ ProgramOptions ToolOptions() {
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
   options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  options.set.push_back({"LADSPA_PATH", VOK_BINARY_DIR "/no-ladspa-plugins"});
 #endif
   options.timeoutSeconds = 120;
   return options;
