@@ -1,5 +1,5 @@
 # The user commands: make (build), make test, make demo, make bench,
-# make install, make deb, make deps, make clean. CMake does the building;
+# make install, make uninstall, make deb, make deps, make clean. CMake does the building;
 # this file only wraps it. Every target that builds first makes sure its
 # build folder is configured (tools/configure), so each works after any
 # failed attempt and in any order.
@@ -15,7 +15,7 @@ CONFIGURE := tools/configure
 WERROR ?= ON
 PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb clean
 
 all: build
 
@@ -80,14 +80,17 @@ bench: build
 	tools/bench-frei0r $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
-# and pkg-config files, the sample library, the man page, the shell
-# completion and the editors' files under ~/.local for this user, the frei0r
-# plug-ins in ~/.frei0r-1/lib, where ffmpeg and melt look, and the GStreamer
-# plug-in in ~/.local/share/gstreamer-1.0/plugins, where GStreamer looks.
-# make install PREFIX=/usr/local: everything under the prefix, the plug-ins
-# in PREFIX/lib/frei0r-1 and PREFIX/lib/gstreamer-1.0. The build is
+# and pkg-config files, the sample library, the manual pages, the documents,
+# the shell completion and the editors' files under ~/.local for this user,
+# the frei0r plug-ins in ~/.frei0r-1/lib, where ffmpeg and melt look, and the
+# GStreamer plug-in in ~/.local/share/gstreamer-1.0/plugins, where GStreamer
+# looks. make install PREFIX=/usr/local: everything under the prefix, the
+# plug-ins in PREFIX/lib/frei0r-1 and PREFIX/lib/gstreamer-1.0. The build is
 # configured for the prefix first, since the installed plug-ins name the
-# folder of the module's libraries.
+# folder of the module's libraries. What was installed is recorded in the
+# build folder, a record per prefix, for make uninstall.
+INSTALL_PREFIX = $(if $(PREFIX),$(PREFIX),$(HOME)/.local)
+INSTALL_RECORD = $(BUILD)/install-records/$(subst /,_,$(INSTALL_PREFIX)).txt
 install: deps
 	@if [ -n "$(PREFIX)" ]; then \
 	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1" \
@@ -97,17 +100,18 @@ install: deps
 	    -DVOK_GST_PLUGIN_DIR="$(HOME)/.local/share/gstreamer-1.0/plugins"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
-	cmake --install $(BUILD)
+	tools/install-recorded $(BUILD) "$(INSTALL_RECORD)"
 
-# make deb: the Debian package, built in a folder of its own for the prefix
-# /usr (cmake/VokFlagDeb.cmake); prints the package's path.
+# make uninstall [PREFIX=...]: removes what make install put there (and in
+# the plug-ins' folder) from this build folder, and nothing else
+# (tools/uninstall).
+uninstall:
+	@tools/uninstall "$(INSTALL_PREFIX)" "$(INSTALL_RECORD)" "$(INSTALL_RECORD).dirs"
+
+# make deb: the Debian packages (debian/), built with dpkg-buildpackage in a
+# folder of their own (tools/make-deb); prints the packages' paths.
 deb: deps
-	@$(CONFIGURE) --set $(DEB_BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_GST_PLUGIN_DIR=$$(pkg-config --variable=pluginsdir gstreamer-1.0) \
-	  -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
-	@ls "$$(cd $(DEB_BUILD) && pwd)"/vokflag_*.deb
+	@tools/make-deb $(DEB_BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

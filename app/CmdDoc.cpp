@@ -306,8 +306,8 @@ int RunPack(const std::vector<std::string>& args) {
   for (CVokFlagObj* f : flags)
     if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
   if (!libraryFlags.empty())
-    std::fprintf(stderr, "vokflag: doc pack: the pictures of the library flags %s stay in the flag library; they are not copied\n",
-                 AfxPrintable(libraryFlags).c_str());
+    VokNote("doc pack: the pictures of the library flags " + libraryFlags +
+            " stay in the flag library; they are not copied");
   std::printf("%s\n", AfxPrintable(target.string()).c_str());
   return kExitOk;
 }
