@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "hostlibs/VokPicture/PictureNames.h"
+#include "hostlibs/VokPicture/PictureTexts.h"
 #include "hostapi/VokPicture.h"
 #include "hostapi/VokPublicApi.h"
 #include "platform/DC.h"
@@ -11,7 +12,7 @@
 
 int VokPictureSelectPicFile(int, int, CString& path, CStringArray* pFiles, CWnd* pParent, int) {
   AFX_FILE_REQUEST request;
-  request.title = u"Select Picture File";
+  request.title = vokpic::ChooserTitle();
   // Only what the decoders read (PictureImage.h): a file the user can pick
   // here is one that can be added.
   request.filter = u"Picture Files (*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
