@@ -381,6 +381,10 @@ TEST_F(RealWindowTest, TheChoosersCompletionPopupLeavesTheProgramIdle) {
   ASSERT_TRUE(x.PointInto("选择图片文件")) << "no file chooser with the Chinese title";
   const int windows = x.ShownWindowCount();
   x.Key("ctrl+l");
+  // A name in a folder that is not there: GTK 3 completed it inline with no
+  // list to complete from and asserted once for each key.
+  x.Type(pictures + "/nothere/abc");
+  x.Key("ctrl+a");
   x.Type(pictures + "/new");
   ASSERT_TRUE(WaitFor([&] { return x.ShownWindowCount() > windows; })) << "the completion popup did not open";
   // While it shows, the program waits for input: a few seconds of it cost
