@@ -24,6 +24,8 @@
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
+#include "platform/LastError.h"
+#include "platform/PrintableText.h"
 
 namespace fs = std::filesystem;
 
@@ -80,9 +82,9 @@ const std::string kDocHelp = DocText(false);
 int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, "doc: " + problem); }
 int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
 
-int Fail(const CString& message) { return VokFailure("doc: " + message.ToUtf8()); }
+int Fail(const CString& message) { return VokFailure("doc: " + message.ToOsBytes()); }
 
-CString W(const std::string& s) { return CString::FromUtf8(s); }
+CString W(const std::string& s) { return CString::FromOsBytes(s); }
 
 std::vector<CVokFlagObj*> FlagsOf(CVokObList& objects) {
   std::vector<CVokFlagObj*> flags;
@@ -111,7 +113,12 @@ void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& l
     VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
     return;
   }
-  if (flag.GetPicFile().IsEmpty())
+  SetLastError(ERROR_SUCCESS);
+  const bool noPicture = flag.GetPicFile().IsEmpty();
+  if (noPicture && GetLastError() == ERROR_BAD_PATHNAME)
+    VokWarning("the picture name of flag " + flag.SrcLibID.ToUtf8() +
+               " leads outside the library folder; it is not drawn; the document names it anyway");
+  else if (noPicture)
     VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
                AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
@@ -157,14 +164,16 @@ int RunNew(const std::vector<std::string>& args) {
   objects.AddTail(flag.release());
   CString path = W(*output), error;
   if (!VokDocumentSave(path, objects, VokDocumentFormForPath(path), error)) return Fail(error);
-  std::printf("%s\n", output->c_str());
+  std::printf("%s\n", AfxPrintable(*output).c_str());
   return kExitOk;
 }
 
 // A path as the OS writes it, so that it can be pasted into a shell: the
 // module joins paths with '\\', the file system reads '/'. JSON keeps the
 // stored text.
-std::string ShownPath(const CString& path) { return path.IsEmpty() ? std::string() : AfxOsPath(path); }
+// What doc show prints of a document's text: its control characters escaped.
+std::string Shown(const CString& text) { return AfxPrintable(text); }
+std::string ShownPath(const CString& path) { return path.IsEmpty() ? std::string() : AfxPrintable(AfxOsPath(path)); }
 
 int RunShow(const std::vector<std::string>& args) {
   VokOptions o;
@@ -198,8 +207,8 @@ int RunShow(const std::vector<std::string>& args) {
                   f->MapMode, VokJsonString(name).c_str(), VokJsonString(picFile).c_str());
     } else {
       std::printf("flag %d\n  SrcMode     %d\n  SrcLibID    %s\n  SrcPicFile  %s\n  MapMode     %d\n  Name        %s\n  PicFile     %s\n",
-                  n + 1, f->SrcMode, f->SrcLibID.ToUtf8().c_str(), ShownPath(f->SrcPicFile).c_str(), f->MapMode,
-                  name.ToUtf8().c_str(), ShownPath(picFile).c_str());
+                  n + 1, f->SrcMode, Shown(f->SrcLibID).c_str(), ShownPath(f->SrcPicFile).c_str(), f->MapMode,
+                  Shown(name).c_str(), ShownPath(picFile).c_str());
     }
     ++n;
   }
@@ -298,8 +307,8 @@ int RunPack(const std::vector<std::string>& args) {
     if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
   if (!libraryFlags.empty())
     std::fprintf(stderr, "vokflag: doc pack: the pictures of the library flags %s stay in the flag library; they are not copied\n",
-                 libraryFlags.c_str());
-  std::printf("%s\n", target.string().c_str());
+                 AfxPrintable(libraryFlags).c_str());
+  std::printf("%s\n", AfxPrintable(target.string()).c_str());
   return kExitOk;
 }
 

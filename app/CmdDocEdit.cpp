@@ -15,6 +15,7 @@
 #include "app/ScreenSession.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
+#include "platform/PrintableText.h"
 
 const char kVokDocEditUsage[] =
     "  vokflag doc edit FILE [--index N] [--library DIR]\n"
@@ -48,7 +49,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   if (o.Positionals().size() != 1) return Usage("one FILE is needed");
   int index = 1;
   if (auto v = o.Get("--index"); v && !ParseIndex(*v, index)) return Usage("--index is a flag number from 1");
-  const CString path = CString::FromUtf8(o.Positionals()[0]);
+  const CString path = CString::FromOsBytes(o.Positionals()[0]);
 
   std::string why;
   if (!VokOpenScreen(why))
@@ -57,7 +58,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   CVokObList objects;
   VokDocumentForm form;
   CString error;
-  if (!VokDocumentLoad(path, objects, &form, error)) return Fail(error.ToUtf8());
+  if (!VokDocumentLoad(path, objects, &form, error)) return Fail(error.ToOsBytes());
   CVokFlagObj* flag = nullptr;
   int n = 0;
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
@@ -65,6 +66,9 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
     if (obj && obj->IsKindOf(RUNTIME_CLASS(CVokFlagObj)) && ++n == index) flag = static_cast<CVokFlagObj*>(obj);
   }
   if (!flag) return Fail("the document holds " + std::to_string(n) + " flag objects; there is no flag " + std::to_string(index));
+  // Edits that could not be saved would be lost after OK: refused before
+  // any window opens.
+  if (!VokDocumentCanSave(path, error)) return Fail(error.ToOsBytes() + "; nothing was edited");
 
   // The dialog shows the library and can change it, so a chosen library is
   // held as the editing commands hold it; without one (the built-in sample
@@ -79,8 +83,8 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   }
   int ok = flag->Edit(nullptr);
   int result = kExitOk;
-  if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToUtf8());
+  if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToOsBytes());
   if (libraryChosen && !session.Close("edit")) result = kExitFailed;
-  if (ok && result == kExitOk) std::printf("saved %s\n", o.Positionals()[0].c_str());
+  if (ok && result == kExitOk) std::printf("saved %s\n", AfxPrintable(o.Positionals()[0]).c_str());
   return result;
 }

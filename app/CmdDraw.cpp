@@ -31,6 +31,7 @@
 #include "hostapi/VokMemBlock.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 
 namespace {
 const char* const kUsage =
@@ -314,12 +315,17 @@ int RunDraw(const std::vector<std::string>& args) {
     for (LONGLONG i = 0, n = LONGLONG(frame.cx) * frame.cy; i < n; ++i) p[i] = fill;
     vokpic::ResetLastPictureStatus();
     if (!DrawFlagAt(flag, CRect(rect), MIXMODE(mix), &block, clip ? &*clip : nullptr, WavePhaseAt(seconds, speed))) {
+      SetLastError(ERROR_SUCCESS);
       const CString picFile = flag.GetPicFile();
+      // The library never follows a picture name that leads out of it.
+      const bool outside = picFile.IsEmpty() && GetLastError() == ERROR_BAD_PATHNAME;
       const std::string path = picFile.ToUtf8();
       const bool empty = LONGLONG(rect.right) <= rect.left || LONGLONG(rect.bottom) <= rect.top;
       const vokpic::PictureStatus why =
           path.empty() ? vokpic::PictureStatus() : vokpic::PictureStatusSinceReset(picFile);
       result = Failed(empty          ? std::string("the target rectangle is empty")
+                      : outside      ? "the picture name of flag " + flag.SrcLibID.ToOsBytes() +
+                                      " leads outside the library folder; it is not drawn"
                       : path.empty() ? std::string("the flag has no picture (is the flag in the library?)")
                       : why.Ok()     ? "the picture could not be painted: " + path
                                      : AfxOsPath(picFile) + ": " + why.Describe());

@@ -12,6 +12,8 @@
 #include "app/FlagDialogDriver.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "app/PictureOwners.h"
+#include "platform/PrintableText.h"
 #include "platform/TerminalPerson.h"
 #include "platform/Dialog.h"
 
@@ -25,10 +27,14 @@ int Usage(const char* usage, const std::string& error = std::string()) {
   return VokUsageError(usage, error.empty() ? std::string("wrong arguments") : error);
 }
 
+// Text from the user or the library, printed.
+std::string P(const std::string& bytes) { return AfxPrintable(bytes); }
+std::string P(const CString& text) { return AfxPrintable(text); }
+
 bool Open(const VokOptions& o, const char* action) {
   std::string error;
   if (VokOpenLibraryForRun(o.Get("--library"), error)) return true;
-  std::fprintf(stderr, "vokflag: library %s: %s\n", action, error.c_str());
+  std::fprintf(stderr, "vokflag: library %s: %s\n", action, P(error).c_str());
   return false;
 }
 
@@ -44,7 +50,7 @@ int Close(int result, const char* action) {
 bool IdentifierFits(const std::string& id, const char* action) {
   if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return true;
   std::fprintf(stderr, "vokflag: library %s: a flag identifier has at most %d characters: %s\n", action,
-               kMaxIdLength, id.c_str());
+               kMaxIdLength, P(id).c_str());
   return false;
 }
 
@@ -58,10 +64,10 @@ std::optional<VokShownFlag> FindOrTell(const std::string& id, const char* action
     std::fprintf(stderr,
                  "vokflag: library %s: flag %s belongs to a category that the dialog does not show (categories 2 to "
                  "5); it cannot be changed here\n",
-                 action, id.c_str());
+                 action, P(id).c_str());
   else
     std::fprintf(stderr, "vokflag: library %s: no flag %s among the countries and organizations of %s\n", action,
-                 id.c_str(), folder.c_str());
+                 P(id).c_str(), P(folder).c_str());
   return std::nullopt;
 }
 
@@ -76,11 +82,47 @@ const char kAddUsage[] =
     "  --chinese NAME               its Chinese name (default empty)\n"
     "  --english NAME               its English name (default empty)\n"
     "  --category CATEGORY          countries or organizations (default countries)\n"
+    "  --replace                    let the picture replace another flag's picture of the same\n"
+    "                               name, which that flag then shows (default refuse)\n"
     "  --library DIR                the library folder (default the configured one, else the\n"
     "                               built-in sample library)";
+
+// Answers the module's question whether the new picture may replace another
+// flag's of the same name, as --replace says; other messages go to the
+// terminal.
+class ReplaceAnswer : public CPerson {
+public:
+  explicit ReplaceAnswer(bool replace) : m_replace(replace) {}
+  int ShowMessage(const AFX_MESSAGE_REQUEST& r) override {
+    if ((r.style & MB_TYPEMASK) != MB_YESNO) return m_terminal.ShowMessage(r);
+    m_asked = true;
+    return m_replace ? IDYES : IDNO;
+  }
+  bool Asked() const { return m_asked; }
+
+private:
+  bool m_replace;
+  bool m_asked = false;
+  CTerminalPerson m_terminal;
+};
+
+// The identifier that the index on disk gives the flag at that position of
+// the category (-1: its last one, the flag just added), so that what is
+// printed is what was stored (the name dialog drops spaces around it);
+// `typed` when it cannot be read.
+std::string StoredId(const std::string& folder, int category, int position, const std::string& typed) {
+  std::vector<VokIndexEntry> entries;
+  std::string why;
+  std::optional<CString> found;
+  if (VokReadIndexEntries(folder, entries, why) == VokIndexRead::ok)
+    for (const VokIndexEntry& e : entries)
+      if (e.category == category && (position < 0 || e.position == position)) found = e.flagId;
+  return found ? found->ToOsBytes() : typed;
+}
+
 int RunAdd(const std::vector<std::string>& args) {
   VokOptions o;
-  o.Value("--id").Value("--chinese").Value("--english").Value("--category").Value("--library");
+  o.Value("--id").Value("--chinese").Value("--english").Value("--category").Value("--library").Switch("--replace");
   if (!o.Parse(args)) return Usage(kAddUsage, o.Error());
   if (o.Positionals().size() != 1 || !o.Has("--id")) return Usage(kAddUsage);
   std::optional<int> category = VokParseCategory(o.Get("--category").value_or("countries"));
@@ -90,21 +132,25 @@ int RunAdd(const std::vector<std::string>& args) {
   std::error_code ec;
   fs::path picture = fs::absolute(o.Positionals()[0], ec);
   if (ec || !fs::is_regular_file(picture, ec)) {
-    std::fprintf(stderr, "vokflag: library add: no picture file %s\n", o.Positionals()[0].c_str());
+    std::fprintf(stderr, "vokflag: library add: no picture file %s\n", P(o.Positionals()[0]).c_str());
     return kExitFailed;
   }
   VokEditSession session;
   if (int status = session.Open(o.Get("--library"), "add")) return status;
 
+  // The flag whose picture a copy of this one would replace, named if the
+  // add is refused for it.
+  const CString pictureName = CString::FromOsBytes(picture.filename().string());
+  const std::optional<VokIndexEntry> owner = VokPictureOwner(session.Folder(), *category, pictureName);
   CScriptedPerson person;
-  CTerminalPerson terminal;
-  person.SetMessageFallback(&terminal);
+  ReplaceAnswer answer(o.Has("--replace"));
+  person.SetMessageFallback(&answer);
   int before = -1, after = -1;
   bool refused = false;
   bool told = false;  // the module said why itself
   person.Click(vokdlg::CategoryRadio(*category));
   person.Look([&](CDialog& d) { before = VokReadList(d).count; });
-  person.Click(vokdlg::kAdd).ChooseFile(CString::FromUtf8(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
+  person.Click(vokdlg::kAdd).ChooseFile(CString::FromOsBytes(picture.string())).Type(vokdlg::kNameId, CString::FromUtf8(id));
   if (auto v = o.Get("--chinese")) person.Type(vokdlg::kNameChinese, CString::FromUtf8(*v));
   if (auto v = o.Get("--english")) person.Type(vokdlg::kNameEnglish, CString::FromUtf8(*v));
   person.PressOK();
@@ -122,12 +168,17 @@ int RunAdd(const std::vector<std::string>& args) {
   told = !person.Messages().empty();
 
   bool added = !refused && before >= 0 && after == before + 1;
-  if (!added && !refused && !told)
+  if (!added && answer.Asked() && !o.Has("--replace"))
+    std::fprintf(stderr,
+                 "vokflag: library add: the picture %s would replace the picture of flag %s; give --replace to "
+                 "replace it; nothing was changed\n",
+                 P(pictureName).c_str(), owner ? P(owner->flagId).c_str() : "(another flag)");
+  else if (!added && !refused && !told)
     std::fprintf(stderr, "vokflag: library add: %s was not added: it cannot be read as a picture or copied into %s\n",
-                 o.Positionals()[0].c_str(), session.Folder().c_str());
+                 P(o.Positionals()[0]).c_str(), P(session.Folder()).c_str());
   // Only an index on disk that names the flag makes it added.
   if (!session.Close("add") || !added) return kExitFailed;
-  std::printf("added %s to %s\n", id.c_str(), VokCategoryName(*category));
+  std::printf("added %s to %s\n", P(StoredId(session.Folder(), *category, -1, id)).c_str(), VokCategoryName(*category));
   return kExitOk;
 }
 
@@ -171,9 +222,18 @@ int RunDelete(const std::vector<std::string>& args) {
   VokRunFlagsDialog(person);
 
   bool deleted = before >= 0 && after == before - 1;
-  if (!deleted) std::fprintf(stderr, "vokflag: library delete: %s was not deleted\n", flag->id.ToUtf8().c_str());
+  if (!deleted) std::fprintf(stderr, "vokflag: library delete: %s was not deleted\n", P(flag->id).c_str());
   if (!session.Close("delete") || !deleted) return kExitFailed;
-  std::printf("deleted %s from %s\n", flag->id.ToUtf8().c_str(), VokCategoryName(flag->category));
+  // The module deletes the entry even when its picture cannot be removed;
+  // "deleted" is said only when the picture went too (or is another flag's,
+  // or lies where the library never removes anything).
+  if (auto left = VokPictureOnDisk(session.Folder(), flag->category, flag->picFile);
+      left && !VokPictureOwner(session.Folder(), flag->category, flag->picFile)) {
+    std::fprintf(stderr, "vokflag: library delete: %s was deleted from %s, but its picture %s could not be removed\n",
+                 P(flag->id).c_str(), VokCategoryName(flag->category), P(*left).c_str());
+    return kExitFailed;
+  }
+  std::printf("deleted %s from %s\n", P(flag->id).c_str(), VokCategoryName(flag->category));
   return kExitOk;
 }
 
@@ -216,7 +276,8 @@ int RunRename(const std::vector<std::string>& args) {
   VokRunFlagsDialog(person);
 
   if (!session.Close("rename") || refused) return kExitFailed;
-  std::printf("renamed %s to %s\n", flag->id.ToUtf8().c_str(), newId.c_str());
+  std::printf("renamed %s to %s\n", P(flag->id).c_str(),
+              P(StoredId(session.Folder(), flag->category, flag->index, newId)).c_str());
   return kExitOk;
 }
 
@@ -270,10 +331,10 @@ int RunSearch(const std::vector<std::string>& args) {
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
   }
   if (hit)
-    std::printf("%s\t%s\t%s\n", hit->id.ToUtf8().c_str(), hit->chinese.ToUtf8().c_str(), hit->english.ToUtf8().c_str());
+    std::printf("%s\t%s\t%s\n", P(hit->id).c_str(), P(hit->chinese).c_str(), P(hit->english).c_str());
   else
     std::fprintf(stderr, "vokflag: library search: no flag of %s matches %s\n", VokCategoryName(*category),
-                 o.Positionals()[0].c_str());
+                 P(o.Positionals()[0]).c_str());
   return Close(hit ? kExitOk : kExitFailed, "search");
 }
 

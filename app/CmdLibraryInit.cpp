@@ -8,6 +8,7 @@
 #include "app/Command.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintableText.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,7 +31,7 @@ int RunInit(const std::vector<std::string>& args) {
   if (!fs::is_directory(root, ec)) {
     fs::create_directory(root, ec);
     if (ec) {
-      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", root.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", AfxPrintable(root.string()).c_str(), ec.message().c_str());
       return kExitFailed;
     }
   }
@@ -39,10 +40,10 @@ int RunInit(const std::vector<std::string>& args) {
     // Found whatever its letter case, as the module finds it: a library
     // made where case is ignored may spell it SUB1, and a new empty Sub1
     // beside it would hide its pictures.
-    if (fs::is_directory(sub, ec) || AfxFolderExists(CString::FromUtf8(sub.string()))) continue;
+    if (fs::is_directory(sub, ec) || AfxFolderExists(CString::FromOsBytes(sub.string()))) continue;
     fs::create_directory(sub, ec);
     if (ec) {
-      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", sub.c_str(), ec.message().c_str());
+      std::fprintf(stderr, "vokflag: library init: cannot make %s: %s\n", AfxPrintable(sub.string()).c_str(), ec.message().c_str());
       return kExitFailed;
     }
   }

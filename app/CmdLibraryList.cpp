@@ -10,6 +10,7 @@
 #include "app/Json.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "platform/PrintableText.h"
 
 namespace {
 const char kUsage[] =
@@ -39,22 +40,10 @@ bool Matches(const Entry& e, const std::string& upperText) {
   return false;
 }
 
-// A field of the text listing: tab, line feed, carriage return and
-// backslash written as \t, \n, \r and \\, so that no name can end its field
-// or its row (docs/formats.md, "vokflag library list").
-std::string Field(const CString& text) {
-  std::string out;
-  for (char c : text.ToUtf8()) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+// A field of the text listing: control characters and backslash written as
+// escapes (\t, \n, \x1b, \\...), so that no name can end its field or its
+// row or speak to the terminal (docs/formats.md, "vokflag library list").
+std::string Field(const CString& text) { return AfxPrintable(text); }
 
 void PrintEntries(const std::vector<Entry>& entries, bool json) {
   if (json) {

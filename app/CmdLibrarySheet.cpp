@@ -135,7 +135,7 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   if (!entries.empty()) VokCloseLibraryForRun();
 
-  const std::string title = AfxOsPath(CString::FromUtf8(folder)) + ": " + std::to_string(cells.size()) +
+  const std::string title = AfxOsPath(CString::FromOsBytes(folder)) + ": " + std::to_string(cells.size()) +
                             (cells.size() == 1 ? " flag" : " flags");
   if (!VokWriteSheet(title, cells, columns, *output, error)) return Fail(error);
   // The sheet is made anyway: a missing picture is what it is there to show.

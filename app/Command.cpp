@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/PrintableText.h"
+
 namespace {
 // Function-local so that registrations from other files' static objects
 // find the lists already built, whatever order the files initialise in.
@@ -41,16 +43,16 @@ int VokPrintHelp(const char* usage) {
 }
 
 int VokUsageError(const char* usage, const std::string& why) {
-  std::fprintf(stderr, "vokflag: %s\nusage:\n%s\n", why.c_str(), usage);
+  std::fprintf(stderr, "vokflag: %s\nusage:\n%s\n", AfxPrintable(why).c_str(), usage);
   return kExitUsage;
 }
 
 int VokFailure(const std::string& why) {
-  std::fprintf(stderr, "vokflag: %s\n", why.c_str());
+  std::fprintf(stderr, "vokflag: %s\n", AfxPrintable(why).c_str());
   return kExitFailed;
 }
 
-void VokWarning(const std::string& why) { std::fprintf(stderr, "vokflag: warning: %s\n", why.c_str()); }
+void VokWarning(const std::string& why) { std::fprintf(stderr, "vokflag: warning: %s\n", AfxPrintable(why).c_str()); }
 
 bool VokIsPngOutput(const std::string& path) {
   return path == "-" || (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0);

@@ -8,6 +8,7 @@
 #include "platform/CString.h"
 #include "platform/FileLock.h"
 #include "platform/LastError.h"
+#include "platform/PrintableText.h"
 
 namespace {
 // The lock file that the module's own saves take (docs/formats.md).
@@ -15,7 +16,7 @@ const char kLockFileName[] = "INDEX.LCK";
 // How long a command waits for another one editing the same library.
 constexpr DWORD kLockWaitMs = 10000;
 
-CString W(const std::string& s) { return CString::FromUtf8(s); }
+CString W(const std::string& s) { return CString::FromOsBytes(s); }
 }  // namespace
 
 VokEditSession::~VokEditSession() {
@@ -35,22 +36,23 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
   std::string error;
   m_folder = VokLibraryFolderForRun(folder, error);
   if (m_folder.empty()) {
-    std::fprintf(stderr, "vokflag: library %s: %s\n", action, error.empty() ? "the library folder name is empty" : error.c_str());
+    std::fprintf(stderr, "vokflag: library %s: %s\n", action,
+                 error.empty() ? "the library folder name is empty" : AfxPrintable(error).c_str());
     return kExitFailed;
   }
   const std::string lock = m_folder + "/" + kLockFileName;
   if (!AfxLockFile(W(lock), kLockWaitMs)) {
     if (GetLastError() == ERROR_LOCK_VIOLATION)
       std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
-                   action, m_folder.c_str());
+                   action, AfxPrintable(m_folder).c_str());
     else
       std::fprintf(stderr, "vokflag: library %s: the lock file %s cannot be made; nothing was changed\n", action,
-                   lock.c_str());
+                   AfxPrintable(lock).c_str());
     return kExitFailed;
   }
   m_lock = lock;
   if (!VokOpenLibraryForRun(folder, error)) {
-    std::fprintf(stderr, "vokflag: library %s: %s\n", action, error.c_str());
+    std::fprintf(stderr, "vokflag: library %s: %s\n", action, AfxPrintable(error).c_str());
     return kExitFailed;
   }
   m_open = true;
@@ -69,25 +71,25 @@ bool VokEditSession::Close(const char* action) {
     switch (GetLastError()) {
       case ERROR_FILE_CHANGED:
         std::fprintf(stderr, "vokflag: library %s: %s in %s was changed by another program meanwhile; nothing was changed\n",
-                     action, index, m_folder.c_str());
+                     action, index, AfxPrintable(m_folder).c_str());
         break;
       case ERROR_WRITE_PROTECT:
         std::fprintf(stderr, "vokflag: library %s: %s in %s is read-only; nothing was changed\n", action, index,
-                     m_folder.c_str());
+                     AfxPrintable(m_folder).c_str());
         break;
       case ERROR_NO_UNICODE_TRANSLATION:
         std::fprintf(stderr,
                      "vokflag: library %s: %s in %s holds names that are not valid in the code page %s; set VOK_CODEPAGE "
                      "to the code page it was written in; nothing was changed\n",
-                     action, index, m_folder.c_str(), AfxCodePageName().c_str());
+                     action, index, AfxPrintable(m_folder).c_str(), AfxCodePageName().c_str());
         break;
       case ERROR_LOCK_VIOLATION:
         std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
-                     action, m_folder.c_str());
+                     action, AfxPrintable(m_folder).c_str());
         break;
       default:
         std::fprintf(stderr, "vokflag: library %s: %s in %s could not be written; nothing was changed\n", action, index,
-                     m_folder.c_str());
+                     AfxPrintable(m_folder).c_str());
     }
   }
   if (!m_lock.empty()) AfxUnlockFile(W(m_lock));

@@ -42,7 +42,7 @@ std::vector<VokIndexEntry> EntriesOf(CVokXMLDOMDocObj& doc, IXMLDOMNode* parent)
 
 VokIndexRead VokReadIndexEntries(const std::string& folder, std::vector<VokIndexEntry>& entries, std::string& error) {
   entries.clear();
-  CString indexPath = CString::FromUtf8(folder) + u"/INDEX.FLG";
+  CString indexPath = CString::FromOsBytes(folder) + u"/INDEX.FLG";
   CObject* created = CRuntimeClass::CreateObject("CVokFlagLibrary");
   if (!created || !created->IsKindOf(RUNTIME_CLASS(CVokObject))) {
     delete created;
@@ -56,10 +56,10 @@ VokIndexRead VokReadIndexEntries(const std::string& folder, std::vector<VokIndex
   if (!file.Open(indexPath, CFile::modeRead | CFile::shareDenyWrite, &openError)) {
     // A library folder without an index holds no flags yet, as the module
     // sees it; a folder that is not there is no library.
-    if (openError.m_cause == CFileException::fileNotFound && AfxFolderExists(CString::FromUtf8(folder)))
+    if (openError.m_cause == CFileException::fileNotFound && AfxFolderExists(CString::FromOsBytes(folder)))
       return VokIndexRead::noIndex;
     openError.m_strFileName.Empty();
-    error = indexPath.ToUtf8() + ": " + openError.GetErrorText().ToUtf8();
+    error = indexPath.ToOsBytes() + ": " + openError.GetErrorText().ToOsBytes();
     return VokIndexRead::failed;
   }
   try {
@@ -69,7 +69,7 @@ VokIndexRead VokReadIndexEntries(const std::string& folder, std::vector<VokIndex
     ar.Close();
     file.Close();
   } catch (CException* e) {
-    error = indexPath.ToUtf8() + ": not a readable index file: " + e->GetErrorText().ToUtf8();
+    error = indexPath.ToOsBytes() + ": not a readable index file: " + e->GetErrorText().ToOsBytes();
     e->Delete();
     return VokIndexRead::failed;
   }

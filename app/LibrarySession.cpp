@@ -12,6 +12,7 @@
 
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
+#include "platform/PrintableText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
 
@@ -36,7 +37,7 @@ bool NothingConfigured() {
 // VokFlagOpen on `folder`, through a private configuration that names it.
 bool OpenFolder(const std::string& folder, std::string& error) {
   int opened = 0;
-  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromUtf8(folder),
+  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromOsBytes(folder),
                                 [&] { opened = VokFlagOpen(); }, error)) {
     error = "the library folder cannot be handed to the module: " + error;
     return false;
@@ -62,7 +63,7 @@ bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string&
   static bool told = false;
   if (!told) {
     std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
-                 sample.c_str());
+                 AfxPrintable(sample).c_str());
     told = true;
   }
   return OpenFolder(sample, error);
@@ -74,7 +75,7 @@ std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std
   if (!NothingConfigured()) {
     WCHAR value[260];
     GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", value, 260, u"VokClient.ini");
-    return CString(value).ToUtf8();
+    return CString(value).ToOsBytes();
   }
   std::string sample = SampleLibraryFolder();
   if (sample.empty())

@@ -7,6 +7,7 @@
 #include "app/Command.h"
 #include "hostapi/VokThreads.h"
 #include "platform/Person.h"
+#include "platform/PrintableText.h"
 
 #ifndef VOK_VERSION
 #error "the build names the project's version (VOK_VERSION)"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   } lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", name.c_str());
+  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", AfxPrintable(name).c_str());
   PrintUsage(stderr);
   return kExitUsage;
 }

@@ -12,7 +12,12 @@
 int FlagCategoryList(int category);
 // The category's folder with its trailing backslash: "Sub1\" to "Sub6\".
 LPCWSTR FlagCategoryFolder(int category);
-// TRUE when the name can stand for a file inside a category folder: not
-// empty, no '\', '/' or ':' and not "." or "..". Picture names come from
-// index files written elsewhere and must never lead outside the library.
+// TRUE when the name is a bare file name of a category folder: not empty,
+// no '\', '/' or ':' and not "." or "..".
 BOOL IsPlainPictureName(const CString& name);
+// Where a picture name of the category leads, relative to the library root
+// and normalised ("..\Sub2\EU.png" of category 0 is "Sub2\EU.png"), for
+// telling whether two entries name one file; empty for a name that leads
+// outside the library or to a file of the root itself. Picture names come
+// from index files written elsewhere, so they may hold folders and "..".
+CString FlagPictureLocation(int category, const CString& picFile);

@@ -84,6 +84,16 @@ BOOL CVokFlagLibrary::SetPictureAside(const CString& path) {
   return FALSE;
 }
 
+BOOL CVokFlagLibrary::RemovePictureWithIndex(const CString& path) {
+  if (SetPictureAside(path)) return TRUE;
+  // A picture that cannot be moved aside (its name is too long to take the
+  // prefix, for one) stays where it is and goes once the index without it
+  // is written; until then the index on disk still finds it.
+  if (m_strLockPath.IsEmpty() || AfxFileExists(path) != TRUE) return FALSE;
+  m_RemoveAtCommit.push_back(OnDisk(path));
+  return TRUE;
+}
+
 void CVokFlagLibrary::RecoverSetAside() {
   // Only under the lock: a session that holds it may have pictures aside
   // that its next save settles. Nothing is taken (no lock file made) when
@@ -130,18 +140,24 @@ BOOL CVokFlagLibrary::PlacePicture(const CString& source, const CString& destina
 
 CVokFlagIndexObj* CVokFlagLibrary::FindPictureOwner(int category, const CString& picFile,
                                                     const CVokFlagIndexObj* except) {
-  CVokObList* list = GetFlagList(category);
-  for (POSITION pos = list->GetHeadPosition(); pos;) {
-    auto* entry = static_cast<CVokFlagIndexObj*>(list->GetNext(pos));
-    if (entry && entry != except && entry->PicFile.CompareNoCase(picFile) == 0) return entry;
+  const CString location = FlagPictureLocation(category, picFile);
+  if (location.IsEmpty()) return nullptr;
+  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
+    CVokObList& list = m_FlagList[c];
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
+      if (entry && entry != except && FlagPictureLocation(c, entry->PicFile) == location) return entry;
+    }
   }
   return nullptr;
 }
 
 void CVokFlagLibrary::CommitFolderChanges() {
   for (const auto& [aside, picture] : m_SetAside) DeleteFileW(aside);
+  for (const CString& picture : m_RemoveAtCommit) DeleteFileW(picture);
   m_SetAside.clear();
   m_Added.clear();
+  m_RemoveAtCommit.clear();
 }
 
 void CVokFlagLibrary::RollBackFolderChanges() {
@@ -152,4 +168,5 @@ void CVokFlagLibrary::RollBackFolderChanges() {
     MoveFileExW(it->first, it->second, MOVEFILE_REPLACE_EXISTING);
   m_SetAside.clear();
   m_Added.clear();
+  m_RemoveAtCommit.clear();  // they never left
 }

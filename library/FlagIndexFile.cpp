@@ -41,19 +41,25 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
       POSITION here = pos;
       auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
       entry->Category = c;
-      // Only a picture proven absent goes: a folder that is briefly
-      // unreadable, moved away or not mounted must not empty the library
-      // at the next save. A name that cannot be a file of the folder (none,
-      // or one that leads outside it) names no picture at all.
-      const CString picture = entry->GetPicPath();
-      const bool namesNothing = entry->PicFile.IsEmpty() || picture.IsEmpty();
-      if (namesNothing || (!VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture))) {
+      if (IsPictureGone(*entry)) {
         m_bModified = TRUE;
         list.DeleteAt(here);
       }
     }
   }
   return TRUE;
+}
+
+bool CVokFlagLibrary::IsPictureGone(CVokFlagIndexObj& entry) {
+  // An empty name names no picture at all.
+  if (entry.PicFile.IsEmpty()) return true;
+  // A name that leads outside the library is not looked at: the entry is
+  // kept as the index has it, so an open that only reads changes nothing.
+  const CString picture = entry.GetPicPath();
+  if (picture.IsEmpty()) return false;
+  // Only a picture proven absent goes: a folder that is briefly unreadable,
+  // moved away or not mounted must not empty the library at the next save.
+  return !VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture);
 }
 
 BOOL CVokFlagLibrary::Close() {

@@ -1,11 +1,13 @@
 // The library's editing steps that ask no one: the search, and an entry's
 // import of its picture. The operations that run dialogs (add, delete,
 // rename) live with the dialogs in ui/VokFlagLibraryEdit.cpp.
+#include "library/FlagCategory.h"
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "hostapi/VokPublicApi.h"
 #include "platform/FileOps.h"
+#include "platform/FileSave.h"
 
 namespace {
 const size_t kSplitRoom = 256;
@@ -42,20 +44,35 @@ int CVokFlagLibrary::SearchFlag(int category, CString text, int field) {
   return -1;
 }
 
-int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
-  if (!VokPublicDoesFileExist(sourcePath)) return 0;
+CString CVokFlagLibrary::PictureNameOf(const CString& sourcePath) {
   // Only the name and extension are used: a folder longer than the
   // splitter's room must not fail the import after the names were typed.
   WCHAR fname[kSplitRoom], ext[kSplitRoom];
-  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return 0;
-  PicFile = CString(fname) + ext;
+  if (_wsplitpath_s(sourcePath, nullptr, 0, nullptr, 0, fname, kSplitRoom, ext, kSplitRoom) != 0) return CString();
+  return CString(fname) + ext;
+}
+
+CVokFlagIndexObj* CVokFlagLibrary::PictureToReplace(int category, const CString& sourcePath) {
+  if (!m_bOpen) return nullptr;
+  const CString name = PictureNameOf(sourcePath);
+  CVokFlagIndexObj* owner = name.IsEmpty() ? nullptr : FindPictureOwner(category, name, nullptr);
+  if (!owner) return nullptr;
+  // A picture imported from where it lies already is not replaced.
+  AFX_FILE_STAMP from, to;
+  const CString destination = m_strRootPath + u"\\" + FlagCategoryFolder(category) + name;
+  if (AfxGetFileStamp(sourcePath, from) && AfxGetFileStamp(destination, to) && from.exists && to.exists &&
+      from.dev == to.dev && from.ino == to.ino)
+    return nullptr;
+  return owner;
+}
+
+int CVokFlagIndexObj::ImportPicture(CString sourcePath) {
+  if (!VokPublicDoesFileExist(sourcePath)) return 0;
+  PicFile = CVokFlagLibrary::PictureNameOf(sourcePath);
   CString destination = GetPicPath();
   if (destination.IsEmpty() || PicFile.IsEmpty()) return 0;
-  CVokFlagLibrary& library = GetFlagLibrary();
-  // Replacing a picture that another flag shows would change that flag
-  // without a word: nothing is copied (AddFlag tells the user which flag).
-  if (library.FindPictureOwner(Category, PicFile, this)) return 0;
-  // A stray file of that name, which no entry names, is replaced; it comes
-  // back when the index cannot be written.
-  return library.PlacePicture(sourcePath, destination);
+  // A file of that name is replaced, another flag's picture too (AddFlag has
+  // asked first); it is kept aside and comes back when the index cannot be
+  // written.
+  return GetFlagLibrary().PlacePicture(sourcePath, destination);
 }

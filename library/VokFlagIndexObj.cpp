@@ -4,6 +4,7 @@
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagLibrary.h"
 #include "platform/Exceptions.h"
+#include "platform/LastError.h"
 
 IMPLEMENT_SERIAL(CVokFlagIndexObj, CVokObject, 0)
 
@@ -40,7 +41,12 @@ CVokObject* CVokFlagIndexObj::MakeCopy() {
 CString CVokFlagIndexObj::GetPicPath() {
   CVokFlagLibrary& library = GetFlagLibrary();
   if (!library.IsOpen()) return CString();
-  if (!PicFile.IsEmpty() && !IsPlainPictureName(PicFile)) return CString();
+  // A name that leads outside the library is never followed: the entry
+  // stays, but nothing is drawn, copied or removed through it.
+  if (!PicFile.IsEmpty() && FlagPictureLocation(Category, PicFile).IsEmpty()) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return CString();
+  }
   return library.GetRootPath() + u"\\" + FlagCategoryFolder(Category) + PicFile;
 }
 

@@ -18,10 +18,11 @@ public:
   // A new, equal and separate entry owned by the caller, or null.
   CVokObject* MakeCopy() override;
 
-  // The picture's path: library root, "\", the category's folder, PicFile.
-  // Empty while the library is closed, and empty for a PicFile that is not a
-  // plain file name (see IsPlainPictureName); an empty PicFile gives the
-  // folder path with its trailing backslash.
+  // The picture's path: library root, "\", the category's folder, PicFile,
+  // joined as they are (PicFile may hold folders and ".."). Empty while the
+  // library is closed, and empty, with GetLastError ERROR_BAD_PATHNAME, for a
+  // PicFile that leads outside the library (FlagPictureLocation); an empty
+  // PicFile gives the folder path with its trailing backslash.
   CString GetPicPath();
   // Sets PicFile to the source's file name and extension and copies the
   // source to the picture path, replacing a file of that name; nonzero when

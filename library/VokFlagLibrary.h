@@ -63,12 +63,15 @@ public:
   // case; -1 for an empty text, another field or no match.
   int SearchFlag(int category, CString text, int field);
   // Asks for a picture and its names, makes the entry's icon, copies the
-  // picture into the category's folder and appends the entry. 1 when a flag
-  // was added; on 0 the library and its folder are as they were.
+  // picture into the category's folder and appends the entry. A picture of
+  // the name of another flag's replaces it only when the user says Yes to
+  // the question naming that flag. 1 when a flag was added; on 0 the
+  // library and its folder are as they were.
   int AddFlag(int category, CWnd* pParent);
   // After the user's confirmation removes the entry and, unless another
-  // entry of the category names the same picture, its picture file. 1 when
-  // the entry was deleted.
+  // entry (of any category) names the same picture file, that picture, once
+  // the index is written. 1 when the entry was deleted, also when its
+  // picture could not be removed.
   int DeleteFlag(int category, int index);
   // Runs the name dialog on the entry; 1 unless it was cancelled.
   int RenameFlag(int category, int index, CWnd* pParent);
@@ -88,12 +91,25 @@ public:
   // Moves the picture out of the way under a temporary name in its folder;
   // FALSE when it could not be moved (it is then where it was).
   BOOL SetPictureAside(const CString& path);
+  // A deleted entry's picture: set aside, or when it cannot be moved, left
+  // in place to be removed once the index is written; FALSE when neither
+  // (no lock, or nothing there).
+  BOOL RemovePictureWithIndex(const CString& path);
   // Copies source to destination, setting aside a file already there, and
   // remembers the new picture; FALSE when the copy failed, the folder then
   // as it was. A source that is the destination itself is left alone.
   BOOL PlacePicture(const CString& source, const CString& destination);
-  // The entry of the category, other than `except`, whose PicFile is the
-  // name ignoring case; null when there is none.
+  // The file name and extension of a picture's path, as an import names
+  // the copy; empty when the path cannot be split.
+  static CString PictureNameOf(const CString& sourcePath);
+  // The entry whose picture an import of the source into the category would
+  // replace (its name is the same file there); null when there is none, the
+  // library is closed, or the source is that very file.
+  CVokFlagIndexObj* PictureToReplace(int category, const CString& sourcePath);
+  // The entry of any category, other than `except`, whose picture is the
+  // file that the name gives in this category (FlagPictureLocation: the
+  // same file ignoring letter case, through folders and ".." as written);
+  // null when there is none or the name leads outside the library.
   CVokFlagIndexObj* FindPictureOwner(int category, const CString& picFile, const CVokFlagIndexObj* except);
 
 private:
@@ -111,6 +127,9 @@ private:
   // After a save that failed: added pictures go, set-aside ones come back.
   void RollBackFolderChanges();
   void Unlock();
+  // Whether Open prunes the entry: its name is empty, or its picture is
+  // proven absent. A name that leads outside the library keeps its entry.
+  bool IsPictureGone(CVokFlagIndexObj& entry);
   // Puts back the pictures that a session which never closed kept aside,
   // when their names are free and no other session holds the lock.
   void RecoverSetAside();
@@ -127,4 +146,5 @@ private:
   CString m_strLockPath;  // the lock this session holds, empty when none
   std::vector<std::pair<CString, CString>> m_SetAside;  // (temporary name, picture)
   std::vector<CString> m_Added;
+  std::vector<CString> m_RemoveAtCommit;  // pictures of deleted entries left in place
 };

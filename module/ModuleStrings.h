@@ -9,6 +9,6 @@
 #define IDS_DELETE_CONFIRM 3
 #define IDS_LIBRARY_INIT_ERROR 4
 #define IDS_INVALID_FLAG 5
-// Shown when an added picture's name is another flag's picture; %s is
-// that flag's identifier.
+// The question (Yes/No) asked before an added picture replaces another
+// flag's picture of that name; %s is that flag's identifier.
 #define IDS_PICTURE_IN_USE 6

@@ -29,38 +29,78 @@ CString& CString::operator=(LPCWSTR text) {
   return *this;
 }
 
-CString CString::FromUtf8(std::string_view s) {
-  CString out;
-  out.m_str.reserve(s.size());
-  size_t i = 0;
+namespace {
+// The code point of the UTF-8 sequence at s[i] and its length; false when
+// the bytes there are not well-formed UTF-8 (a stray or cut sequence, an
+// overlong form, a surrogate, a code point above U+10FFFF).
+bool DecodeUtf8(std::string_view s, size_t i, char32_t& cp, size_t& len) {
   const size_t n = s.size();
   auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    unsigned c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0xFFFD;
+  unsigned c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    len = 1;
+    return true;
+  }
+  if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
+    cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+    len = 2;
+    return true;
+  }
+  if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
+    cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+    len = 3;
+    return cp >= 0x800 && (cp < 0xD800 || cp >= 0xE000);
+  }
+  if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+    cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+    len = 4;
+    return cp >= 0x10000 && cp <= 0x10FFFF;
+  }
+  return false;
+}
+
+// UTF-8 to UTF-16; what is not UTF-8 becomes U+FFFD, or with `keepBytes`
+// each such byte the lone surrogate U+DC00 + byte.
+CString DecodeText(std::string_view s, bool keepBytes) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
     size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
-      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
-      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-      if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD;
-    } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      len = 4;
-      if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+    if (!DecodeUtf8(s, i, cp, len)) {
+      // A damaged sequence counts once in text, byte by byte when kept.
+      if (keepBytes) len = 1;
+      cp = keepBytes ? 0xDC00 + static_cast<unsigned char>(s[i]) : 0xFFFD;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.m_str.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.m_str.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
-      out.m_str.push_back(static_cast<char16_t>(cp));
+      out.push_back(static_cast<char16_t>(cp));
     }
     i += len;
+  }
+  return CString(out.c_str(), static_cast<int>(out.size()));
+}
+}  // namespace
+
+CString CString::FromUtf8(std::string_view s) { return DecodeText(s, false); }
+
+CString CString::FromOsBytes(std::string_view bytes) { return DecodeText(bytes, true); }
+
+std::string CString::ToOsBytes() const {
+  std::string out;
+  out.reserve(m_str.size());
+  size_t from = 0;
+  for (size_t i = 0; i <= m_str.size(); ++i) {
+    const bool kept = i < m_str.size() && m_str[i] >= 0xDC80 && m_str[i] <= 0xDCFF &&
+                      (i == 0 || m_str[i - 1] < 0xD800 || m_str[i - 1] >= 0xDC00);
+    if (i < m_str.size() && !kept) continue;
+    out += CString(m_str.c_str() + from, static_cast<int>(i - from)).ToUtf8();
+    if (kept) out.push_back(static_cast<char>(m_str[i] - 0xDC00));
+    from = i + 1;
   }
   return out;
 }

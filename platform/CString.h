@@ -27,6 +27,12 @@ public:
   // UTF-8 in and out, for file names, the terminal and libraries.
   static CString FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
+  // Names as the OS keeps them: any bytes, UTF-8 where they are. A byte that
+  // is not part of valid UTF-8 becomes the lone surrogate U+DC00 + byte and
+  // goes back to that byte, so a file name in another encoding survives the
+  // way through UTF-16 unchanged (ToUtf8 shows such a byte as U+FFFD).
+  static CString FromOsBytes(std::string_view bytes);
+  std::string ToOsBytes() const;
 
   int GetLength() const { return static_cast<int>(m_str.size()); }
   BOOL IsEmpty() const { return m_str.empty(); }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-CString AfxPathFromOs(const std::string& osPath) { return CString::FromUtf8(osPath); }
+CString AfxPathFromOs(const std::string& osPath) { return CString::FromOsBytes(osPath); }
 
 DWORD GetFileAttributesW(LPCWSTR path) {
   if (!path || !*path) return INVALID_FILE_ATTRIBUTES;

@@ -18,7 +18,8 @@
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
-// The path as the OS takes it: '\' becomes '/', the text UTF-8, and each
+// The path as the OS takes it: '\' becomes '/', the text UTF-8 (bytes kept
+// by CString::FromOsBytes go back as they were), and each
 // component that exists only in another letter case spelled as on disk.
 // Components from the first one that matches nothing keep their spelling,
 // so a new file gets the name asked for.
@@ -29,8 +30,8 @@ std::string AfxOsPathAsSpelled(LPCWSTR path);
 // nothing of that name in any letter case. A missing or unreadable folder,
 // a permission or I/O error gives FALSE: absence is not proven.
 BOOL AfxIsFileAbsent(LPCWSTR path);
-// The reverse for paths that come from the OS: UTF-8 to UTF-16, unchanged
-// separators.
+// The reverse for paths that come from the OS: UTF-8 to UTF-16, bytes that
+// are not UTF-8 kept (CString::FromOsBytes), unchanged separators.
 CString AfxPathFromOs(const std::string& osPath);
 
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL (with

@@ -96,14 +96,14 @@ std::string AfxOsPath(LPCWSTR path) {
   CString p(path);
   p.Replace(u'\\', u'/');
   std::string resolved;
-  Resolve(p.ToUtf8(), resolved);
+  Resolve(p.ToOsBytes(), resolved);
   return resolved;
 }
 
 std::string AfxOsPathAsSpelled(LPCWSTR path) {
   CString p(path);
   p.Replace(u'\\', u'/');
-  return p.ToUtf8();
+  return p.ToOsBytes();
 }
 
 BOOL AfxIsFileAbsent(LPCWSTR path) {

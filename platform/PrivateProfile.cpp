@@ -47,7 +47,7 @@ bool AfxRunWithPrivateProfile(LPCWSTR fileName, LPCWSTR section, LPCWSTR key, co
     error = "cannot write a private configuration";
     return false;
   }
-  AfxSetWindowsFolder(CString::FromUtf8(folder));
+  AfxSetWindowsFolder(CString::FromOsBytes(folder));
   undo.pointed = true;
   call();
   return true;

@@ -99,7 +99,7 @@ BOOL FindValue(const CString& text, const CString& section, const CString& key, 
 
 CString FromEnv(const char* name) {
   const char* v = std::getenv(name);
-  return (v && *v) ? CString::FromUtf8(v) : CString();
+  return (v && *v) ? CString::FromOsBytes(v) : CString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // The interface's own functions live here with it, and the way every
 // person writes a message on the terminal.
 #include "platform/Person.h"
+#include "platform/PrintableText.h"
 
 #include <atomic>
 #include <cstdio>
@@ -31,11 +32,14 @@ CString& MessagePrefix() {
 void AfxSetMessagePrefix(const CString& prefix) { MessagePrefix() = prefix; }
 
 std::string AfxTerminalMessage(const CString& text) {
-  std::string line = (MessagePrefix() + text).ToUtf8();
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
+  CString line = MessagePrefix() + text;
+  while (!line.IsEmpty() && (line[line.GetLength() - 1] == u'\n' || line[line.GetLength() - 1] == u'\r'))
+    line = line.Left(line.GetLength() - 1);
+  // The message's own line breaks read as spaces; any other control
+  // character (a flag name from an index written elsewhere) as an escape.
+  line.Replace(u'\n', u' ');
+  line.Replace(u'\r', u' ');
+  return AfxPrintable(line);
 }
 
 int AfxSafeAnswer(UINT style) {

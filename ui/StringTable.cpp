@@ -10,7 +10,7 @@ const AFX_STRING_RESOURCE kStrings[] = {
      u"Correctly.\n\nWhether To Delete Current Selected Flag?"},
     {LANG_ID_ENGLISH_US, IDS_LIBRARY_INIT_ERROR, u"Initialize System Flags Library Error!"},
     {LANG_ID_ENGLISH_US, IDS_INVALID_FLAG, u"Invalid Flag!"},
-    {LANG_ID_ENGLISH_US, IDS_PICTURE_IN_USE, u"Flag %s Already Uses A Picture Of This Name!"},
+    {LANG_ID_ENGLISH_US, IDS_PICTURE_IN_USE, u"The Picture Of Flag %s Has The Same Name And Would Be Replaced.\n\nWhether To Replace It?"},
 
     {LANG_ID_CHINESE_SIMPLIFIED, IDS_FLAG_ID_EMPTY, u"旗帜的标识不能为空！"},
     {LANG_ID_CHINESE_SIMPLIFIED, IDS_FLAG_ID_EXISTS, u"旗帜的标识已经存在！"},
@@ -18,7 +18,7 @@ const AFX_STRING_RESOURCE kStrings[] = {
      u"删除了这个旗帜后，字幕文件中引用它的图元将无法正确编辑和播出。\n\n是否真的删除当前选中的旗帜！"},
     {LANG_ID_CHINESE_SIMPLIFIED, IDS_LIBRARY_INIT_ERROR, u"初始化系统旗帜库出现错误！"},
     {LANG_ID_CHINESE_SIMPLIFIED, IDS_INVALID_FLAG, u"旗帜无效！"},
-    {LANG_ID_CHINESE_SIMPLIFIED, IDS_PICTURE_IN_USE, u"旗帜 %s 已经使用同名的图片！"},
+    {LANG_ID_CHINESE_SIMPLIFIED, IDS_PICTURE_IN_USE, u"旗帜 %s 的图片与它同名，将被替换。\n\n是否替换？"},
 
     {LANG_ID_CHINESE_TRADITIONAL, IDS_FLAG_ID_EMPTY, u"旗幟的標識不能為空！"},
     {LANG_ID_CHINESE_TRADITIONAL, IDS_FLAG_ID_EXISTS, u"旗幟的標識已經存在！"},
@@ -26,7 +26,7 @@ const AFX_STRING_RESOURCE kStrings[] = {
      u"刪除了這個旗幟後，字幕檔案中引用它的圖元將無法正確編輯和播出。\n\n是否真的刪除當前選中的旗幟！"},
     {LANG_ID_CHINESE_TRADITIONAL, IDS_LIBRARY_INIT_ERROR, u"初始化系統旗幟庫出現錯誤！"},
     {LANG_ID_CHINESE_TRADITIONAL, IDS_INVALID_FLAG, u"旗幟無效！"},
-    {LANG_ID_CHINESE_TRADITIONAL, IDS_PICTURE_IN_USE, u"旗幟 %s 已經使用同名的圖片！"},
+    {LANG_ID_CHINESE_TRADITIONAL, IDS_PICTURE_IN_USE, u"旗幟 %s 的圖片與它同名，將被替換。\n\n是否替換？"},
 };
 
 // The file version: major.minor in the high word, patch.0 in the low one.

@@ -23,6 +23,19 @@ const int kIconHeight = 36;
 const int kIconBits = 24;
 }  // namespace
 
+namespace {
+// Whether the picture may go in: TRUE when it replaces no flag's picture, or
+// the user answers Yes to the question that names the flag.
+BOOL ConfirmReplacing(int category, const CString& path) {
+  CVokFlagIndexObj* owner = GetFlagLibrary().PictureToReplace(category, path);
+  if (!owner) return TRUE;
+  CString text;
+  if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
+  text.Replace(u"%s", owner->FlagID);
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+}  // namespace
+
 int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
   if (!m_bOpen) return 0;
   CString path;
@@ -61,6 +74,13 @@ int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
   }
   entry->Icon.SetIcon(bits, CSize(kIconWidth, kIconHeight));
 
+  // Copying the picture in replaces another flag's of that name, which
+  // changes what that flag shows: only when the user says so.
+  if (!ConfirmReplacing(category, path)) {
+    delete entry;
+    return 0;
+  }
+
   // The entry joins its list before its picture is copied: the append is
   // the step that can fail without a trace, and the copy then undoes it by
   // taking the entry out again, so that a failed add leaves both the list
@@ -74,14 +94,6 @@ int CVokFlagLibrary::AddFlag(int category, CWnd* pParent) {
     return 0;
   }
   if (!entry->ImportPicture(path)) {
-    // Refused because another flag shows a picture of that name: the user
-    // learns which one; nothing was copied.
-    if (CVokFlagIndexObj* owner = FindPictureOwner(category, entry->PicFile, entry)) {
-      CString text;
-      if (!AfxLoadString(GetModuleInstance(), IDS_PICTURE_IN_USE, text)) text = u"%s";
-      text.Replace(u"%s", owner->FlagID);
-      AfxMessageBox(text, MB_OK);
-    }
     list->RemoveTail();
     delete entry;
     return 0;
@@ -100,19 +112,16 @@ int CVokFlagLibrary::DeleteFlag(int category, int index) {
   if (CVokModuleRC::MessageBoxW(GetModuleInstance(), IDS_DELETE_CONFIRM, MB_YESNO | MB_ICONQUESTION) == IDNO)
     return 0;
 
-  // Index files written elsewhere may let several entries share a picture;
-  // removing it for one of them would lose the others at the next open.
-  bool shared = false;
-  for (POSITION p = list->GetHeadPosition(); p && !shared;) {
-    auto* other = static_cast<CVokFlagIndexObj*>(list->GetNext(p));
-    shared = other && other != entry && other->PicFile.CompareNoCase(entry->PicFile) == 0;
-  }
+  // Index files written elsewhere may let several entries share a picture
+  // (also across categories, through ".."); removing it for one of them
+  // would lose the others at the next open.
+  const bool shared = FindPictureOwner(category, entry->PicFile, entry) != nullptr;
   // The picture is only kept aside until the index without the entry is
   // written; if it cannot be moved, the entry goes all the same.
   if (!shared && !entry->PicFile.IsEmpty()) {
     CString picture = entry->GetPicPath();
     AFX_FILE_STATUS status;
-    if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) SetPictureAside(picture);
+    if (!picture.IsEmpty() && AfxGetFileStatus(picture, status)) RemovePictureWithIndex(picture);
   }
   list->DeleteAt(pos);
   m_bModified = TRUE;

@@ -51,12 +51,14 @@ tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, double y
       else if (j == 0) w = 1 - fx;
       else if (j == ncol) w = ex;
       else w = 1;
-      // The column is (x + j) truncated: ix + j for x >= 0, one less for
-      // x in (-1, 0). Rounding can carry x + j to the next whole number
-      // (1.9999999999999998 + 1 is 3.0): such a column past the right edge
-      // is outside the picture like any other.
-      const LONGLONG col = LONGLONG(x + j);
-      if (LONGLONG(ix) + j < W && LONGLONG(iy) + i < H && col < W) {
+      // The column is (x + j) truncated, which is ix + j for x >= 0, and
+      // one less for x in (-1, 0). For x >= 0 the sum itself is not used:
+      // rounding can carry it to the next whole number (1.9999999999999998
+      // + 1 is 3.0) and so one column past the cell that the coverage test
+      // counts as inside, which would take a covered cell's colour from
+      // outside the row.
+      const LONGLONG col = x >= 0.0 ? LONGLONG(ix) + j : LONGLONG(x + j);
+      if (LONGLONG(ix) + j < W && LONGLONG(iy) + i < H) {
         const LONGLONG row = LONGLONG(H) - 1 - iy - i;
         const tagCOLOR32 p = source[row * W + col];
         covered += w;

@@ -229,3 +229,14 @@ BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm f
   }
   return TRUE;
 }
+
+BOOL VokDocumentCanSave(const CString& path, CString& error) {
+  // The same first step as a save: the temporary file beside the target is
+  // made, then discarded, so every reason a save would refuse is met here.
+  CFileSave save;
+  CFileException why;
+  if (save.Begin(path, u"vok", &why)) return TRUE;
+  error = path + u": cannot be written: " +
+          (why.m_lOsError == EROFS ? CString(u"it is read-only") : CFileException(why.m_cause, why.m_lOsError).GetErrorText());
+  return FALSE;
+}

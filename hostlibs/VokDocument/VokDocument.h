@@ -41,5 +41,10 @@ BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString
 // error, any earlier file of that name unchanged, when it cannot be written.
 BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm form, CString& error);
 
+// Whether VokDocumentSave could write the file now, for asking before the
+// user edits anything: TRUE when it could, FALSE with a message in error
+// (as a save's) when it would refuse. Leaves nothing behind.
+BOOL VokDocumentCanSave(const CString& path, CString& error);
+
 // The bytes a binary document starts with.
 extern const unsigned char kVokDocumentMagic[8];

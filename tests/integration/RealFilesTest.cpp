@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyPicture.h"
@@ -69,6 +70,30 @@ protected:
   std::string lib;
   Bytes index;
 };
+
+// The pixel of a PNG (0xAARRGGBB), 0 when it cannot be read.
+uint32_t ReadPngPixel(const std::string& path, int x, int y) {
+  BgraImage image;
+  if (!ReadPng(path, image) || x >= image.width || y >= image.height) return 0;
+  return image.At(x, y);
+}
+
+// Replaces the first archive string (the Unicode form, below 255
+// characters) holding `from` with one holding `to`, as an index written
+// elsewhere could hold it; false when there is none.
+bool ReplaceArchiveString(Bytes& bytes, const std::u16string& from, const std::u16string& to) {
+  auto form = [](const std::u16string& text) {
+    Bytes b = {0xFF, 0xFE, 0xFF, BYTE(text.size())};
+    for (char16_t c : text) b.insert(b.end(), {BYTE(c), BYTE(c >> 8)});
+    return b;
+  };
+  const Bytes old = form(from), now = form(to);
+  auto at = std::search(bytes.begin(), bytes.end(), old.begin(), old.end());
+  if (at == bytes.end()) return false;
+  at = bytes.erase(at, at + std::ptrdiff_t(old.size()));
+  bytes.insert(at, now.begin(), now.end());
+  return true;
+}
 
 bool Lists(const std::string& listing, const std::string& id) { return listing.find("\t" + id + "\t") != std::string::npos; }
 
@@ -298,14 +323,102 @@ TEST_F(RealFiles, EditingNeedsALibraryOfTheUsersOwn) {
   }
 }
 
-TEST_F(RealFiles, AnAddNeverTakesAnotherFlagsPicture) {
+TEST_F(RealFiles, AnAddReplacesAnotherFlagsPictureOnlyWithReplace) {
   WriteFileBytes(dir.File("CHN.png"), MakeTinyBmp(2, 2, 0xFF0000));
   const Bytes chn = ReadFileBytes(lib + "/Sub1/CHN.png");
-  Outcome r = Library({"add", dir.File("CHN.png"), "--id", "NEW"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("CHN"), std::string::npos) << "the flag that owns the picture is named: " << r.err;
+  Outcome refused = Library({"add", dir.File("CHN.png"), "--id", "NEW"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("flag CHN"), std::string::npos) << "the flag whose picture would change: " << refused.err;
+  EXPECT_NE(refused.err.find("--replace"), std::string::npos) << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
   EXPECT_EQ(ReadFileBytes(lib + "/Sub1/CHN.png"), chn);
   EXPECT_EQ(ReadFileBytes(Index()), index);
+
+  Outcome replaced = Library({"add", dir.File("CHN.png"), "--id", "NEW", "--replace"});
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_EQ(ReadFileBytes(lib + "/Sub1/CHN.png"), ReadFileBytes(dir.File("CHN.png")));
+  std::string listed = Listed();
+  EXPECT_TRUE(Lists(listed, "NEW") && Lists(listed, "CHN")) << listed;
+  // CHN now shows the new picture: its pixels are the red of the new one.
+  ASSERT_EQ(Run({"draw", "--flag", "CHN", "--library", lib, "--frame", "4x4", "-o", "chn.png"}).code, 0);
+  EXPECT_EQ(ReadPngPixel(dir.File("chn.png"), 1, 1) & 0xFFFFFFu, 0xFF0000u);
+}
+
+TEST_F(RealFiles, WhatIsPrintedIsWhatWasStored) {
+  struct Case { const char* label; const char* typed; const char* stored; };
+  const Case cases[] = {
+      {"spaces around", " zz1 ", "zz1"},
+      {"as typed", "ZZ2", "ZZ2"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File(std::string(c.stored) + ".bmp"), MakeTinyBmp(2, 2, 0x00FF00));
+    Outcome added = Library({"add", dir.File(std::string(c.stored) + ".bmp"), "--id", c.typed});
+    EXPECT_EQ(added.code, 0) << c.label << ": " << added.err;
+    EXPECT_EQ(added.out, std::string("added ") + c.stored + " to countries\n") << c.label;
+    EXPECT_TRUE(Lists(Listed(), c.stored)) << c.label;
+  }
+  Outcome renamed = Library({"rename", "zz1", "--id", "  dx  "});
+  EXPECT_EQ(renamed.out, "renamed zz1 to dx\n") << renamed.err;
+}
+
+TEST_F(RealFiles, DeletedIsSaidOnlyWhenThePictureWentToo) {
+  // A name at the folder entry's limit once left its picture behind while
+  // "deleted" was printed.
+  const std::string longName = std::string(251, 'p') + ".bmp";
+  WriteFileBytes(dir.File(longName), MakeTinyBmp(2, 2, 0x00FF00));
+  ASSERT_EQ(Library({"add", dir.File(longName), "--id", "LONG"}).code, 0);
+  ASSERT_TRUE(fs::exists(lib + "/Sub1/" + longName));
+  Outcome deleted = Library({"delete", "LONG", "--yes"});
+  EXPECT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "deleted LONG from countries\n");
+  EXPECT_FALSE(fs::exists(lib + "/Sub1/" + longName));
+  EXPECT_FALSE(Lists(Listed(), "LONG"));
+
+  // A picture that cannot be removed (its folder is not writable for the
+  // user) is said so, and the run fails.
+  fs::permissions(dir.Path(), fs::perms::all);
+  if (::geteuid() == 0 && Run({"library", "list", "--library", lib}, {}, true).code != 0) {
+    std::fprintf(stderr, "not run here: an unprivileged user cannot run this build\n");
+    return;
+  }
+  fs::permissions(lib, fs::perms::all);
+  fs::permissions(Index(), fs::perms(0666));
+  fs::permissions(lib + "/INDEX.LCK", fs::perms(0666));
+  fs::permissions(lib + "/Sub1", fs::perms(0555));
+  Outcome kept = Run({"library", "delete", "JPN", "--yes", "--library", lib}, {}, true);
+  fs::permissions(lib + "/Sub1", fs::perms(0755));
+  EXPECT_EQ(kept.code, 1) << kept.out;
+  EXPECT_EQ(kept.out, "");
+  EXPECT_NE(kept.err.find("could not be removed"), std::string::npos) << kept.err;
+  EXPECT_TRUE(fs::exists(lib + "/Sub1/JPN.png"));
+}
+
+TEST_F(RealFiles, APictureNameThatLeadsOutOfTheLibraryIsKeptAndNeverFollowed) {
+  // Index files written elsewhere may give a picture name with folders: one
+  // that stays inside is drawn as written, one that leaves is not.
+  fs::create_directories(lib + "/Sub1/x");
+  WriteFileBytes(lib + "/Sub1/x/in.bmp", MakeTinyBmp(2, 2, 0x00FF00));
+  WriteFileBytes(dir.File("out.bmp"), MakeTinyBmp(2, 2, 0x0000FF));
+  ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "IN"}).code, 0);
+  WriteFileBytes(dir.File("esc.bmp"), MakeTinyBmp(2, 2, 0x0000FF));
+  ASSERT_EQ(Library({"add", dir.File("esc.bmp"), "--id", "ESC"}).code, 0);
+  Bytes bytes = ReadFileBytes(Index());
+  ASSERT_TRUE(ReplaceArchiveString(bytes, u"pic.bmp", u"x\\in.bmp"));
+  ASSERT_TRUE(ReplaceArchiveString(bytes, u"esc.bmp", u"..\\..\\out.bmp"));
+  WriteFileBytes(Index(), bytes);
+
+  Outcome in = Run({"draw", "--flag", "IN", "--library", lib, "--frame", "4x4", "-o", "in.png"});
+  EXPECT_EQ(in.code, 0) << in.err;
+  EXPECT_EQ(ReadPngPixel(dir.File("in.png"), 1, 1) & 0xFFFFFFu, 0x00FF00u);
+  Outcome out = Run({"draw", "--flag", "ESC", "--library", lib, "--frame", "4x4", "-o", "esc.png"});
+  EXPECT_EQ(out.code, 1);
+  EXPECT_NE(out.err.find("leads outside the library folder"), std::string::npos) << out.err;
+  EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
+  EXPECT_FALSE(fs::exists(dir.File("esc.png")));
+  EXPECT_EQ(ReadFileBytes(Index()), bytes) << "reading never rewrites the index for them";
+  // Deleting it removes nothing outside the library.
+  EXPECT_EQ(Library({"delete", "ESC", "--yes"}).code, 0);
+  EXPECT_TRUE(fs::exists(dir.File("out.bmp")));
 }
 
 TEST_F(RealFiles, IdentifiersAreTheLibrarysOwnWhateverTheyHold) {
@@ -327,8 +440,34 @@ TEST_F(RealFiles, ListingEscapesWhatWouldForgeRows) {
   ASSERT_EQ(Library({"add", dir.File("pic.bmp"), "--id", "TAB", "--english", "a\tb\nc\\d"}).code, 0);
   std::string listed = Listed();
   EXPECT_NE(listed.find("\tTAB\tpic.bmp\t\ta\\tb\\nc\\\\d\n"), std::string::npos) << listed;
+  Outcome tabs = Library({"list", "--json"});
+  EXPECT_NE(tabs.out.find("\"EngName\": \"a\\tb\\nc\\\\d\""), std::string::npos) << tabs.out;
+
+  // Every text printed escapes control characters: a hostile index must
+  // not send the terminal a command.
+  struct Case { const char* label; const char* english; const char* shown; };
+  const Case cases[] = {
+      {"escape sequence", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"delete", "x\x7fy", "x\\x7fy"},
+      {"C1 control", "x\xC2\x9By", "x\\u009by"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = "ESC" + std::to_string(++n);
+    WriteFileBytes(dir.File(id + ".bmp"), MakeTinyBmp(2, 2, 0x00FF00));
+    ASSERT_EQ(Library({"add", dir.File(id + ".bmp"), "--id", id, "--english", c.english}).code, 0) << c.label;
+    EXPECT_NE(Listed().find(std::string("\t") + c.shown + "\n"), std::string::npos) << c.label;
+    Outcome found = Library({"search", c.english, "--field", "english"});
+    EXPECT_EQ(found.out, id + "\t\t" + c.shown + "\n") << c.label;
+    Outcome missing = Library({"delete", c.english, "--yes"});
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << c.label;
+    EXPECT_EQ(missing.err.find('\x7f'), std::string::npos) << c.label;
+  }
+  Outcome found = Library({"search", "a\tb", "--field", "english"});
+  EXPECT_EQ(found.out, "TAB\t\ta\\tb\\nc\\\\d\n") << "tab and line feed inside a field";
   Outcome json = Library({"list", "--json"});
-  EXPECT_NE(json.out.find("\"EngName\": \"a\\tb\\nc\\\\d\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\\u001b]0;owned\\u0007"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("x\\u007fy"), std::string::npos) << json.out;
 
   fs::create_directories(dir.File("empty"));
   Outcome empty = Run({"library", "list", "--library", dir.File("empty")});
@@ -429,6 +568,61 @@ TEST_F(RealFiles, PackCopiesPicturesOnlyAndNeverWritesThroughALink) {
     Outcome r = Run({"doc", "pack", c.document, "refused"});
     EXPECT_EQ(r.code, 1) << c.label;
     EXPECT_FALSE(fs::exists(dir.File("refused")) && !fs::is_empty(dir.File("refused"))) << c.label;
+  }
+}
+
+TEST_F(RealFiles, ALibraryFolderWhoseNameIsNotUtf8IsUsable) {
+  // Latin-1 and GBK names, as copies from other systems leave them.
+  struct Case { const char* name; const char* shown; };
+  // The GBK bytes of the second hold one valid UTF-8 sequence (D0 B9),
+  // shown as the letter it is.
+  for (const Case& c : {Case{"lib\xE9", "lib\\xe9"}, Case{"\xD6\xD0\xB9\xFA", "\\xd6\xD0\xB9\\xfa"}}) {
+    const std::string other = dir.File(c.name);
+    fs::copy(VOK_SAMPLE_LIBRARY, other, fs::copy_options::recursive);
+    Outcome drawn = Run({"draw", "--flag", "CHN", "--library", other, "--frame", "4x4", "-o", "o.png"});
+    EXPECT_EQ(drawn.code, 0) << drawn.err;
+    Outcome added = Run({"library", "add", "pic.bmp", "--id", "NEW", "--library", other});
+    EXPECT_EQ(added.code, 0) << added.err;
+    EXPECT_TRUE(fs::exists(other + "/Sub1/pic.bmp"));
+    Outcome listed = Run({"library", "list", "--library", other});
+    EXPECT_TRUE(Lists(listed.out, "NEW")) << listed.err;
+    Outcome deleted = Run({"library", "delete", "CHN", "--yes", "--library", other});
+    EXPECT_EQ(deleted.code, 0) << deleted.err;
+    EXPECT_FALSE(fs::exists(other + "/Sub1/CHN.png"));
+    // Its name is shown with the bytes escaped, never as raw bytes.
+    Outcome missing = Run({"library", "delete", "NONE", "--yes", "--library", other});
+    EXPECT_NE(missing.err.find(c.shown), std::string::npos) << missing.err;
+  }
+}
+
+TEST_F(RealFiles, AnIndexThatCannotBeReadRefusesToOpen) {
+  // Opening it empty would let the next save replace it; root reads any
+  // file, so the mode row runs unprivileged.
+  fs::permissions(dir.Path(), fs::perms::all);
+  const bool nobodyRuns = ::geteuid() != 0 || Run({"library", "list", "--library", lib}, {}, true).code == 0;
+  fs::permissions(lib, fs::perms::all);
+  struct Case { const char* label; std::function<void()> make; bool needsNobody; };
+  const Case cases[] = {
+      {"a folder in its place", [&] { fs::remove(Index()); fs::create_directory(Index()); }, false},
+      {"mode 000", [&] { fs::permissions(Index(), fs::perms::none); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.needsNobody && !nobodyRuns) {
+      std::fprintf(stderr, "not run here: an unprivileged user cannot run this build\n");
+      continue;
+    }
+    fs::remove_all(lib);
+    fs::copy(VOK_SAMPLE_LIBRARY, lib, fs::copy_options::recursive);
+    fs::permissions(lib, fs::perms::all);
+    c.make();
+    Outcome drawn = Run({"draw", "--flag", "CHN", "--library", lib, "-o", "o.png"}, {}, c.needsNobody);
+    EXPECT_EQ(drawn.code, 1);
+    EXPECT_NE(drawn.err.find("Initialize System Flags Library Error!"), std::string::npos) << drawn.err;
+    fs::permissions(Index(), fs::perms::owner_all);
+    if (!fs::is_directory(Index())) {
+      EXPECT_EQ(ReadFileBytes(Index()), index);
+    }
   }
 }
 

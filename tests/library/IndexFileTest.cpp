@@ -188,18 +188,74 @@ TEST_F(IndexFile, PruningRemovesEntriesWithoutPicturesAndKeepsOrder) {
   EXPECT_EQ(lib.IsModified(), 0);
 }
 
-TEST_F(IndexFile, PictureNamesThatLeaveTheFolderArePruned) {
-  // An index written elsewhere may name any path; only plain names count.
+TEST_F(IndexFile, PictureNamesWithFoldersAreFollowedOnlyInsideTheLibrary) {
+  // An index written elsewhere may name any path. Inside the library it is
+  // looked up as written and pruned only when proven absent; a name that
+  // leads out of it is never followed, and its entry stays.
+  TempDir elsewhere;
+  WriteFileBytes(elsewhere.File("esc.png"), {9});
+  const std::string escape = "..\\..\\" + std::filesystem::path(elsewhere.Path()).filename().string() + "\\esc.png";
   Picture("Sub1/ok.png");
+  Picture("Sub1/x/y.png");
+  Picture("Sub2/EU.png");
   Picture("outside.png");
-  IndexBytes x;
-  x.Magic().Word(3).NewEntryClass().Entry(u"OK", u"ok.png", u"", u"");
-  x.Raw({0x01, 0x80}).Entry(u"UP", u"..\\outside.png", u"", u"");
-  x.Raw({0x01, 0x80}).Entry(u"ABS", CString::FromUtf8(dir.File("outside.png")).Str(), u"", u"");
-  for (int i = 0; i < 5; ++i) x.Word(0);
-  WriteFileBytes(Index(), x.b);
+  struct Case { const char* label; std::string pic; bool kept; bool followed; };
+  const Case cases[] = {
+      {"a plain name", "ok.png", true, true},
+      {"a subfolder of the category", "x\\y.png", true, true},
+      {"another category through ..", "..\\Sub2\\EU.png", true, true},
+      {"forward slashes", "x/y.png", true, true},
+      {"an absolute name is a path below the category (its folder is not there)", "/nowhere/z.png", true, true},
+      {"a file of the root itself", "..\\outside.png", true, false},
+      {"a path that leaves the library", escape, true, false},
+      {"a drive", "C:\\esc.png", true, false},
+      {"a picture gone from a subfolder", "x\\gone.png", false, true},
+      {"no name at all", "", false, true},
+  };
+  auto writeIndex = [&](bool withPruned) {
+    IndexBytes x;
+    int n = 0;
+    for (const Case& c : cases) n += (c.kept || withPruned) ? 1 : 0;
+    x.Magic().Word(unsigned(n));
+    bool first = true;
+    for (const Case& c : cases) {
+      if (!c.kept && !withPruned) continue;
+      if (first) x.NewEntryClass(); else x.Raw({0x01, 0x80});
+      first = false;
+      x.Entry(CString::FromUtf8(c.label).Left(6).Str(), CString::FromUtf8(c.pic).Str(), u"", u"");
+    }
+    for (int i = 0; i < 5; ++i) x.Word(0);
+    WriteFileBytes(Index(), x.b);
+  };
+
+  // Nothing is pruned: the open only reads, and the index stays as it was.
+  writeIndex(false);
+  const Bytes before = ReadFileBytes(Index());
   ASSERT_EQ(lib.Open(dir.WPath()), 1);
-  EXPECT_EQ(Ids(0), (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(lib.IsModified(), 0);
+  for (const Case& c : cases) {
+    if (!c.kept) continue;
+    CVokFlagIndexObj* e = lib.FindFlag(CString::FromUtf8(c.label).Left(6));
+    ASSERT_TRUE(e) << c.label << ": the entry is kept";
+    SetLastError(ERROR_SUCCESS);
+    const CString path = e->GetPicPath();
+    if (c.followed) {
+      EXPECT_EQ(path, dir.WPath() + u"\\Sub1\\" + CString::FromUtf8(c.pic)) << c.label << ": joined as written";
+    } else {
+      EXPECT_TRUE(path.IsEmpty()) << c.label << ": never followed";
+      EXPECT_EQ(GetLastError(), ERROR_BAD_PATHNAME) << c.label;
+    }
+  }
+  ASSERT_EQ(lib.Close(), 1);
+  EXPECT_EQ(ReadFileBytes(Index()), before);
+
+  // Only the pictures proven gone are pruned.
+  VokFlagLibraryTestAccess::Clear();
+  writeIndex(true);
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(lib.IsModified(), 1);
+  for (const Case& c : cases)
+    EXPECT_EQ(lib.FindFlag(CString::FromUtf8(c.label).Left(6)) != nullptr, c.kept) << c.label;
 }
 
 TEST_F(IndexFile, SecondOpenKeepsTheFirstRootAndContent) {

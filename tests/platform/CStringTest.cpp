@@ -84,3 +84,23 @@ TEST(CString, TrimTakesTheWideWhiteSpace) {
   EXPECT_EQ(CString(u"\u200BCHN\uFEFF").Trim(), CString(u"\u200BCHN\uFEFF")) << "zero-width characters are not white space";
   EXPECT_EQ(CString(u"C\u3000N").Trim(), CString(u"C\u3000N")) << "only the ends";
 }
+
+TEST(CString, OsBytesComeBackAsTheyWereWhateverTheyHold) {
+  struct Case { const char* label; std::string bytes; };
+  const Case cases[] = {
+      {"UTF-8", "Caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x87\xA8"},
+      {"GBK bytes", "\xD6\xD0\xB9\xFA.png"},
+      {"Latin-1 bytes", "Caf\xE9"},
+      {"a cut sequence", "a\xC3(b"},
+      {"an encoded surrogate", "\xED\xA0\x80"},
+      {"a byte that looks like a kept one in UTF-8", "\xED\xB2\x80"},
+  };
+  for (const Case& c : cases) {
+    const CString s = CString::FromOsBytes(c.bytes);
+    EXPECT_EQ(s.ToOsBytes(), c.bytes) << c.label;
+  }
+  // Valid UTF-8 reads as text, and a stray byte as its own stand-in.
+  EXPECT_EQ(CString::FromOsBytes("Caf\xC3\xA9"), CString(u"Caf\u00E9"));
+  EXPECT_EQ(CString::FromOsBytes("Caf\xE9"), CString(u"Caf\xDCE9"));
+  EXPECT_EQ(CString(u"Caf\xDCE9").ToUtf8(), "Caf\xEF\xBF\xBD") << "text output shows it as U+FFFD";
+}

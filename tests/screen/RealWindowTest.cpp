@@ -351,6 +351,46 @@ TEST_F(RealWindowTest, DocumentEditSavesOnOKAndLeavesTheFileOnCancel) {
   EXPECT_NE(shown.find("SrcLibID    CHN"), std::string::npos) << shown;
 }
 
+TEST_F(RealWindowTest, OnTheScreenTheFlagsDialogIsCentredAndTheNameDialogOnIt) {
+  // The window layer places a modal dialog as the system does (24 pixels
+  // from its owner, or at (120, 90)); the screen driver centres the real
+  // windows instead (docs/formats.md, "Dialog units").
+  Start({"library", "edit", "--library", library});
+  ShownDialog d = WaitDialog("Flags Parameter");
+  ASSERT_TRUE(d.xid);
+  auto centre = [&](const ShownDialog& w) {
+    const CPoint o = x.Origin(w.xid);
+    return CPoint(o.x + w.client.cx / 2, o.y + w.client.cy / 2);
+  };
+  auto near = [](CPoint a, CPoint b) { return std::abs(a.x - b.x) <= 16 && std::abs(a.y - b.y) <= 16; };
+  EXPECT_TRUE(near(centre(d), CPoint(1280 / 2, 1024 / 2))) << centre(d).x << "," << centre(d).y;
+  x.Click(Centre(d, 1014));
+  x.Type("FRA");
+  x.Click(Centre(d, 1011));
+  ShownDialog name = WaitDialog("Flag Name");
+  ASSERT_TRUE(name.xid);
+  EXPECT_TRUE(near(centre(name), centre(d))) << centre(name).x << "," << centre(name).y;
+  x.Move(OnScreen(name, CPoint(name.client.cx / 2, 2)));
+  x.Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Innermost("Flags Parameter").has_value(); }));
+  x.Key("Escape");
+  EXPECT_EQ(program->Wait(20), 0);
+}
+
+TEST_F(RealWindowTest, ADocumentThatCannotBeSavedIsRefusedBeforeAnyWindow) {
+  // Edits made in the dialog would be lost after OK.
+  const std::string doc = dir.File("doc.xml");
+  ASSERT_EQ(RunProgram({VOK_PROGRAM_FILE, "doc", "new", "-o", doc, "--flag", "CHN"}).code, 0);
+  fs::permissions(doc, fs::perms::owner_read);
+  const std::vector<unsigned char> before = ReadFileBytes(doc);
+  Start({"doc", "edit", doc, "--library", library});
+  EXPECT_EQ(program->Wait(20), 1);
+  EXPECT_TRUE(Shown().empty()) << "no dialog was shown";
+  const std::string output = ReadText(dir.File("output.txt"));
+  EXPECT_NE(output.find("read-only"), std::string::npos) << output;
+  EXPECT_EQ(ReadFileBytes(doc), before);
+}
+
 TEST_F(RealWindowTest, TheChineseTemplatesOpenWithTheirCaptions) {
   struct Case { const char* language; const char* caption; int width; };
   const Case cases[] = {{"2052", "旗帜参数", 297}, {"1028", "旗幟參數", 297}};

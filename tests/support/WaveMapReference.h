@@ -61,8 +61,10 @@ inline tagCOLOR32 SampleArea(const tagCOLOR32* source, int W, int H, double x, d
       else if (j == 0) w = 1 - fx;
       else if (j == ncol) w = ex;
       else w = 1;
-      const int column = Trunc(x + j);
-      if (ix + j < W && iy + i < H && column < W) {
+      // trunc(x + j) is ix + j for x >= 0, which is what is read there (the
+      // sum may round up to the next column); below 0 it is one less.
+      const int column = x >= 0.0 ? ix + j : Trunc(x + j);
+      if (ix + j < W && iy + i < H) {
         const int memoryRow = H - 1 - iy - i;
         const tagCOLOR32 p = source[LONGLONG(memoryRow) * W + column];
         covered = covered + w;

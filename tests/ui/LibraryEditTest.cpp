@@ -18,6 +18,7 @@
 namespace {
 
 CVokFlagLibrary& Lib() { return GetFlagLibrary(); }
+using Bytes = std::vector<unsigned char>;
 
 class LibraryEditTest : public ::testing::Test {
 protected:
@@ -115,30 +116,65 @@ TEST_F(LibraryEditTest, TheChoosersTitleSpeaksTheDialogsLanguage) {
   setenv("VOK_LANGUAGE", "1033", 1);
 }
 
-TEST_F(LibraryEditTest, AddReplacesAStrayPictureButNeverAnotherFlags) {
-  struct Case { const char* label; const char* onDisk; bool owned; };
+TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameOnlyWhenTheUserSaysSo) {
+  // A stray file is replaced at once; another flag's picture (in any letter
+  // case, or named from another category through "..") only after a Yes to
+  // the question that names that flag, and then that flag shows the new
+  // picture.
+  const Bytes oldPicture = MakeTinyBmp(2, 2, 0x112233), newPicture = MakeTinyBmp(3, 3, 0x00FF00);
+  struct Case { const char* label; const char* onDisk; int ownerCategory; const char16_t* ownerPic; int answer; bool replaced; };
   const Case cases[] = {
-      {"a stray file of the name, which no entry names, is replaced", "same.bmp", false},
-      {"another flag's picture is refused", "same.bmp", true},
-      {"another flag's picture in other letter case is refused", "SAME.BMP", true},
+      {"a stray file, which no entry names", "same.bmp", -1, nullptr, 0, true},
+      {"another flag's picture, Yes", "same.bmp", 0, u"same.bmp", IDYES, true},
+      {"another flag's picture, No", "same.bmp", 0, u"same.bmp", IDNO, false},
+      {"in other letter case, No", "SAME.BMP", 0, u"SAME.BMP", IDNO, false},
+      {"named from another category, No", "same.bmp", 1, u"..\\Sub1\\same.bmp", IDNO, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     VokFlagLibraryTestAccess::Clear();
     VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
     std::filesystem::remove_all(root.File("Sub1"));
-    WriteFileBytes(root.File(std::string("Sub1/") + c.onDisk), MakeTinyBmp(2, 2, 0x112233));
-    if (c.owned) VokFlagLibraryTestAccess::Add(0, u"OLD", CString::FromUtf8(c.onDisk));
-    WriteFileBytes(elsewhere.File("same.bmp"), MakeTinyBmp(3, 3, 0x00FF00));
+    WriteFileBytes(root.File(std::string("Sub1/") + c.onDisk), oldPicture);
+    if (c.ownerPic) VokFlagLibraryTestAccess::Add(c.ownerCategory, u"OLD", c.ownerPic);
+    WriteFileBytes(elsewhere.File("same.bmp"), newPicture);
     person.Reset();
     person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK();
-    EXPECT_EQ(Lib().AddFlag(0, nullptr), c.owned ? 0 : 1) << c.label;
-    auto onDisk = ReadFileBytes(root.File(c.owned ? std::string("Sub1/") + c.onDisk : "Sub1/same.bmp"));
-    EXPECT_EQ(onDisk, c.owned ? MakeTinyBmp(2, 2, 0x112233) : MakeTinyBmp(3, 3, 0x00FF00)) << c.label;
-    EXPECT_EQ(Ids(0), c.owned ? std::vector<CString>{u"OLD"} : std::vector<CString>{u"NEW"}) << c.label;
-    if (c.owned) {
-      ASSERT_EQ(person.Messages().size(), 1u) << c.label;
-      EXPECT_NE(person.Messages()[0].text.Find(u"OLD"), -1) << "the user learns which flag owns the picture";
+    if (c.answer) person.Answer(c.answer);
+    EXPECT_EQ(Lib().AddFlag(0, nullptr), c.replaced ? 1 : 0);
+    EXPECT_EQ(ReadFileBytes(root.File(std::string("Sub1/") + c.onDisk)), c.replaced ? newPicture : oldPicture);
+    EXPECT_EQ(Lib().GetFlagCount(0), (c.replaced ? 1 : 0) + (c.ownerPic && c.ownerCategory == 0 ? 1 : 0));
+    EXPECT_EQ(Lib().IsModified(), c.replaced);
+    EXPECT_EQ(person.StepsLeft(), 0u);
+    ASSERT_EQ(person.Messages().size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_NE(person.Messages()[0].text.Find(u"OLD"), -1) << "the question names the flag whose picture changes";
+      EXPECT_EQ(person.Messages()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
     }
+  }
+}
+
+TEST_F(LibraryEditTest, AReplacedPictureComesBackWhenTheIndexCannotBeWritten) {
+  const Bytes oldPicture = MakeTinyBmp(2, 2, 0x112233), newPicture = MakeTinyBmp(3, 3, 0x00FF00);
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved" : "the save fails");
+    VokFlagLibraryTestAccess::Clear();
+    std::filesystem::remove_all(root.File("Sub1"));
+    std::filesystem::remove(root.File("INDEX.FLG"));
+    AddWithPicture(0, u"OLD", "same.bmp");
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    WriteFileBytes(root.File("Sub1/same.bmp"), oldPicture);
+    WriteFileBytes(elsewhere.File("same.bmp"), newPicture);
+    person.Reset();
+    person.ChooseFile(elsewhere.WFile("same.bmp")).Type(IDC_NAME_ID, u"NEW").PressOK().Answer(IDYES);
+    ASSERT_EQ(Lib().AddFlag(0, nullptr), 1);
+    if (!saved) afxtest::FailFileWrite(1);
+    EXPECT_EQ(Lib().Close(), saved ? 1 : 0);
+    afxtest::ResetFileFaults();
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(root.File("Sub1"))) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"same.bmp"}) << "nothing is left aside";
+    EXPECT_EQ(ReadFileBytes(root.File("Sub1/same.bmp")), saved ? newPicture : oldPicture);
   }
 }
 
@@ -222,6 +258,57 @@ TEST_F(LibraryEditTest, DeleteKeepsAPictureThatAnotherEntryOfTheCategoryNames) {
   Lib().GetFlagAt(0, 0)->PicFile = u"shared.bmp";
   EXPECT_EQ(Lib().DeleteFlag(0, 0), 1);
   EXPECT_FALSE(PathExists(root.File("Sub1/shared.bmp")));
+}
+
+TEST_F(LibraryEditTest, DeleteFollowsPictureNamesOnlyInsideTheLibraryAndKeepsSharedOnes) {
+  TempDir outside;
+  WriteFileBytes(outside.File("esc.bmp"), {7});
+  const CString escape = u"..\\..\\" + CString::FromUtf8(std::filesystem::path(outside.Path()).filename().string()) + u"\\esc.bmp";
+  struct Case { const char* label; const char* file; CString pic; const char16_t* sharedBy; bool removed; };
+  const Case cases[] = {
+      {"a subfolder of the category", "Sub1/x/y.bmp", u"x\\y.bmp", nullptr, true},
+      {"another category's picture through ..", "Sub2/eu.bmp", u"..\\Sub2\\eu.bmp", nullptr, true},
+      {"shared with an entry of another category", "Sub2/eu.bmp", u"..\\Sub2\\eu.bmp", u"eu.bmp", false},
+      {"a path that leaves the library", nullptr, escape, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    VokFlagLibraryTestAccess::Clear();
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    if (c.file) WriteFileBytes(root.File(c.file), {1});
+    VokFlagLibraryTestAccess::Add(0, u"A", c.pic);
+    if (c.sharedBy) VokFlagLibraryTestAccess::Add(1, u"EU", c.sharedBy);
+    person.Reset();
+    person.Answer(IDYES);
+    EXPECT_EQ(Lib().DeleteFlag(0, 0), 1);
+    ASSERT_EQ(Lib().Close(), 1);
+    if (c.file) {
+      EXPECT_EQ(PathExists(root.File(c.file)), !c.removed);
+    }
+    EXPECT_TRUE(PathExists(outside.File("esc.bmp")));
+  }
+}
+
+TEST_F(LibraryEditTest, DeleteRemovesAPictureWhoseNameIsTooLongToSetAside) {
+  // The name fills the folder entry's limit, so the set-aside name (which
+  // adds a prefix) cannot be made: the picture stays until the index is
+  // written, then goes; a failed save leaves it.
+  const std::string name = std::string(251, 'p') + ".bmp";
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved" : "the save fails");
+    VokFlagLibraryTestAccess::Clear();
+    std::filesystem::remove(root.File("INDEX.FLG"));
+    AddWithPicture(0, u"LONG", name.c_str());
+    VokFlagLibraryTestAccess::SetOpen(TRUE, root.WPath());
+    person.Reset();
+    person.Answer(IDYES);
+    ASSERT_EQ(Lib().DeleteFlag(0, 0), 1);
+    EXPECT_TRUE(PathExists(root.File("Sub1/" + name))) << "it stays until the index without it is written";
+    if (!saved) afxtest::FailFileWrite(1);
+    EXPECT_EQ(Lib().Close(), saved ? 1 : 0);
+    afxtest::ResetFileFaults();
+    EXPECT_EQ(PathExists(root.File("Sub1/" + name)), !saved);
+  }
 }
 
 TEST_F(LibraryEditTest, DeleteWithoutPictureOrOutOfRange) {

@@ -250,6 +250,18 @@ TEST(WaveMap, SampleAreaEdges) {
   EXPECT_EQ(VokColorToDword(SampleArea(nullptr, 3, 4, 0, 0, 1.0, bh)), 0u);
 }
 
+// A left edge just below a whole number: x + 1 rounds up to the row's width,
+// but the cell it stands for (ix + 1) is inside, so its colour is read and
+// its weight counts as covered. Column 0 differs, to show it is not read.
+TEST(WaveMap, EdgeJustBelowAWholeColumnReadsTheCellInside) {
+  const tagCOLOR32 C{40, 80, 120, 7};
+  const std::vector<tagCOLOR32> row = {tagCOLOR32{200, 200, 200, 0}, C, C};
+  const double x = std::nextafter(2.0, 0.0);
+  ASSERT_EQ(x + 1.0, 3.0);
+  EXPECT_EQ(VokColorToDword(SampleArea(row.data(), 3, 1, x, 0, 1.0, 1.0)), 0xFF785028u);
+  EXPECT_EQ(VokColorToDword(wave_reference::SampleArea(row.data(), 3, 1, x, 0, 1.0, 1.0)), 0xFF785028u);
+}
+
 TEST(WaveMap, LastColumnTakesNothingFromItsNeighbours) {
   // Left column white, right column black: the right column's samples stay
   // black (only its own column is read), and source alpha never counts.
