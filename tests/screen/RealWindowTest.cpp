@@ -421,11 +421,13 @@ TEST_F(RealWindowTest, TheChoosersCompletionPopupLeavesTheProgramIdle) {
   ASSERT_TRUE(x.PointInto("选择图片文件")) << "no file chooser with the Chinese title";
   const int windows = x.ShownWindowCount();
   x.Key("ctrl+l");
-  // A name in a folder that is not there: GTK 3 completed it inline with no
-  // list to complete from and asserted once for each key.
-  x.Type(pictures + "/nothere/abc");
+  // Names relative to the chooser's folder (the working folder), so that
+  // the completion reads no folder but that quiet one. First a name in a
+  // folder that is not there: GTK 3 completed it inline with no list to
+  // complete from and asserted once for each key.
+  x.Type("nothere/abc");
   x.Key("ctrl+a");
-  x.Type(pictures + "/new");
+  x.Type("new");
   ASSERT_TRUE(WaitFor([&] { return x.ShownWindowCount() > windows; })) << "the completion popup did not open";
   // While it shows, the program waits for input: a few seconds of it cost
   // the processor a small part of that time (a loop that spins takes all).
