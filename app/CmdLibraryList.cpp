@@ -1,12 +1,12 @@
 // vokflag library list: every entry of every category of a flag library,
-// as the module reads the index file (IndexEntries.h).
+// as the module reads the index file (hostkit/LibraryIndex.h).
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Command.h"
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"

@@ -1,6 +1,6 @@
 // vokflag library sheet: every flag of a library on one contact sheet, so an
 // operator sees the whole library at a glance. The entries come from the
-// index file as the module reads it (IndexEntries.h); each picture is the
+// index file as the module reads it (hostkit/LibraryIndex.h); each picture is the
 // library flag painted flat by the module's CVokFlagObj::Draw, at a size
 // that keeps the picture's shape (the picture service gives it).
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include "app/Command.h"
 #include "app/ContactSheet.h"
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"

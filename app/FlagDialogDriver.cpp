@@ -1,6 +1,6 @@
 #include "app/FlagDialogDriver.h"
 
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokGui.h"
 #include "platform/Dialog.h"

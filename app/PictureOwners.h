@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 #include "platform/CString.h"
 
 // The first entry (categories 0 to 5, each from the head) of folder's index

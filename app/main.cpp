@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Command.h"
-#include "hostapi/VokThreads.h"
+#include "hostkit/LentThreads.h"
 #include "platform/Person.h"
 #include "platform/PrintableText.h"
 
@@ -50,10 +50,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   // The threads this host lends the module's wave map, taken back before
   // the module is unloaded at exit.
-  struct LentThreads {
-    LentThreads() { VokPublicLendThreads(VokPublicDefaultThreads()); }
-    ~LentThreads() { VokPublicLendThreads(0); }
-  } lent;
+  vokhostkit::LentThreads lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
   std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", AfxPrintable(name).c_str());

@@ -22,9 +22,8 @@ namespace {
 struct KeptPicture {
   CString path;
   AFX_FILE_IDENTITY identity;
-  CSize size;
   bool wave = false;
-  CRect part;
+  VisiblePart part;  // the picture's size and the part of it kept
   tagCOLOR32* pixels = nullptr;  // null for an empty part
   size_t bytes = 0;
 };
@@ -32,9 +31,9 @@ struct KeptPicture {
 class KeptPictures {
 public:
   ~KeptPictures() { DropAll(); }
-  KeptPicture* Find(const CString& path, const AFX_FILE_IDENTITY& identity, CSize size, bool wave, const CRect& part) {
+  KeptPicture* Find(const CString& path, const AFX_FILE_IDENTITY& identity, bool wave, const VisiblePart& part) {
     for (auto it = m_list.begin(); it != m_list.end(); ++it) {
-      if (it->wave != wave || !(it->size == size) || !(it->part == part) || it->path != path) continue;
+      if (it->wave != wave || !(it->part == part) || it->path != path) continue;
       if (!(it->identity == identity)) {
         // The file changed: its old picture is of no more use.
         Drop(it);
@@ -77,10 +76,12 @@ KeptPictures& Kept() {
 
 // The part of the picture prepared afresh into a new global block (null for
 // an empty part); FALSE when it cannot be.
-BOOL PreparePart(const CString& path, CSize size, bool wave, const CRect& part, tagCOLOR32*& pixels) {
+BOOL PreparePart(const CString& path, bool wave, const VisiblePart& seen, tagCOLOR32*& pixels) {
   pixels = nullptr;
+  const CSize size(LONG(seen.w), LONG(seen.h));
+  const CRect part = seen.InPicture();
   const SIZE_T bytes = AfxPictureBytes(part.Width(), part.Height());
-  if (part.IsRectEmpty()) return VokPictureZoomPicFilePart(path, nullptr, size, CRect(0, 0, 0, 0)) ? TRUE : FALSE;
+  if (seen.Empty()) return VokPictureZoomPicFilePart(path, nullptr, size, CRect(0, 0, 0, 0)) ? TRUE : FALSE;
   if (!bytes) return FALSE;
   if (!wave) {
     auto* picture = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
@@ -95,7 +96,7 @@ BOOL PreparePart(const CString& path, CSize size, bool wave, const CRect& part, 
   // The waved part's columns read the same columns of the scaled picture,
   // over the rows that its boxes reach.
   int first = 0, last = 0;
-  wave::SourceRowsFor(size.cx, size.cy, part.left, part.right, part.top, part.bottom, &first, &last);
+  wave::SourceRowsFor(seen, &first, &last);
   const SIZE_T sourceBytes = AfxPictureBytes(part.Width(), last - first);
   if (!sourceBytes) return FALSE;
   auto* source = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, sourceBytes));
@@ -105,8 +106,7 @@ BOOL PreparePart(const CString& path, CSize size, bool wave, const CRect& part, 
     return FALSE;
   }
   auto* waved = static_cast<tagCOLOR32*>(GlobalAlloc(GPTR, bytes));
-  const bool done = waved && wave::WavePart(size.cx, size.cy, source, first, last, waved, part.left, part.right,
-                                            part.top, part.bottom, 0.0, true);
+  const bool done = waved && wave::WavePart(seen, source, first, last, waved, 0.0, true);
   GlobalFree(source);
   if (!done) {
     if (waved) GlobalFree(waved);
@@ -122,17 +122,17 @@ CPreparedPart::~CPreparedPart() {
   if (m_owned && m_pixels) GlobalFree(m_pixels);
 }
 
-BOOL CPreparedPart::Prepare(const CString& path, CSize size, int mapMode, const CRect& part) {
+BOOL CPreparedPart::Prepare(const CString& path, const VisiblePart& part, int mapMode) {
   AFX_FILE_IDENTITY identity;
   if (!AfxGetFileIdentity(path, identity)) return FALSE;
   const bool wave = mapMode == FLAG_MAP_WAVE;  // Ball and the Flares paint flat
-  if (KeptPicture* kept = Kept().Find(path, identity, size, wave, part)) {
+  if (KeptPicture* kept = Kept().Find(path, identity, wave, part)) {
     m_pixels = kept->pixels;
     return TRUE;
   }
   tagCOLOR32* pixels = nullptr;
-  if (!PreparePart(path, size, wave, part, pixels)) return FALSE;
-  KeptPicture picture{path, identity, size, wave, part, pixels, size_t(part.Width()) * size_t(part.Height()) * 4};
+  if (!PreparePart(path, wave, part, pixels)) return FALSE;
+  KeptPicture picture{path, identity, wave, part, pixels, size_t(part.Columns()) * size_t(part.Rows()) * 4};
   m_pixels = pixels;
   m_owned = !Kept().Keep(std::move(picture));
   return TRUE;

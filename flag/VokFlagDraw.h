@@ -6,6 +6,7 @@
 #include "hostapi/VokTypes.h"
 #include "platform/CString.h"
 #include "platform/Geometry.h"
+#include "wave/VisiblePart.h"
 
 // A new global-memory picture of size.cx x size.cy pixels (rows bottom-up,
 // freed by the caller with GlobalFree) holding the file scaled to that size,
@@ -14,7 +15,7 @@
 // or the wave map fails. The whole picture, kept nowhere.
 tagCOLOR32* PreparePicture(const CString& path, CSize size, int mapMode);
 
-// A prepared part: part.Width() x part.Height() pixels (rows in the
+// A prepared part: part.Columns() x part.Rows() pixels (rows in the
 // picture's memory order) of what PreparePicture would give, the same bytes.
 // Either kept for the next frames (owned by the kept pictures) or made for
 // this call only (the holder frees it).
@@ -24,11 +25,12 @@ public:
   CPreparedPart(const CPreparedPart&) = delete;
   CPreparedPart& operator=(const CPreparedPart&) = delete;
   ~CPreparedPart();
-  // Prepares (or finds kept) the part of the file's picture at that size and
-  // map mode. FALSE when the file is missing or cannot be read as a picture,
-  // or memory runs out. An empty part gives TRUE and no pixels when the file
+  // Prepares (or finds kept) the seen part of the file's picture at the
+  // part's size (part.w x part.h, which must fit 32 bits) and map mode.
+  // FALSE when the file is missing or cannot be read as a picture, or
+  // memory runs out. An empty part gives TRUE and no pixels when the file
   // reads as a picture.
-  BOOL Prepare(const CString& path, CSize size, int mapMode, const CRect& part);
+  BOOL Prepare(const CString& path, const VisiblePart& part, int mapMode);
   const tagCOLOR32* Pixels() const { return m_pixels; }
 
 private:

@@ -15,30 +15,9 @@
 
 #include "hostapi/VokTypes.h"
 #include "hostkit/FitPicture.h"
+#include "hostkit/HostFrame.h"
 
 namespace vokhostkit {
-
-// The byte order of a host's 32-bit pixels. Alpha is straight (not
-// premultiplied); a host whose frames have no alpha (BGRx, RGBx) passes the
-// matching order and the fourth byte is written as the module mixes it.
-enum class PixelOrder { BGRA, RGBA };
-
-// A host's frame: rows from the top down, `pitch` bytes from one row's start
-// to the next (at least width * 4; GStreamer and OBS frames have padding),
-// any alignment. Borrowed: the painter writes into it and keeps nothing.
-struct HostFrame {
-  uint8_t* pixels = nullptr;
-  int width = 0, height = 0;
-  std::ptrdiff_t pitch = 0;
-  PixelOrder order = PixelOrder::BGRA;
-};
-
-// Where the flag goes, in whole pixels of the frame, from its top left; it
-// may stick out of the frame on any side (negative left and top included).
-struct PixelBox {
-  long long left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const PixelBox&) const = default;
-};
 
 // One flag as a host's user sets it.
 struct FlagSettings {
@@ -58,6 +37,9 @@ struct FlagSettings {
 struct PaintResult {
   bool painted = false;
   std::string reason;  // empty when painted
+  // The same reason for a host that names the flag itself (vokflag draw):
+  // "FILE: truncated picture (...)", "no flag library is open".
+  std::string detail;
 };
 
 // One per host instance (an OBS source, a GStreamer element, a frei0r
@@ -83,7 +65,8 @@ public:
   // last successful Paint painted: the flag does not move (no wave, or speed
   // 0), the settings and box are those of that Paint and its picture file is
   // the same file, unchanged (one identity check). Lets a host skip painting
-  // and uploading a still flag. False before any Paint.
+  // and uploading a still flag into a frame of the same size. False before
+  // any Paint and after a failed one.
   bool Unchanged(const FlagSettings& settings, PixelBox box);
 
 private:
@@ -119,7 +102,8 @@ struct LibraryFlag {
 std::vector<LibraryFlag> ListLibraryFlags(const std::string& folder, std::string& error);
 
 // The picture formats the picture service reads, for a host's file chooser:
-// a line of patterns such as "*.png *.jpg *.jpeg *.bmp *.gif *.tga".
+// "*.bmp *.png *.jpg *.jpeg *.gif", from the picture service's table of
+// formats (hostlibs/VokPicture/PictureFormats.h).
 std::string PictureFilePatterns();
 
 }  // namespace vokhostkit

@@ -1,8 +1,8 @@
 // The flag's host parameters, written once: name, type, default, range and a
 // line of help each. The frei0r plug-ins register theirs from this table, the
 // OBS source and the GStreamer elements name theirs after it, and the
-// editors' description files (Kdenlive, MLT, the manual page) are made from
-// it at build time.
+// editors' description files (Kdenlive, MLT, the manual page) are to be made
+// from it at build time.
 #pragma once
 
 #include <span>
@@ -33,7 +33,29 @@ struct HostParam {
 // height, mix, picture, library, speed, fit; new ones go after the others.
 std::span<const HostParam> HostParams();
 
-// The entry named `name`; null for any other name.
+// The entry named `name`; null for any other name (or null).
 const HostParam* FindHostParam(const char* name);
+
+// True when a host may set the parameter to `text`: any text for Text, File
+// and Folder, one of the names in any letter case for Choice; false for
+// Bool and Number, which are not texts, and for null.
+bool HostParamAccepts(const HostParam& param, const char* text);
+
+// The positions, for hosts that switch on them; HostParams() holds them in
+// this order.
+enum HostParamIndexes {
+  kHostParamFlag = 0,
+  kHostParamWave,
+  kHostParamLeft,
+  kHostParamTop,
+  kHostParamWidth,
+  kHostParamHeight,
+  kHostParamMix,
+  kHostParamPicture,
+  kHostParamLibrary,
+  kHostParamSpeed,
+  kHostParamFit,
+  kHostParamCount
+};
 
 }  // namespace vokhostkit

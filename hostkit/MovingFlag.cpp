@@ -8,6 +8,7 @@
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "wave/PictureMix.h"
+#include "wave/VisiblePart.h"
 #include "wave/WaveMap.h"
 
 double WavePhaseAt(double seconds, double cyclesPerSecond) {
@@ -73,17 +74,11 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
   // Only the part of the target that the block and the clip rectangle show
   // is waved, as Draw prepares only that part: the same bytes as waving the
   // whole target and clipping, with time and memory that follow what is seen.
-  const CSize blockSize = pBlock ? pBlock->GetSize() : CSize();
-  const bool haveBlock = pBlock && pBlock->GetAddress();
-  CRect clip(0, 0, haveBlock ? std::max<LONG>(blockSize.cx, 0) : 0, haveBlock ? std::max<LONG>(blockSize.cy, 0) : 0);
-  if (pClip) IntersectRect(&clip, &clip, pClip);
-  const LONGLONG r0 = std::max<LONGLONG>(0, LONGLONG(clip.top) - rect.top);
-  const LONGLONG r1 = std::min<LONGLONG>(h, LONGLONG(clip.bottom) - rect.top);
-  const LONGLONG k0 = std::max<LONGLONG>(0, LONGLONG(clip.left) - rect.left);
-  const LONGLONG k1 = std::min<LONGLONG>(w, LONGLONG(clip.right) - rect.left);
+  const VisiblePart seen = SeenPart(rect, ClipArea(pBlock, pClip));
   // Nothing seen paints nothing: the module then only tells whether the
   // picture can be painted.
-  if (clip.IsRectEmpty() || r0 >= r1 || k0 >= k1) return flag.Draw(rect, mixMode, pBlock, pClip);
+  if (seen.Empty()) return flag.Draw(rect, mixMode, pBlock, pClip);
+  const LONGLONG k0 = seen.k0, k1 = seen.k1;
 
   // The flat picture's rows that the part's boxes reach at any phase, as
   // the module prepares it: Draw replaces every pixel of a block that holds
@@ -91,7 +86,7 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
   // phase let the module keep its prepared picture, and this instance its
   // flat rows, from frame to frame.
   int first = 0, last = 0;
-  if (!wave::SourceRowsForEveryPhase(int(w), int(h), int(k0), int(k1), int(r0), int(r1), &first, &last)) return 0;
+  if (!wave::SourceRowsForEveryPhase(seen, &first, &last)) return 0;
   // The flat rows of the last frame serve again while the picture file and
   // the part are the same. A file whose identity cannot be read is drawn
   // afresh, and the module decides whether it can be painted.
@@ -115,14 +110,12 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
     flatPixels = room;
   }
   // The wave writes every pixel of the waved part.
-  tagCOLOR32* const wavedPixels = pBuffers->Waved(cols * size_t(r1 - r0));
+  tagCOLOR32* const wavedPixels = pBuffers->Waved(cols * size_t(seen.Rows()));
   if (!wavedPixels) return 0;
-  if (!wave::WavePart(int(w), int(h), flatPixels, first, last, wavedPixels, int(k0), int(k1), int(r0), int(r1),
-                      phase))
-    return 0;
-  // The part's place in the block lies inside the clip area, so it fits
-  // 32 bits, and the mix paints all of it.
-  const CRect at(LONG(rect.left + k0), LONG(rect.top + r0), LONG(rect.left + k1), LONG(rect.top + r1));
-  MixPictureIntoBlock(wavedPixels, k1 - k0, r1 - r0, at, mixMode, pBlock, pClip);
+  if (!wave::WavePart(seen, flatPixels, first, last, wavedPixels, phase)) return 0;
+  // The part's place in the block lies inside the clip area, and the mix
+  // paints all of it.
+  MixPictureIntoBlock(wavedPixels, seen.Columns(), seen.Rows(), seen.InBlock(rect.left, rect.top), mixMode, pBlock,
+                      pClip);
   return 1;
 }

@@ -16,5 +16,6 @@ BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs);
 // Gives one nesting of the lock back; the last one releases it (also when
 // the lock file was removed or replaced while it was held).
 void AfxUnlockFile(LPCWSTR lockFilePath);
-// TRUE while this process holds the lock.
+// TRUE while this process holds the lock. A seam for tests, which check
+// that nested locks are given back one by one; the product never asks.
 BOOL AfxIsFileLocked(LPCWSTR lockFilePath);

@@ -80,14 +80,6 @@ BOOL AfxGetFileStatus(LPCWSTR path, AFX_FILE_STATUS& status) {
   return TRUE;
 }
 
-void AfxRemoveFile(LPCWSTR path) {
-  if (DeleteFileW(path)) return;
-  int cause = CFileException::genericException;
-  if (errno == ENOENT || !path || !*path) cause = CFileException::fileNotFound;
-  else if (errno == EACCES || errno == EPERM) cause = CFileException::accessDenied;
-  AfxThrowFileException(cause, errno, path);
-}
-
 int _wsplitpath_s(LPCWSTR path, WCHAR* drive, size_t driveSize, WCHAR* dir, size_t dirSize, WCHAR* fname,
                   size_t fnameSize, WCHAR* ext, size_t extSize) {
   struct Part { WCHAR* buf; size_t size; };

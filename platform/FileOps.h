@@ -26,9 +26,6 @@ struct AFX_FILE_STATUS {
 };
 // The status of a file or folder; FALSE when nothing is there.
 BOOL AfxGetFileStatus(LPCWSTR path, AFX_FILE_STATUS& status);
-// Removes the file as the framework's file class does: a CFileException
-// (fileNotFound, accessDenied or genericException) when it cannot.
-void AfxRemoveFile(LPCWSTR path);
 
 // Splits a path into drive ("C:"), folder (with its trailing separator),
 // file name and extension (with its dot); either separator counts. Each

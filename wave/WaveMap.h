@@ -16,6 +16,7 @@
 #pragma once
 
 #include "hostapi/VokTypes.h"
+#include "wave/VisiblePart.h"
 
 namespace wave {
 // The constants exactly as the formulas use them. Several are single-
@@ -74,24 +75,26 @@ double ColumnShade(int i, int W, double shift);
 tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector);
 bool VectorPathAvailable();
 
-// A part of the wave of a W x H picture: output columns [c0, c1) and output
-// memory rows [n0, n1) (rows bottom-up, as the picture's). Painting only
-// what is seen prepares only that part, the same bytes as the whole wave's.
+// A part of the wave of a picture: the output columns [part.k0, part.k1)
+// and output memory rows [part.r0, part.r1) of a part.w x part.h picture
+// (rows bottom-up, as the picture's). Painting only what is seen prepares
+// only that part, the same bytes as the whole wave's.
 //
 // The source memory rows [*first, *last) that the part's boxes read (a few
-// more rows at most, never outside the picture); false for a part that does
-// not lie inside the picture or a phase that is not finite.
-bool SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last, double phase = 0.0);
+// more rows at most, never outside the picture); false for a part that is
+// empty or does not lie inside the picture, a picture whose sides do not fit
+// 32 bits, or a phase that is not finite.
+bool SourceRowsFor(const VisiblePart& part, int* first, int* last, double phase = 0.0);
 // Rows as SourceRowsFor gives them, holding those of every phase: a host
 // that waves the same part at a new phase each frame asks the module for the
 // same flat rows every time. False for a part as above.
-bool SourceRowsForEveryPhase(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last);
-// Waves the part into out ((c1 - c0) x (n1 - n0) pixels, rows bottom-up)
-// from view, which holds source columns [c0, c1) of memory rows [s0, s1)
-// ((c1 - c0) x (s1 - s0) pixels). The columns are split into bands for the
+bool SourceRowsForEveryPhase(const VisiblePart& part, int* first, int* last);
+// Waves the part into out (Columns() x Rows() pixels, rows bottom-up) from
+// view, which holds the source columns [k0, k1) of memory rows [s0, s1)
+// (Columns() x (s1 - s0) pixels). The columns are split into bands for the
 // threads that the host lends (hostapi/VokThreads.h). False, writing
 // nothing, for a part or phase as above or a view that misses a row that
 // SourceRowsFor names.
-bool WavePart(int W, int H, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, int c0, int c1, int n0, int n1,
-              double phase, bool allowVector = true);
+bool WavePart(const VisiblePart& part, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, double phase,
+              bool allowVector = true);
 }  // namespace wave

@@ -6,6 +6,7 @@
 // addition that walks the rows, so a part gives the bytes of the whole.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "hostapi/VokThreads.h"
@@ -118,8 +119,11 @@ void RowsReached(int W, int H, double shift, int c0, int c1, int j0, int j1, int
   RowsBetween(H, low, high, j0, j1, top, bottom);
 }
 
-bool ValidPart(int W, int H, int c0, int c1, int n0, int n1) {
-  return W > 0 && H > 0 && c0 >= 0 && c0 < c1 && c1 <= W && n0 >= 0 && n0 < n1 && n1 <= H;
+// A part that lies inside its picture, whose sides fit 32 bits; its sides
+// and bounds are then ints.
+bool ValidPart(const VisiblePart& p) {
+  return p.w > 0 && p.h > 0 && p.w <= INT32_MAX && p.h <= INT32_MAX && p.k0 >= 0 && p.k0 < p.k1 && p.k1 <= p.w &&
+         p.r0 >= 0 && p.r0 < p.r1 && p.r1 <= p.h;
 }
 }  // namespace
 
@@ -131,39 +135,43 @@ bool wave::VectorPathAvailable() {
 #endif
 }
 
-bool wave::SourceRowsFor(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last, double phase) {
-  if (!first || !last || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+bool wave::SourceRowsFor(const VisiblePart& part, int* first, int* last, double phase) {
+  if (!first || !last || !ValidPart(part)) return false;
   const double shift = PhaseShift(phase);
   if (std::isnan(shift)) return false;
+  const int W = int(part.w), H = int(part.h);
   int top = 0, bottom = 0;
-  RowsReached(W, H, shift, c0, c1, H - n1, H - n0, top, bottom);
+  RowsReached(W, H, shift, int(part.k0), int(part.k1), H - int(part.r1), H - int(part.r0), top, bottom);
   *first = H - 1 - bottom;
   *last = H - top;
   return true;
 }
 
-bool wave::SourceRowsForEveryPhase(int W, int H, int c0, int c1, int n0, int n1, int* first, int* last) {
-  if (!first || !last || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+bool wave::SourceRowsForEveryPhase(const VisiblePart& part, int* first, int* last) {
+  if (!first || !last || !ValidPart(part)) return false;
+  const int W = int(part.w), H = int(part.h);
   // A column's offset is -((1 - i / W) * A) * s - h with s, the sine's share,
   // in [0, 1] whatever the shift: the lowest is the part's left column at
   // s = 1, the highest -h at s = 0. One more row on each side covers the
   // rounding of the sine and the products, far below a row.
   const double A = H * kAmplitude;
   const double h = A * kBaseDrop;
-  const double low = -((1.0 - double(c0) / W) * A) - h - 1.0, high = -h + 1.0;
+  const double low = -((1.0 - double(int(part.k0)) / W) * A) - h - 1.0, high = -h + 1.0;
   int top = 0, bottom = 0;
-  RowsBetween(H, low, high, H - n1, H - n0, top, bottom);
+  RowsBetween(H, low, high, H - int(part.r1), H - int(part.r0), top, bottom);
   *first = H - 1 - bottom;
   *last = H - top;
   return true;
 }
 
-bool wave::WavePart(int W, int H, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, int c0, int c1, int n0,
-                    int n1, double phase, bool allowVector) {
-  if (!view || !out || !ValidPart(W, H, c0, c1, n0, n1)) return false;
+bool wave::WavePart(const VisiblePart& part, const tagCOLOR32* view, int s0, int s1, tagCOLOR32* out, double phase,
+                    bool allowVector) {
+  if (!view || !out || !ValidPart(part)) return false;
+  const int W = int(part.w), H = int(part.h);
+  const int c0 = int(part.k0), c1 = int(part.k1), n0 = int(part.r0), n1 = int(part.r1);
   // The view must hold every row that the part's boxes reach.
   int first = 0, last = 0;
-  if (!SourceRowsFor(W, H, c0, c1, n0, n1, &first, &last, phase) || s0 > first || s1 < last || s1 > H) return false;
+  if (!SourceRowsFor(part, &first, &last, phase) || s0 > first || s1 < last || s1 > H) return false;
   // The vector walk keeps rows in 32 bits, with room for the box below.
   const bool vector = allowVector && H < (1 << 30);
   WaveJob job;

@@ -1,18 +1,14 @@
-// One instance of a flag plug-in: its parameter values, its frame size and
-// the scratch memory it paints through. Hosts call one instance from one
-// thread at a time; the module itself is reached only through ModuleGate.
+// One instance of a flag plug-in: its parameter values as frei0r passes
+// them, its frame size and the host kit's painter it paints through. Hosts
+// call one instance from one thread at a time.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "adapters/frei0r/FlagParams.h"
-#include "hostapi/VokTypes.h"
-#include "platform/CString.h"
-
-class CMovingFlagBuffers;
+#include "hostkit/FlagHost.h"
+#include "hostkit/HostParams.h"
 
 namespace vokfrei0r {
 
@@ -20,13 +16,11 @@ class FlagInstance {
 public:
   // `source`: the frame starts as transparent black instead of the input.
   FlagInstance(unsigned width, unsigned height, bool source);
-  ~FlagInstance();
-  FlagInstance(const FlagInstance&) = delete;
-  FlagInstance& operator=(const FlagInstance&) = delete;
 
   // Values as frei0r passes them: a double for bool and double parameters,
   // a pointer to a char pointer for strings (copied; null counts as empty).
-  // Out-of-range indexes are ignored.
+  // Indexes are those of the host parameters (hostkit/HostParams.h); others
+  // are ignored.
   void SetParam(const void* value, int index);
   // Writes the value the same way; a string comes back as a pointer to this
   // instance's copy, valid until the parameter is set again.
@@ -37,25 +31,22 @@ public:
   // and may equal `out`.
   void Update(double seconds, const uint32_t* in, uint32_t* out);
 
-  const FlagParams& Params() const { return m_params; }
+  // The flag's box in this instance's frame; nothing when it paints nothing.
+  std::optional<vokhostkit::PixelBox> Box() const;
 
 private:
-  void SetParamValue(const void* value, int index);
-  void PaintFlag(double seconds, uint32_t* out);
-  void ReportOnce(const std::string& what);
-  void ReportDrawFailure(const CString& picFile, bool libraryOpen);
+  void Report(const std::string& what);
+  vokhostkit::FlagSettings Settings() const;
 
   unsigned m_width, m_height;
   bool m_source;
-  FlagParams m_params;
-  // Rows of the painted area, turned bottom-up for the module, kept between
-  // frames so that a frame does not allocate.
-  std::vector<tagCOLOR32> m_scratch;
-  // The moving wave's flat rows and waved part, kept for the same reason.
-  std::unique_ptr<CMovingFlagBuffers> m_moving;
-  // What this instance has already said on stderr for its current values,
-  // so that a flag that cannot be painted is not reported on every frame.
-  std::vector<std::string> m_reported;
+  // Every parameter's value, by index: numbers (bools as 0 or 1) and texts.
+  double m_numbers[vokhostkit::kHostParamCount];
+  std::string m_texts[vokhostkit::kHostParamCount];
+  vokhostkit::FlagPainter m_painter;
+  // What this instance has said on stderr for its current values, so that
+  // a flag that cannot be painted is not reported on every frame.
+  vokhostkit::ReasonOnce m_said;
 };
 
 }  // namespace vokfrei0r

@@ -11,9 +11,9 @@ extern "C" {
 }
 
 #include "adapters/frei0r/FlagInstance.h"
-#include "adapters/frei0r/FlagParams.h"
 #include "adapters/frei0r/HostClock.h"
-#include "hostapi/VokThreads.h"
+#include "hostkit/HostParams.h"
+#include "hostkit/LentThreads.h"
 
 #ifndef VOK_FREI0R_SOURCE
 #error "build this file with VOK_FREI0R_SOURCE set to 0 (filter) or 1 (source)"
@@ -25,10 +25,11 @@ using vokfrei0r::FlagInstance;
 // once per process, so both are safe to call any number of times. The
 // library, once open, stays open for the process: the plug-ins never change
 // it, and the module closes it when it is unloaded.
-// The plug-in lends the module's wave map threads (started when a frame
-// first needs them) from the first init on and takes them back at the last
-// deinit, before the host unloads it; a deinit without an init changes
-// nothing.
+// Each init lends the module's wave map threads through the host kit (which
+// counts the hosts of the whole process, so the filter and the source share
+// them) and each deinit gives its share back; the last one takes them back
+// before the host unloads the plug-in. A deinit without an init of this
+// plug-in changes nothing.
 namespace {
 std::mutex g_initLock;
 int g_inits = 0;
@@ -36,12 +37,15 @@ int g_inits = 0;
 
 int f0r_init() {
   std::lock_guard<std::mutex> guard(g_initLock);
-  if (g_inits++ == 0) VokPublicLendThreads(VokPublicDefaultThreads());
+  ++g_inits;
+  vokhostkit::StartLendingThreads();
   return 1;
 }
 void f0r_deinit() {
   std::lock_guard<std::mutex> guard(g_initLock);
-  if (g_inits > 0 && --g_inits == 0) VokPublicLendThreads(0);
+  if (g_inits == 0) return;
+  --g_inits;
+  vokhostkit::StopLendingThreads();
 }
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
@@ -61,18 +65,19 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   info->frei0r_version = FREI0R_MAJOR_VERSION;
   info->major_version = 1;
   info->minor_version = 1;  // speed and fit added after the first nine
-  info->num_params = vokfrei0r::kParamCount;
+  info->num_params = int(vokhostkit::HostParams().size());
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int param_index) {
-  const vokfrei0r::ParamInfo* p = vokfrei0r::GetParamInfo(param_index);
-  if (!info || !p) return;
-  info->name = p->name;
-  info->explanation = p->explanation;
-  switch (p->kind) {
-    case vokfrei0r::ParamKind::Bool: info->type = F0R_PARAM_BOOL; break;
-    case vokfrei0r::ParamKind::Double: info->type = F0R_PARAM_DOUBLE; break;
-    case vokfrei0r::ParamKind::String: info->type = F0R_PARAM_STRING; break;
+  const auto params = vokhostkit::HostParams();
+  if (!info || param_index < 0 || size_t(param_index) >= params.size()) return;
+  const vokhostkit::HostParam& p = params[size_t(param_index)];
+  info->name = p.name;
+  info->explanation = p.help;
+  switch (p.type) {
+    case vokhostkit::HostParamType::Bool: info->type = F0R_PARAM_BOOL; break;
+    case vokhostkit::HostParamType::Number: info->type = F0R_PARAM_DOUBLE; break;
+    default: info->type = F0R_PARAM_STRING; break;  // texts, choices, files and folders
   }
 }
 

@@ -1,4 +1,5 @@
 #include "hostlibs/VokPicture/PictureImage.h"
+#include "hostlibs/VokPicture/PictureFormats.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,26 +153,10 @@ PictureStatus ProbePictureFile(const CString& path) {
 PictureStatus DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock) {
   out.Reset();
   if (!data || size == 0) return Fail(PictureError::NotAPicture, "an empty file");
-  using Decoder = PictureStatus (*)(const uint8_t*, size_t, Picture&, bool);
-  struct Kind {
-    const char* magic;
-    size_t length;
-    Decoder decode;
-  };
-  static const Kind kKinds[] = {
-      {"BM", 2, DecodeBmp},
-      {"\x89PNG\r\n\x1A\n", 8, DecodePng},
-      {"\xFF\xD8\xFF", 3, DecodeJpeg},
-      {"GIF87a", 6, DecodeGif},
-      {"GIF89a", 6, DecodeGif},
-  };
-  for (const Kind& k : kKinds)
-    if (size >= k.length && std::memcmp(data, k.magic, k.length) == 0) return k.decode(data, size, out, globalBlock);
-  // A file that stops inside a magic is taken for the kind it starts as.
-  for (const Kind& k : kKinds)
-    if (size < k.length && std::memcmp(data, k.magic, size) == 0)
-      return Fail(PictureError::Truncated, "the file ends inside its signature");
-  return Fail(PictureError::NotAPicture, "not a BMP, PNG, JPEG or GIF file");
+  if (const PictureFormat* format = FormatOfBytes(data, size)) return format->decode(data, size, out, globalBlock);
+  // A file that stops inside a signature is taken for the kind it starts as.
+  if (StartsASignature(data, size)) return Fail(PictureError::Truncated, "the file ends inside its signature");
+  return Fail(PictureError::NotAPicture, "not a " + PictureFormatNames(", ", " or ") + " file");
 }
 
 }  // namespace vokpic

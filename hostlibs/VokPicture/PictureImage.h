@@ -71,15 +71,9 @@ class Picture {
   bool m_global = false;
 };
 
-// Decoders: Ok with every pixel of `out` written; otherwise (out empty) why
-// the bytes are not a picture of that kind that can be read in full.
-PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-PictureStatus DecodePng(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-PictureStatus DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-PictureStatus DecodeGif(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
-
-// Picks the decoder by the file's first bytes, never by its name; NotAPicture
-// when they match no kind, Truncated when the file stops inside a magic.
+// Picks the decoder by the file's first bytes, never by its name (the table
+// of PictureFormats.h); NotAPicture when they match no kind, Truncated when
+// the file stops inside a signature.
 PictureStatus DecodePicture(const uint8_t* data, size_t size, Picture& out, bool globalBlock);
 
 // Reads a whole regular file (path in the OS's form), with its modification

@@ -2,6 +2,7 @@
 // one in a window (through the window's device context).
 #include <vector>
 
+#include "hostlibs/VokPicture/PictureFormats.h"
 #include "hostlibs/VokPicture/PictureNames.h"
 #include "hostlibs/VokPicture/PictureTexts.h"
 #include "hostapi/VokPicture.h"
@@ -13,9 +14,10 @@
 int VokPictureSelectPicFile(int, int, CString& path, CStringArray* pFiles, CWnd* pParent, int) {
   AFX_FILE_REQUEST request;
   request.title = vokpic::ChooserTitle();
-  // Only what the decoders read (PictureImage.h): a file the user can pick
+  // Only what the decoders read (PictureFormats.h): a file the user can pick
   // here is one that can be added.
-  request.filter = u"Picture Files (*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
+  const std::string patterns = vokpic::PictureFilePatterns(";");
+  request.filter = CString::FromUtf8("Picture Files (" + patterns + ")|" + patterns + "||");
   request.path = path;
   request.owner = pParent ? pParent->m_hWnd : nullptr;
   if (!AfxGetPerson()->ChooseFile(request) || request.path.IsEmpty()) return 0;

@@ -29,7 +29,7 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
 
   const std::string prefix = stage.Path() + VOK_INSTALL_PREFIX, plugins = stage.Path() + VOK_FREI0R_INSTALL_DIR;
   for (const std::string& file :
-       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", prefix + "/lib/libvokfrei0r.so", prefix + "/lib/VokFlag.so",
+       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", prefix + "/lib/libvokfrei0r.so", prefix + "/lib/libvokhostkit.so", prefix + "/lib/VokFlag.so",
         prefix + "/lib/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
     EXPECT_TRUE(std::filesystem::exists(file)) << file << " is not installed";
   // Only the plug-ins' own folder is scanned by the hosts: nothing else of

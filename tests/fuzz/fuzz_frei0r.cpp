@@ -71,20 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vokfrei0r::FlagInstance inst(W, H, source);
   std::string picture = (flags & 8) ? PicturePath() : std::string("no-such-picture.bmp");
   const char* pictureText = picture.c_str();
-  inst.SetParam(&pictureText, vokfrei0r::kParamPicture);
+  inst.SetParam(&pictureText, vokhostkit::kHostParamPicture);
   const char* mix = mixes[(flags >> 4) & 3];
-  inst.SetParam(&mix, vokfrei0r::kParamMix);
+  inst.SetParam(&mix, vokhostkit::kHostParamMix);
   double waveValue = wave ? 1.0 : 0.0;
-  inst.SetParam(&waveValue, vokfrei0r::kParamWave);
+  inst.SetParam(&waveValue, vokhostkit::kHostParamWave);
   // A moving wave at some instant, and either fit: the picture stays inside
   // its box either way.
   double speed = (flags & 0x40) ? 1.0 : 0.0;
-  inst.SetParam(&speed, vokfrei0r::kParamSpeed);
+  inst.SetParam(&speed, vokhostkit::kHostParamSpeed);
   const char* fit = (flags & 0x80) ? "stretch" : "contain";
-  inst.SetParam(&fit, vokfrei0r::kParamFit);
+  inst.SetParam(&fit, vokhostkit::kHostParamFit);
   for (int i = 0; i < 4; ++i) {
     double v = Fraction(data + 3 + 3 * i);
-    inst.SetParam(&v, vokfrei0r::kParamLeft + i);
+    inst.SetParam(&v, vokhostkit::kHostParamLeft + i);
   }
   data += 15;
   size -= 15;
@@ -94,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> out = inPlace ? in : std::vector<uint32_t>(in.size(), 0xA5A5A5A5u);
   inst.Update(double(data[0]) / 7.0, source ? nullptr : (inPlace ? out.data() : in.data()), out.data());
 
-  std::optional<vokfrei0r::PixelRect> r = inst.Params().TargetRect(int(W), int(H));
+  const std::optional<vokhostkit::PixelBox> r = inst.Box();
   for (unsigned y = 0; y < H; ++y)
     for (unsigned x = 0; x < W; ++x) {
-      bool inside = r && (long long)x >= r->left && (long long)x < r->right && (long long)y >= r->top &&
-                    (long long)y < r->bottom;
+      bool inside = r && (long long)x >= r->left && (long long)x < r->left + r->width && (long long)y >= r->top &&
+                    (long long)y < r->top + r->height;
       uint32_t before = source ? 0u : in[size_t(y) * W + x];
       if (!inside && out[size_t(y) * W + x] != before) std::abort();
     }

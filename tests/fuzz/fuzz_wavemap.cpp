@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int c0 = corner[0] % W, c1 = c0 + 1 + corner[1] % (W - c0);
   const int n0 = corner[2] % H, n1 = n0 + 1 + corner[3] % (H - n0);
   int first = 0, last = 0;
-  if (!wave::SourceRowsFor(W, H, c0, c1, n0, n1, &first, &last, phase)) std::abort();
+  if (!wave::SourceRowsFor(VisiblePart{W, H, c0, c1, n0, n1}, &first, &last, phase)) std::abort();
   const int pw = c1 - c0;
   std::vector<tagCOLOR32> view(size_t(pw) * size_t(last - first));
   for (int m = first; m < last; ++m) std::memcpy(&view[size_t(m - first) * pw], &src[size_t(m) * W + c0], size_t(pw) * 4);
   std::vector<tagCOLOR32> part(size_t(pw) * size_t(n1 - n0));
   for (bool vector : {false, true}) {
-    if (!wave::WavePart(W, H, view.data(), first, last, part.data(), c0, c1, n0, n1, phase, vector)) std::abort();
+    if (!wave::WavePart(VisiblePart{W, H, c0, c1, n0, n1}, view.data(), first, last, part.data(), phase, vector)) std::abort();
     for (int m = n0; m < n1; ++m)
       if (std::memcmp(&part[size_t(m - n0) * pw], ref + size_t(m) * W + c0, size_t(pw) * 4) != 0) std::abort();
   }

@@ -37,7 +37,7 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
 
   const std::string contents = Shell("dpkg-deb -c " + ShellQuote(deb)).out;
   for (const char* file : {"./usr/bin/vokflag", "./usr/lib/VokFlag.so", "./usr/lib/libvokplatform.so",
-                           "./usr/lib/libVokDocument.so", "./usr/lib/libvokscreen_gtk.so", "./usr/lib/libVokPicture.so", "./usr/lib/libvokfrei0r.so",
+                           "./usr/lib/libVokDocument.so", "./usr/lib/libvokscreen_gtk.so", "./usr/lib/libVokPicture.so", "./usr/lib/libvokfrei0r.so", "./usr/lib/libvokhostkit.so",
                            "./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so",
                            "./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
                            "./usr/share/man/man1/vokflag.1", "./usr/share/bash-completion/completions/vokflag",

@@ -75,7 +75,7 @@ TEST(WaveParts, APartIsThatPartOfTheWholeWave) {
       LentThreads lent(threads);
       for (auto& p : parts) {
         int first = -1, last = -1;
-        ASSERT_TRUE(wave::SourceRowsFor(W, H, p.c0, p.c1, p.n0, p.n1, &first, &last, phase)) << p.label;
+        ASSERT_TRUE(wave::SourceRowsFor(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, &first, &last, phase)) << p.label;
         ASSERT_TRUE(first >= 0 && first < last && last <= H) << p.label;
         const int pw = p.c1 - p.c0, ph = p.n1 - p.n0;
         // The view holds exactly the rows named, in a block of its own, so a
@@ -86,7 +86,7 @@ TEST(WaveParts, APartIsThatPartOfTheWholeWave) {
         for (bool vector : {false, true}) {
           if (vector && !wave::VectorPathAvailable()) continue;
           std::vector<tagCOLOR32> out(size_t(pw) * ph);
-          ASSERT_TRUE(wave::WavePart(W, H, view.data(), first, last, out.data(), p.c0, p.c1, p.n0, p.n1, phase, vector))
+          ASSERT_TRUE(wave::WavePart(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, view.data(), first, last, out.data(), phase, vector))
               << p.label;
           bool same = true;
           for (int m = p.n0; m < p.n1 && same; ++m)
@@ -112,7 +112,7 @@ TEST(WaveParts, RowsForEveryPhaseHoldEachPhasesRows) {
   LentThreads lent(3);
   for (auto& p : parts) {
     int all0 = -1, all1 = -1;
-    ASSERT_TRUE(wave::SourceRowsForEveryPhase(W, H, p.c0, p.c1, p.n0, p.n1, &all0, &all1)) << p.label;
+    ASSERT_TRUE(wave::SourceRowsForEveryPhase(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, &all0, &all1)) << p.label;
     ASSERT_TRUE(all0 >= 0 && all0 < all1 && all1 <= H) << p.label;
     const int pw = p.c1 - p.c0, ph = p.n1 - p.n0;
     std::vector<tagCOLOR32> view(size_t(pw) * (all1 - all0));
@@ -120,12 +120,12 @@ TEST(WaveParts, RowsForEveryPhaseHoldEachPhasesRows) {
       std::memcpy(&view[size_t(m - all0) * pw], &src[size_t(m) * W + p.c0], size_t(pw) * 4);
     for (double phase : phases) {
       int first = -1, last = -1;
-      ASSERT_TRUE(wave::SourceRowsFor(W, H, p.c0, p.c1, p.n0, p.n1, &first, &last, phase)) << p.label;
+      ASSERT_TRUE(wave::SourceRowsFor(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, &first, &last, phase)) << p.label;
       EXPECT_TRUE(all0 <= first && last <= all1) << p.label << " phase " << phase;
       Picture ref(ReferenceWaveMap(W, H, src.data(), phase));
       ASSERT_TRUE(ref);
       std::vector<tagCOLOR32> out(size_t(pw) * ph);
-      ASSERT_TRUE(wave::WavePart(W, H, view.data(), all0, all1, out.data(), p.c0, p.c1, p.n0, p.n1, phase))
+      ASSERT_TRUE(wave::WavePart(VisiblePart{W, H, p.c0, p.c1, p.n0, p.n1}, view.data(), all0, all1, out.data(), phase))
           << p.label << " phase " << phase;
       bool same = true;
       for (int m = p.n0; m < p.n1 && same; ++m)
@@ -134,7 +134,7 @@ TEST(WaveParts, RowsForEveryPhaseHoldEachPhasesRows) {
     }
   }
   int first = 0, last = 0;
-  EXPECT_FALSE(wave::SourceRowsForEveryPhase(W, H, 5, 5, 0, H, &first, &last)) << "an empty part";
+  EXPECT_FALSE(wave::SourceRowsForEveryPhase(VisiblePart{W, H, 5, 5, 0, H}, &first, &last)) << "an empty part";
 }
 
 TEST(WaveParts, PartsOutsideThePictureOrViewsMissingRowsAreRefused) {
@@ -146,12 +146,16 @@ TEST(WaveParts, PartsOutsideThePictureOrViewsMissingRowsAreRefused) {
       {"empty columns", 5, 5, 0, H}, {"empty rows", 0, W, 9, 9}, {"past the right", 0, W + 1, 0, H},
       {"below the bottom", 0, W, -1, H}, {"reversed", 10, 5, 0, H}};
   for (auto& b : bad) {
-    EXPECT_FALSE(wave::SourceRowsFor(W, H, b.c0, b.c1, b.n0, b.n1, &first, &last)) << b.label;
-    EXPECT_FALSE(wave::WavePart(W, H, src.data(), 0, H, out.data(), b.c0, b.c1, b.n0, b.n1, 0.0)) << b.label;
+    EXPECT_FALSE(wave::SourceRowsFor(VisiblePart{W, H, b.c0, b.c1, b.n0, b.n1}, &first, &last)) << b.label;
+    EXPECT_FALSE(wave::WavePart(VisiblePart{W, H, b.c0, b.c1, b.n0, b.n1}, src.data(), 0, H, out.data(), 0.0)) << b.label;
   }
-  ASSERT_TRUE(wave::SourceRowsFor(W, H, 0, W, 10, 30, &first, &last));
+  ASSERT_TRUE(wave::SourceRowsFor(VisiblePart{W, H, 0, W, 10, 30}, &first, &last));
   ASSERT_GT(last - first, 1);
-  EXPECT_FALSE(wave::WavePart(W, H, src.data() + size_t(first + 1) * W, first + 1, last, out.data(), 0, W, 10, 30, 0.0));
-  EXPECT_FALSE(wave::WavePart(W, H, src.data(), 0, H, out.data(), 0, W, 10, 30, std::nan("")));
+  EXPECT_FALSE(
+      wave::WavePart(VisiblePart{W, H, 0, W, 10, 30}, src.data() + size_t(first + 1) * W, first + 1, last, out.data(), 0.0));
+  // A picture whose side does not fit 32 bits is no picture the wave makes.
+  EXPECT_FALSE(wave::SourceRowsFor(VisiblePart{1LL << 32, H, 0, W, 0, H}, &first, &last));
+  EXPECT_FALSE(wave::WavePart(VisiblePart{W, 1LL << 32, 0, W, 0, H}, src.data(), 0, H, out.data(), 0.0));
+  EXPECT_FALSE(wave::WavePart(VisiblePart{W, H, 0, W, 10, 30}, src.data(), 0, H, out.data(), std::nan("")));
 }
 }  // namespace

@@ -1,19 +1,20 @@
-#include "adapters/frei0r/ModuleGate.h"
+#include "hostkit/ModuleGate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
-#include "adapters/frei0r/LibraryFolder.h"
-#include "module/VokFlagExports.h"
+#include "hostkit/LibraryChoice.h"
+#include "platform/ExtensionModule.h"
 
-namespace vokfrei0r {
+namespace vokhostkit {
 
 namespace {
 struct LibraryState {
   bool attempted = false;
   bool open = false;
-  std::string folder;                  // what the first request asked for
-  std::set<std::string> reported;      // different folders already reported
+  std::string folder;              // what the first request asked for
+  std::set<std::string> reported;  // different folders already reported
 };
 
 std::mutex& GateMutex() {
@@ -27,6 +28,8 @@ LibraryState& State() {
   return s;
 }
 
+bool Held(const std::unique_lock<std::mutex>& held) { return held.owns_lock() && held.mutex() == &GateMutex(); }
+
 std::string Describe(const std::string& folder) {
   return folder.empty() ? std::string("the configured flag library") : "the flag library \"" + folder + "\"";
 }
@@ -34,16 +37,22 @@ std::string Describe(const std::string& folder) {
 
 std::unique_lock<std::mutex> ModuleGate::Enter() { return std::unique_lock<std::mutex>(GateMutex()); }
 
+bool ModuleGate::ModuleUsable() {
+  const std::vector<std::string> events = AfxGetLoadEvents();
+  return std::find(events.begin(), events.end(), "process attach failed") == events.end();
+}
+
 bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder) {
-  if (!held.owns_lock() || held.mutex() != &GateMutex()) return false;
+  if (!Held(held)) return false;
   LibraryState& s = State();
   if (!s.attempted) {
     // One attempt per process: a library that cannot be opened would
     // otherwise be retried, and its message repeated, on every frame.
     s.attempted = true;
     s.folder = folder;
-    s.open = OpenLibraryFolder(folder);
-    if (!s.open) std::fprintf(stderr, "vokflag: %s could not be opened\n", Describe(folder).c_str());
+    std::string error;
+    s.open = OpenLibraryFolder(folder, error);
+    if (!s.open) std::fprintf(stderr, "vokflag: %s\n", error.c_str());
   } else if (folder != s.folder && s.reported.insert(folder).second) {
     std::fprintf(stderr, "vokflag: %s is not used: this process already uses %s\n", Describe(folder).c_str(),
                  Describe(s.folder).c_str());
@@ -51,4 +60,12 @@ bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const s
   return s.open;
 }
 
-}  // namespace vokfrei0r
+bool ModuleGate::LibraryOpen(const std::unique_lock<std::mutex>& held) { return Held(held) && State().open; }
+
+void ModuleGate::LibraryOpened(const std::unique_lock<std::mutex>& held, bool open) {
+  if (!Held(held)) return;
+  State().attempted = true;
+  State().open = open;
+}
+
+}  // namespace vokhostkit

@@ -1,4 +1,4 @@
-#include "app/IndexEntries.h"
+#include "hostkit/LibraryIndex.h"
 
 #include <memory>
 

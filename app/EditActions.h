@@ -1,0 +1,27 @@
+// What the library's editing actions (add, delete, rename, search) share:
+// their bad-usage report, the identifier's length, and finding the flag the
+// flags dialog shows under an identifier. Each action works the flag
+// parameters dialog as a user would (FlagDialogDriver.h) and then closes
+// the library, which writes the index when something changed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/FlagDialogDriver.h"
+#include "platform/CString.h"
+
+// Prints `error` (or "wrong arguments") and the usage; gives kExitUsage.
+int VokEditUsage(const char* usage, const std::string& error = std::string());
+// True when the identifier fits the name dialog (at most 6 characters);
+// otherwise false after one line on stderr.
+bool VokIdentifierFits(const std::string& id, const char* action);
+// The flag the dialog shows under that identifier; nothing after one line
+// on stderr saying why (in a category the dialog does not show, or not in
+// the library at `folder`).
+std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder);
+// The identifier that the index on disk gives the flag at that position of
+// the category (-1: its last one, the flag just added), so that what is
+// printed is what was stored (the name dialog drops spaces around it);
+// `typed` when it cannot be read.
+std::string VokStoredId(const std::string& folder, int category, int position, const std::string& typed);

@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "flag/VokFlagObj.h"
+#include "hostkit/DrawReason.h"
+#include "hostkit/FlagHost.h"
+#include "hostkit/ModuleGate.h"
+#include "hostkit/MovingFlag.h"
+#include "hostkit/PaintFlag.h"
+#include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
+
+namespace vokhostkit {
+
+struct FlagPainter::State {
+  PaintScratch scratch;
+  // What the last successful Paint painted, for Unchanged.
+  bool painted = false;
+  FlagSettings settings;
+  PixelBox box;
+  CString picFile;
+  bool identified = false;
+  AFX_FILE_IDENTITY identity;
+};
+
+FlagPainter::FlagPainter() : m_state(std::make_unique<State>()) {}
+FlagPainter::~FlagPainter() = default;
+
+namespace {
+bool Moves(const FlagSettings& s) { return s.wave && s.speed != 0; }
+
+void SetUp(CVokFlagObj& flag, const FlagSettings& s) {
+  if (s.picture.empty()) {
+    flag.SrcMode = FLAG_SRC_LIBRARY;
+    flag.SrcLibID = CString::FromUtf8(s.flag);
+  } else {
+    flag.SrcMode = FLAG_SRC_PICFILE;
+    flag.SrcPicFile = CString::FromUtf8(s.picture);
+  }
+  flag.MapMode = s.wave ? FLAG_MAP_WAVE : FLAG_MAP_PLANE;
+}
+}  // namespace
+
+PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, double seconds, HostFrame& frame) {
+  State& s = *m_state;
+  s.painted = false;
+  // Nothing may be thrown back into a host, which may well be C.
+  try {
+    auto lock = ModuleGate::Enter();
+    if (!ModuleGate::ModuleUsable()) return Failure("the flag module did not start (process attach failed)");
+    // A picture-file flag does not need the library, so it never opens one.
+    const bool libraryOpen = settings.picture.empty() && ModuleGate::EnsureLibrary(lock, settings.library);
+    CVokFlagObj flag;
+    SetUp(flag, settings);
+    PaintJob job;
+    job.box = box;
+    job.mix = settings.mix;
+    job.fit = settings.fit;
+    job.phase = WavePhaseAt(seconds, settings.speed);
+    PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen);
+    if (result.painted) {
+      s.painted = true;
+      s.settings = settings;
+      s.box = box;
+      s.picFile = flag.GetPicFile();
+      s.identified = AfxGetFileIdentity(s.picFile, s.identity) != FALSE;
+    }
+    return result;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return Failure("the flag could not be painted (out of memory)");
+}
+
+bool FlagPainter::Unchanged(const FlagSettings& settings, PixelBox box) {
+  const State& s = *m_state;
+  if (!s.painted || Moves(settings) || !(settings == s.settings) || !(box == s.box) || !s.identified) return false;
+  AFX_FILE_IDENTITY now;
+  return AfxGetFileIdentity(s.picFile, now) && now == s.identity;
+}
+
+bool ReasonOnce::IsNew(const std::string& reason) {
+  if (std::find(m_said.begin(), m_said.end(), reason) != m_said.end()) return false;
+  m_said.push_back(reason);
+  return true;
+}
+
+}  // namespace vokhostkit

@@ -1,0 +1,46 @@
+#include "hostkit/HostValues.h"
+
+#include <cmath>
+
+namespace vokhostkit {
+
+namespace {
+bool EqualsAsciiNoCase(const char* a, const char* b) {
+  size_t i = 0;
+  for (; a[i] && b[i]; ++i) {
+    char x = a[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (x != b[i]) return false;
+  }
+  return !a[i] && !b[i];
+}
+
+// Half-way values go up, on both sides of zero, so that a box moved by
+// whole pixels keeps its shape.
+double RoundPixel(double v) { return std::floor(v + 0.5); }
+}  // namespace
+
+bool BoxTooLarge(double width, double height, int frameWidth, int frameHeight) {
+  const double w = RoundPixel(width * frameWidth), h = RoundPixel(height * frameHeight);
+  return w > double(kMaxFlagSide) || h > double(kMaxFlagSide);
+}
+
+std::optional<PixelBox> BoxFromFractions(double left, double top, double width, double height, int frameWidth,
+                                         int frameHeight) {
+  const double l = RoundPixel(left * frameWidth), t = RoundPixel(top * frameHeight);
+  const double w = RoundPixel(width * frameWidth), h = RoundPixel(height * frameHeight);
+  // Comparisons written so that a NaN anywhere fails them.
+  if (!(w > 0 && h > 0 && w <= double(kMaxFlagSide) && h <= double(kMaxFlagSide))) return std::nullopt;
+  if (!(std::fabs(l) < 1e15 && std::fabs(t) < 1e15)) return std::nullopt;
+  return PixelBox{(long long)l, (long long)t, (long long)w, (long long)h};
+}
+
+std::optional<MIXMODE> MixModeFromName(const char* name) {
+  if (!name) return std::nullopt;
+  if (EqualsAsciiNoCase(name, "over")) return MIXMODE(MIXMODE_OVER);
+  if (EqualsAsciiNoCase(name, "under")) return MIXMODE(MIXMODE_UNDER);
+  if (EqualsAsciiNoCase(name, "replace")) return MIXMODE(MIXMODE_REPLACE);
+  return std::nullopt;
+}
+
+}  // namespace vokhostkit

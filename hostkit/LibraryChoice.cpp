@@ -1,0 +1,97 @@
+// The module opens the library only from its configuration (VokFlagOpen
+// reads VokClient.ini from the Windows folder). A folder asked for by the
+// user, or the built-in sample library, is therefore handed over through a
+// configuration of the host's own: a private folder with a VokClient.ini
+// naming it, in force as the Windows folder only while VokFlagOpen reads it.
+// The user's configuration is never written. The private folder is set
+// through the platform, not $WINDIR: video hosts run other threads
+// meanwhile, and setenv is not safe beside their getenv.
+#include "hostkit/LibraryChoice.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "module/VokFlagExports.h"
+#include "platform/CString.h"
+#include "platform/PrintableText.h"
+#include "platform/PrivateProfile.h"
+#include "platform/Profile.h"
+
+namespace vokhostkit {
+
+namespace {
+namespace fs = std::filesystem;
+
+const char* const kNothingConfigured = "no flag library is configured (VokClient.ini, [DATA_PATH] Flag)";
+
+bool OpenThroughOwnConfiguration(const std::string& folder, std::string& error) {
+  int opened = 0;
+  std::string why;
+  if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromOsBytes(folder),
+                                [&] { opened = VokFlagOpen(); }, why)) {
+    error = "the library folder cannot be handed to the module: " + why;
+    return false;
+  }
+  if (opened != 1) error = "the flag library \"" + folder + "\" could not be opened";
+  return opened == 1;
+}
+
+// Said once per process, whichever host opens or reads the sample library.
+void NoteSampleLibrary(const std::string& folder) {
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true))
+    std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
+                 AfxPrintable(folder).c_str());
+}
+}  // namespace
+
+std::string ConfiguredLibraryFolder() {
+  WCHAR value[260];
+  GetPrivateProfileStringW(u"DATA_PATH", u"Flag", u"ERROR", value, 260, u"VokClient.ini");
+  const CString folder(value);
+  return folder == u"ERROR" ? std::string() : folder.ToOsBytes();
+}
+
+std::string SampleLibraryFolder() {
+  // Every host links the host kit's library, which lies in lib/ of the
+  // build tree and of an installation alike; the plug-ins' own files may
+  // lie elsewhere (the frei0r plug-ins in ~/.frei0r-1/lib).
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&SampleLibraryFolder), &info) || !info.dli_fname) return std::string();
+  std::error_code ec;
+  const fs::path lib = fs::canonical(info.dli_fname, ec);
+  if (ec) return std::string();
+  const fs::path folder = lib.parent_path().parent_path() / "share" / "vokflag" / "flags";
+  return fs::exists(folder / "INDEX.FLG", ec) ? folder.string() : std::string();
+}
+
+std::string LibraryFolderFor(const std::string& folder, std::string& error) {
+  error.clear();
+  if (!folder.empty()) return folder;
+  std::string configured = ConfiguredLibraryFolder();
+  if (!configured.empty()) return configured;
+  std::string sample = SampleLibraryFolder();
+  if (sample.empty()) error = std::string(kNothingConfigured) + " and the built-in sample library is missing";
+  return sample;
+}
+
+bool LibraryChosen(const std::string& folder) { return !folder.empty() || !ConfiguredLibraryFolder().empty(); }
+
+bool OpenLibraryFolder(const std::string& folder, std::string& error) {
+  error.clear();
+  if (!folder.empty()) return OpenThroughOwnConfiguration(folder, error);
+  if (!ConfiguredLibraryFolder().empty()) {
+    if (VokFlagOpen() == 1) return true;
+    error = "the configured flag library could not be opened (VokClient.ini, [DATA_PATH] Flag)";
+    return false;
+  }
+  const std::string sample = LibraryFolderFor(folder, error);
+  if (sample.empty()) return false;
+  NoteSampleLibrary(sample);
+  return OpenThroughOwnConfiguration(sample, error);
+}
+
+}  // namespace vokhostkit

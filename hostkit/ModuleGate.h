@@ -1,0 +1,43 @@
+// The one way into the module for every host in a process. The module takes
+// no locks and expects one calling thread, while video hosts call from
+// several threads (one instance per thread in some of them), so every call
+// into it holds this lock. The lock, the few facts about the process-wide
+// library and the count of lent threads live in the host kit's shared
+// library, so that every host loaded into one process (the frei0r filter and
+// source, an OBS source, GStreamer elements) shares them.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace vokhostkit {
+
+class ModuleGate {
+public:
+  // Held around every call into the module.
+  static std::unique_lock<std::mutex> Enter();
+
+  // False when the module's start-up failed (the platform's load events say
+  // "process attach failed"): such a module is mapped without a flag
+  // library and must not be called.
+  static bool ModuleUsable();
+
+  // With the lock held: makes sure the process-wide library was opened, from
+  // `folder` or, when it is empty, from the configured or built-in library
+  // (OpenLibraryFolder). Only the first request of the process opens it; a
+  // later request for a different folder is reported once on stderr and the
+  // open library stays. A library that cannot be opened is reported once.
+  // False when the library is not open, or the lock is not this gate's.
+  static bool EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder);
+
+  // With the lock held: whether a library was opened through EnsureLibrary
+  // or recorded by LibraryOpened.
+  static bool LibraryOpen(const std::unique_lock<std::mutex>& held);
+
+  // For a host that opens and closes the library itself (vokflag, one
+  // command at a time): records that it is open or closed now, so that
+  // EnsureLibrary and the reasons of a failed paint agree with it.
+  static void LibraryOpened(const std::unique_lock<std::mutex>& held, bool open);
+};
+
+}  // namespace vokhostkit

@@ -1,0 +1,84 @@
+#include "hostkit/PaintFlag.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "flag/VokFlagObj.h"
+#include "hostapi/VokMemBlock.h"
+#include "hostkit/DrawReason.h"
+#include "hostkit/FrameRows.h"
+#include "hostkit/MovingFlag.h"
+#include "hostlibs/VokPicture/PictureStatus.h"
+
+namespace vokhostkit {
+
+PaintScratch::PaintScratch() = default;
+PaintScratch::~PaintScratch() = default;
+
+namespace {
+bool Fits32(long long v) { return v >= INT_MIN && v <= INT_MAX; }
+
+bool Fits32(const PixelBox& b) {
+  return Fits32(b.left) && Fits32(b.top) && Fits32(b.left + b.width) && Fits32(b.top + b.height);
+}
+
+// With the contain fit the target is the part of the box that the picture
+// fills. A picture that cannot be read keeps the box; Draw then fails and
+// says why. A box beyond 32 bits lies outside every frame and keeps its
+// place.
+PixelBox Fitted(CVokFlagObj& flag, const PaintJob& job) {
+  if (job.fit != PictureFit::Contain || flag.SrcMode == FLAG_SRC_NONE || !Fits32(job.box)) return job.box;
+  const auto size = PictureSizeOf(flag.GetPicFile());
+  if (!size) return job.box;
+  const PixelBox& b = job.box;
+  const CRect r = ContainRect(CRect(LONG(b.left), LONG(b.top), LONG(b.left + b.width), LONG(b.top + b.height)), *size);
+  return PixelBox{r.left, r.top, LONGLONG(r.right) - r.left, LONGLONG(r.bottom) - r.top};
+}
+
+// Where the box, the frame and the clip meet; empty when they do not.
+FrameWindow Seen(const PixelBox& box, const std::optional<PixelBox>& clip, const HostFrame& frame) {
+  FrameWindow w{std::max(box.left, 0LL), std::max(box.top, 0LL), std::min(box.left + box.width, (long long)frame.width),
+                std::min(box.top + box.height, (long long)frame.height)};
+  if (clip) {
+    w.x0 = std::max(w.x0, clip->left), w.y0 = std::max(w.y0, clip->top);
+    w.x1 = std::min(w.x1, clip->left + clip->width), w.y1 = std::min(w.y1, clip->top + clip->height);
+  }
+  return w;
+}
+}  // namespace
+
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen) {
+  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
+  if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
+  const PixelBox box = Fitted(flag, job);
+  const long long w = box.width, h = box.height;
+  vokpic::ResetLastPictureStatus();
+  const FrameWindow seen = Seen(box, job.clip, frame);
+  const bool sideOk = w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX;
+  if (!sideOk || seen.x0 >= seen.x1 || seen.y0 >= seen.y1) {
+    // Nothing is seen: the module only tells whether the flag can be
+    // painted, drawing into no block (where the target lies does not count).
+    const int drawn = sideOk ? DrawFlagAt(flag, CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr, job.phase,
+                                          scratch.moving.get())
+                             : flag.SrcMode == FLAG_SRC_NONE;
+    return drawn ? PaintResult{true, std::string(), std::string()} : DrawFailure(flag, libraryOpen, w, h);
+  }
+
+  const long long cols = seen.Width(), rows = seen.Height();
+  scratch.rows.resize(size_t(cols * rows));
+  TakeWindow(frame, seen, scratch.rows.data());
+  // In the block, row j is frame row y1 - 1 - j, so the box's bottom edge
+  // (exclusive) becomes y1 - bottom and its top y1 - top. The box reaches
+  // into the window and its sides fit 32 bits, so these do too.
+  const CRect rect(LONG(box.left - seen.x0), LONG(seen.y1 - (box.top + h)), LONG(box.left + w - seen.x0),
+                   LONG(seen.y1 - box.top));
+  CVokMemBlock block;
+  block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
+  if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
+    return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
+  PutWindow(frame, seen, scratch.rows.data());
+  return PaintResult{true, std::string(), std::string()};
+}
+
+}  // namespace vokhostkit

@@ -1,0 +1,47 @@
+// Painting one flag object into a host's frame: the step under FlagPainter,
+// for hosts that hold a flag object of their own (vokflag draws a document's
+// flag, with any source and map mode, and a clip rectangle).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "hostkit/FlagHost.h"
+
+class CVokFlagObj;
+class CMovingFlagBuffers;
+
+namespace vokhostkit {
+
+// Where and how the flag is painted.
+struct PaintJob {
+  PixelBox box;                   // the target, in the frame's pixels from its top left
+  std::optional<PixelBox> clip;   // only pixels inside it change (none: the frame)
+  MIXMODE mix = MIXMODE_OVER;
+  PictureFit fit = PictureFit::Stretch;
+  double phase = 0;               // of a moving wave, in cycles (WavePhaseAt)
+};
+
+// What one host instance keeps between frames, so that a frame of the same
+// size allocates nothing: the window's rows turned for the module, and a
+// moving wave's buffers.
+struct PaintScratch {
+  PaintScratch();
+  ~PaintScratch();
+  std::vector<tagCOLOR32> rows;
+  std::unique_ptr<CMovingFlagBuffers> moving;
+};
+
+// Paints `flag` as the module's Draw would into the frame turned bottom-up,
+// at the job's phase (DrawFlagAt): with the contain fit the box shrinks to
+// the picture's shape first. Only the window where the box, the frame and
+// the clip meet is read and written; the pixels are Draw's. When nothing of
+// the box is seen the module still says whether the flag can be painted.
+// On failure the frame is untouched and the result says why (DrawFailure);
+// `libraryOpen` tells it whether a library flag could be found at all.
+// Call with the module gate held. Throws only what allocation throws.
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen);
+
+}  // namespace vokhostkit
