@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +175,15 @@ void XScreen::Click(CPoint p) {
   Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
 }
 void XScreen::Move(CPoint p) { Run({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
-void XScreen::Type(const std::string& text) { Run({"type", "--delay", "40", text}); }
+void XScreen::Type(const std::string& text) {
+  // A character that no key of the keyboard makes (Chinese) is typed by
+  // xdotool through a key it maps to it for that one stroke; the program
+  // reads the key's meaning when it gets to the event, so a busy machine
+  // needs the mapping to stay a while longer, or the program reads the next
+  // character's mapping, or none.
+  const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+  Run({"type", "--delay", beyondAscii ? "250" : "40", text});
+}
 void XScreen::Key(const std::string& name) { Run({"key", "--delay", "40", name}); }
 void XScreen::Wheel(CPoint p, bool down, int notches) {
   Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
