@@ -1,5 +1,5 @@
 # The user commands: make (build), make test, make demo, make bench,
-# make install, make deb, make deps, make clean. CMake does the building;
+# make install, make uninstall, make deb, make deps, make clean. CMake does the building;
 # this file only wraps it. Every target that builds first makes sure its
 # build folder is configured (tools/configure), so each works after any
 # failed attempt and in any order.
@@ -14,8 +14,12 @@ CONFIGURE := tools/configure
 # Our builds stop on any warning (VOK_WERROR in CMakeLists.txt).
 WERROR ?= ON
 PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
+# OBS Studio's per-user plug-in folder, and the system's library folder name
+# (libobs searches /usr/lib/MULTIARCH/obs-plugins).
+OBS_USER_PLUGIN := $(HOME)/.config/obs-studio/plugins/vokflag-obs
+MULTIARCH := $(shell gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot bench install deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot bench install uninstall deb clean
 
 all: build
 
@@ -65,38 +69,51 @@ demo: deps
 	cmake --build $(BUILD) -j $(JOBS) --target vokflag sample_library
 	@tools/demo $(BUILD)
 
-# The README's picture of the flags dialog, taken under a private Xvfb.
+# The README's pictures, each taken under a private Xvfb: the flags dialog,
+# and OBS Studio with the flag source and its properties dialog.
 screenshot: build
 	@tools/screenshot $(BUILD)
+	@tools/screenshot-obs $(BUILD)
 
 bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
+	tools/bench-obs $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
-# and pkg-config files, the sample library, the man page and the shell
-# completion under ~/.local for this user, the frei0r plug-ins in
-# ~/.frei0r-1/lib, where ffmpeg and melt look. make install PREFIX=/usr/local:
-# everything under the prefix, the plug-ins in PREFIX/lib/frei0r-1. The build
-# is configured for the prefix first, since the installed plug-ins name the
-# folder of the module's libraries.
+# and pkg-config files, the sample library, the manual pages, the documents
+# and the shell completion under ~/.local for this user, the frei0r plug-ins
+# in ~/.frei0r-1/lib, where ffmpeg and melt look, and the OBS Studio plug-in
+# in ~/.config/obs-studio/plugins/vokflag-obs (bin/64bit and data), where OBS
+# looks. make install PREFIX=/usr/local: everything under the prefix, the
+# plug-ins in PREFIX/lib/frei0r-1, PREFIX/lib/obs-plugins and
+# PREFIX/share/obs/obs-plugins/vokflag-obs. The build is configured for the
+# prefix first, since the installed plug-ins name the folder of the module's
+# libraries. What was installed is recorded in the build folder, a record per
+# prefix, for make uninstall.
+INSTALL_PREFIX = $(if $(PREFIX),$(PREFIX),$(HOME)/.local)
+INSTALL_RECORD = $(BUILD)/install-records/$(subst /,_,$(INSTALL_PREFIX)).txt
 install: deps
 	@if [ -n "$(PREFIX)" ]; then \
-	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1" \
+	    -DVOK_OBS_PLUGIN_DIR="$(PREFIX)/lib/obs-plugins" -DVOK_OBS_DATA_DIR="$(PREFIX)/share/obs/obs-plugins/vokflag-obs"; \
 	else \
-	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib" \
+	    -DVOK_OBS_PLUGIN_DIR="$(OBS_USER_PLUGIN)/bin/64bit" -DVOK_OBS_DATA_DIR="$(OBS_USER_PLUGIN)/data"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
-	cmake --install $(BUILD)
+	tools/install-recorded $(BUILD) "$(INSTALL_RECORD)"
 
-# make deb: the Debian package, built in a folder of its own for the prefix
-# /usr (cmake/VokFlagDeb.cmake); prints the package's path.
+# make uninstall [PREFIX=...]: removes what make install put there (and in
+# the plug-ins' folder) from this build folder, and nothing else
+# (tools/uninstall).
+uninstall:
+	@tools/uninstall "$(INSTALL_PREFIX)" "$(INSTALL_RECORD)" "$(INSTALL_RECORD).dirs"
+
+# make deb: the Debian packages (debian/), built with dpkg-buildpackage in a
+# folder of their own (tools/make-deb); prints the packages' paths.
 deb: deps
-	@$(CONFIGURE) --set $(DEB_BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DVOK_FREI0R_DIR=/usr/lib/frei0r-1 -DVOK_BUILD_TESTS=OFF -DVOK_BUILD_BENCH=OFF >/dev/null
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
-	@ls "$$(cd $(DEB_BUILD) && pwd)"/vokflag_*.deb
+	@tools/make-deb $(DEB_BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -79,7 +79,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
     if (int status = session.Open(o.Get("--library"), "edit")) return status;
     VokShowBareNamesFromLibrary(session.Folder());
   } else {
-    std::fprintf(stderr, "vokflag: doc edit: no flag library is chosen (--library DIR, or VokClient.ini); the list stays empty\n");
+    VokNote("doc edit: no flag library is chosen (--library DIR, or VokClient.ini); the list stays empty");
   }
   int ok = flag->Edit(nullptr);
   int result = kExitOk;

@@ -21,6 +21,13 @@
 #include "hostlibs/VokPicture/PictureFormats.h"
 
 namespace {
+// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
+// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
+// allocation itself would take the machine down. The help says these
+// numbers from here too.
+constexpr long long kMaxFrameSide = 65535;
+constexpr long long kMaxFramePixels = 1LL << 28;
+
 const char* const kUsageText =
     "  vokflag draw (--picture FILE | --flag ID | --none | --document FILE [--index N]) [OPTIONS] -o OUT.png\n"
     "                               paint a flag into a frame and write it as a PNG\n"
@@ -36,7 +43,8 @@ const char* const kUsageText =
     "  --map MODE                   plane, wave, ball, flare1, flare2 or a number; only wave changes\n"
     "                               the painting (default plane, or the document's)\n"
     "  --source-mode N              sets the flag's source mode after the source, to try other values\n"
-    "  --frame WxH                  frame size in pixels, 1 to 1000000 a side (default 1920x1080)\n"
+    "  --frame WxH                  frame size in pixels, 1 to {max-side} a side and at most {max-pixels}\n"
+    "                               pixels (default 1920x1080)\n"
     "  --background AARRGGBB        the frame's fill before painting (default 00000000)\n"
     "  --rect L,T,R,B               target rectangle, x right and y down from the top left; the\n"
     "                               picture is scaled to it (default the whole frame)\n"
@@ -55,19 +63,16 @@ const char* const kUsageText =
     "                               A name ending in anything but .png is refused\n"
     "  -h, --help                   this help";
 
-// A frame is one block of 32-bit pixels in memory: sides up to 65535 and
-// at most 2^28 pixels (1 GiB), beyond which no real frame goes and the
-// allocation itself would take the machine down.
-constexpr long long kMaxFrameSide = 65535;
-constexpr long long kMaxFramePixels = 1LL << 28;
-
 // The usage with the picture formats that the picture service reads, named
-// by its table of decoders.
+// by its table of decoders, and the frame's limits as they are checked.
 const char* DrawUsage() {
   static const std::string usage = [] {
     std::string text = kUsageText;
     const std::string marker = "{formats}";
     text.replace(text.find(marker), marker.size(), vokpic::PictureFormatNames(", ", ", "));
+    for (const auto& [name, value] : {std::pair<std::string, long long>{"{max-side}", kMaxFrameSide},
+                                      {"{max-pixels}", kMaxFramePixels}})
+      text.replace(text.find(name), name.size(), std::to_string(value));
     return text;
   }();
   return usage.c_str();
@@ -158,6 +163,7 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
   const std::optional<std::string> output = opts.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
   if (!VokIsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
+  if (VokRefusesTerminalOutput(*output, "draw")) return kExitFailed;
   r.output = *output;
   const int sources =
       int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
@@ -178,9 +184,10 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
   if (auto f = opts.Get("--frame")) {
     auto v = ParseList(*f, 'x', 2);
     if (!v || (*v)[0] <= 0 || (*v)[1] <= 0 || (*v)[0] > kMaxFrameSide || (*v)[1] > kMaxFrameSide)
-      return Usage("--frame needs WxH, each from 1 to 65535");
+      return Usage("--frame needs WxH, each from 1 to " + std::to_string(kMaxFrameSide));
     if ((*v)[0] * (*v)[1] > kMaxFramePixels)
-      return Usage("--frame " + *f + " is too large: a frame has at most 268435456 (2^28) pixels");
+      return Usage("--frame " + *f + " is too large: a frame has at most " + std::to_string(kMaxFramePixels) +
+                   " pixels");
     r.frame = CSize(LONG((*v)[0]), LONG((*v)[1]));
   }
   if (auto b = opts.Get("--background")) {

@@ -24,7 +24,9 @@ int RunEdit(const std::vector<std::string>& args) {
   o.Value("--library");
   if (!o.Parse(args)) return VokUsageError(kUsage, "library edit: " + o.Error());
   if (!o.Positionals().empty()) return VokUsageError(kUsage, "library edit: unexpected argument " + o.Positionals()[0]);
-  // The screen first: without one nothing is opened or changed.
+  // A library that may not be edited is refused before anything else, then
+  // the screen: without one nothing is opened or changed.
+  if (int status = VokEditSession::Check(o.Get("--library"), "edit")) return status;
   std::string why;
   if (!VokOpenScreen(why)) {
     std::fprintf(stderr,

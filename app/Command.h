@@ -40,9 +40,12 @@ std::vector<VokCommand> VokLibraryActions();
 
 // The summary of a usage text: everything before its first blank line.
 std::string VokUsageSummary(const char* usage);
-// Prints the whole usage text on stdout; gives kExitOk (for --help).
+// Prints the whole usage text on stdout, with the options every command
+// takes, each line wrapped to fit an 80-column terminal; gives kExitOk (for --help).
 int VokPrintHelp(const char* usage);
-// Prints "vokflag: WHY" and then the usage on stderr; gives kExitUsage.
+// Prints "vokflag: WHY" and the line naming the help of the command whose
+// usage it is ("Try 'vokflag draw --help' for more information.") on
+// stderr; gives kExitUsage.
 int VokUsageError(const char* usage, const std::string& why);
 // Prints "vokflag: WHY" on stderr; gives kExitFailed.
 int VokFailure(const std::string& why);
@@ -50,5 +53,15 @@ int VokFailure(const std::string& why);
 // name ending in .png in any letter case. Other names are refused rather
 // than filled with PNG bytes under a misleading extension.
 bool VokIsPngOutput(const std::string& path);
-// Prints "vokflag: warning: WHY" on stderr.
+// Prints "vokflag: warning: WHY" on stderr, unless the run is quiet.
 void VokWarning(const std::string& why);
+// Prints "vokflag: WHAT" on stderr, unless the run is quiet: a note on what
+// the program chose by itself (the sample library, say), never an error.
+void VokNote(const std::string& what);
+// Makes the run quiet (-q, --quiet): notes and warnings are not printed.
+void VokSetQuiet(bool quiet);
+bool VokQuiet();
+// True, after printing the one line that says so, when `path` is "-" and
+// standard output is a terminal: binary output is not written onto one.
+// `command` prefixes the line ("draw").
+bool VokRefusesTerminalOutput(const std::string& path, const std::string& command);

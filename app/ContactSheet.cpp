@@ -129,7 +129,7 @@ bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& ce
   int width = 0, height = 0;
   if (!SheetSize(cells.size(), columns, width, height)) {
     error = "a sheet of " + std::to_string(cells.size()) + " flags in " + std::to_string(columns) +
-            " columns is larger than " + std::to_string(kMaxSide) + " pixels; choose other --columns or --category";
+            " columns is larger than " + std::to_string(kMaxSide) + " pixels a side";
     return false;
   }
   Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

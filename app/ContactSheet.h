@@ -17,8 +17,14 @@ namespace voksheet {
 constexpr int kMargin = 10, kTitleHeight = 50;
 constexpr int kCellWidth = 200, kCellHeight = 200;
 constexpr int kInset = 10, kPictureWidth = 180, kPictureHeight = 120;
-// cairo's largest picture side.
-constexpr int kMaxSide = 32767;
+// The largest sheet side: far below cairo's limit, and what picture viewers
+// and converters still open. Debian's ImageMagick refuses pictures wider or
+// taller than 16000 pixels (its policy's "16KP"), so that is the side. A
+// larger library goes on several sheets.
+constexpr int kMaxSide = 16000;
+// How many cells fit across and down a sheet of at most kMaxSide.
+constexpr int kMaxColumns = (kMaxSide - 2 * kMargin) / kCellWidth;
+constexpr int kMaxRows = (kMaxSide - kTitleHeight - kMargin) / kCellHeight;
 }  // namespace voksheet
 
 struct VokSheetCell {

@@ -24,6 +24,27 @@ VokEditSession::~VokEditSession() {
   if (!m_lock.empty()) AfxUnlockFile(W(m_lock));
 }
 
+int VokEditSession::Check(const std::optional<std::string>& folder, const char* action) {
+  if (!VokLibraryChosenForRun(folder)) return kExitOk;  // Open says so
+  std::string error;
+  const std::string chosen = VokLibraryFolderForRun(folder, error);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "vokflag: library %s: %s\n", action,
+                 error.empty() ? "the library folder name is empty" : AfxPrintable(error).c_str());
+    return kExitFailed;
+  }
+  // The sample library belongs to the installation (a package's files when
+  // installed system-wide): nothing is written there, not even the lock.
+  if (VokIsSampleLibrary(chosen)) {
+    std::fprintf(stderr,
+                 "vokflag: library %s: %s is the sample library installed with vokflag and is not changed; copy it "
+                 "(cp -r %s DIR) or make one with \"vokflag library init DIR\", and give --library DIR\n",
+                 action, AfxPrintable(chosen).c_str(), AfxPrintable(VokSampleLibraryFolder()).c_str());
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
 int VokEditSession::Open(const std::optional<std::string>& folder, const char* action) {
   if (!VokLibraryChosenForRun(folder)) {
     std::fprintf(stderr,
@@ -33,15 +54,11 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
                  action);
     return kExitUsage;
   }
+  if (int status = Check(folder, action)) return status;
   std::string error;
   m_folder = VokLibraryFolderForRun(folder, error);
-  if (m_folder.empty()) {
-    std::fprintf(stderr, "vokflag: library %s: %s\n", action,
-                 error.empty() ? "the library folder name is empty" : AfxPrintable(error).c_str());
-    return kExitFailed;
-  }
   const std::string lock = m_folder + "/" + kLockFileName;
-  if (!AfxLockFile(W(lock), kLockWaitMs)) {
+  if (!AfxLockFile(W(lock), kLockWaitMs, W(m_folder + "/INDEX.FLG"))) {
     if (GetLastError() == ERROR_LOCK_VIOLATION)
       std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
                    action, AfxPrintable(m_folder).c_str());
@@ -76,6 +93,12 @@ bool VokEditSession::Close(const char* action) {
       case ERROR_WRITE_PROTECT:
         std::fprintf(stderr, "vokflag: library %s: %s in %s is read-only; nothing was changed\n", action, index,
                      AfxPrintable(m_folder).c_str());
+        break;
+      case ERROR_TOO_MANY_LINKS:
+        std::fprintf(stderr,
+                     "vokflag: library %s: %s in %s has other hard links, which replacing it would cut (they would keep "
+                     "the old index); nothing was changed\n",
+                     action, index, m_folder.c_str());
         break;
       case ERROR_NO_UNICODE_TRANSLATION:
         std::fprintf(stderr,

@@ -13,10 +13,16 @@ public:
   // Releases the lock if Close was not reached.
   ~VokEditSession();
 
+  // Whether the library of `folder` (--library) or the configured one, when
+  // one is chosen, may be edited: kExitOk, or kExitUsage (the installed
+  // sample library) or kExitFailed after one line on stderr. Nothing is
+  // opened or written.
+  static int Check(const std::optional<std::string>& folder, const char* action);
   // Locks and opens the library of `folder` (--library) or the configured
   // one. Returns kExitOk, or the exit status after one line on stderr:
-  // kExitUsage when no library is chosen (the sample library is not for
-  // editing), kExitFailed when it is locked or cannot be opened.
+  // kExitUsage when no library is chosen or the one chosen is the installed
+  // sample library (under any spelling: it is not for editing, and nothing
+  // is written there), kExitFailed when it is locked or cannot be opened.
   int Open(const std::optional<std::string>& folder, const char* action);
   // Closes the library (writing the index when it changed) and releases
   // the lock; false after one line saying why the index was not written.

@@ -3,9 +3,13 @@
 // recorded with the module gate so that the host kit's reasons agree.
 #include "app/LibrarySession.h"
 
+#include <filesystem>
+
 #include "hostkit/LibraryChoice.h"
 #include "hostkit/ModuleGate.h"
 #include "module/VokFlagExports.h"
+#include "platform/CString.h"
+#include "platform/FileSystem.h"
 
 bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string& error) {
   auto held = vokhostkit::ModuleGate::Enter();
@@ -26,4 +30,13 @@ bool VokCloseLibraryForRun() {
   auto held = vokhostkit::ModuleGate::Enter();
   vokhostkit::ModuleGate::LibraryOpened(held, false);
   return VokFlagClose() == 1;
+}
+
+std::string VokSampleLibraryFolder() { return vokhostkit::SampleLibraryFolder(); }
+
+bool VokIsSampleLibrary(const std::string& folder) {
+  const std::string sample = vokhostkit::SampleLibraryFolder();
+  if (sample.empty() || folder.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(AfxOsPath(CString::FromOsBytes(folder)), sample, ec) && !ec;
 }

@@ -18,6 +18,12 @@ std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std
 // True when this run names a library: `folder` is given or the
 // configuration names one (the built-in sample library is not chosen).
 bool VokLibraryChosenForRun(const std::optional<std::string>& folder);
+// True when `folder` is the sample library installed with the program,
+// however it is spelled: through a symlink, with "..", in another letter
+// case. It is compared as the OS sees it (the same folder on disk).
+bool VokIsSampleLibrary(const std::string& folder);
+// The installed sample library's folder; empty when it is missing.
+std::string VokSampleLibraryFolder();
 // Closes it again (writing the index when it changed); false when the index
 // could not be written.
 bool VokCloseLibraryForRun();

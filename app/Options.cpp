@@ -1,5 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
+
+#include "app/Command.h"
+
+VokOptions::VokOptions() { Switch("--quiet").Short("-q", "--quiet"); }
+
 VokOptions& VokOptions::Value(const std::string& name) { m_values.insert(name); return *this; }
 VokOptions& VokOptions::Switch(const std::string& name) { m_switches.insert(name); return *this; }
 VokOptions& VokOptions::Short(const std::string& shortName, const std::string& longName) {
@@ -31,6 +37,9 @@ bool VokOptions::Parse(const std::vector<std::string>& args) {
       auto s = m_shorts.find(name);
       if (s == m_shorts.end()) { m_error = "unknown option " + spelled; return false; }
       name = s->second;
+    } else {
+      name = Resolve(spelled);
+      if (name.empty()) return false;
     }
     if (m_given.count(name)) { m_error = name + " is given twice"; return false; }
     if (m_switches.count(name)) {
@@ -47,7 +56,25 @@ bool VokOptions::Parse(const std::vector<std::string>& args) {
       return false;
     }
   }
+  if (Has("--quiet")) VokSetQuiet(true);
   return true;
+}
+
+std::string VokOptions::Resolve(const std::string& spelled) {
+  if (m_values.count(spelled) || m_switches.count(spelled)) return spelled;
+  std::vector<std::string> candidates;
+  for (const auto* names : {&m_values, &m_switches})
+    for (const std::string& n : *names)
+      if (n.compare(0, spelled.size(), spelled) == 0) candidates.push_back(n);
+  std::sort(candidates.begin(), candidates.end());
+  if (candidates.size() == 1) return candidates[0];
+  if (candidates.empty()) {
+    m_error = "unknown option " + spelled;
+  } else {
+    m_error = "option " + spelled + " is ambiguous; possibilities:";
+    for (const std::string& n : candidates) m_error += " " + n;
+  }
+  return std::string();
 }
 
 std::optional<std::string> VokOptions::Get(const std::string& name) const {

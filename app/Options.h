@@ -5,7 +5,10 @@
 // takes its value the same two ways ("-o FILE", "-o=FILE"). "--" ends the
 // options; "-" alone is a positional argument (standard input or output).
 // Everything else that starts with '-' is an option, so a mistyped one is
-// reported instead of being taken for a file name.
+// reported instead of being taken for a file name. A long option may be
+// shortened to any prefix that names only it ("--out" for "--output").
+// Every command takes "-q" / "--quiet", which silences notes and warnings
+// on standard error (VokNote, VokWarning), never errors.
 #pragma once
 
 #include <map>
@@ -16,6 +19,7 @@
 
 class VokOptions {
 public:
+  VokOptions();
   // Declares an option that takes a value ("--frame") or a switch ("--json").
   VokOptions& Value(const std::string& name);
   VokOptions& Switch(const std::string& name);
@@ -23,8 +27,9 @@ public:
   // ("--output"); Has() and Get() answer to the long name.
   VokOptions& Short(const std::string& shortName, const std::string& longName);
 
-  // Reads the arguments; false with Error() set for an unknown option, a
-  // missing value, a value given to a switch, or an option given twice.
+  // Reads the arguments; false with Error() set for an unknown or ambiguous
+  // option, a missing value, a value given to a switch, or an option given
+  // twice. "--quiet" among them makes the run quiet (VokSetQuiet).
   bool Parse(const std::vector<std::string>& args);
   const std::string& Error() const { return m_error; }
 
@@ -33,6 +38,10 @@ public:
   const std::vector<std::string>& Positionals() const { return m_positionals; }
 
 private:
+  // The declared long option that `spelled` names, whole or as a unique
+  // prefix; empty with m_error set when there is none or several.
+  std::string Resolve(const std::string& spelled);
+
   std::set<std::string> m_values, m_switches;
   std::map<std::string, std::string> m_shorts;  // "-o" -> "--output"
   std::map<std::string, std::string> m_given;

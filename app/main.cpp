@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Command.h"
+#include "app/HelpText.h"
 #include "hostkit/LentThreads.h"
 #include "platform/Person.h"
 #include "platform/PrintableText.h"
@@ -16,29 +17,37 @@
 static void PrintUsage(FILE* out) {
   // "Usage:" and "or:" are the lines help2man takes for the manual's
   // synopsis (tools/make-manpage).
-  std::fprintf(out,
-               "Usage: vokflag COMMAND [OPTIONS]\n"
-               "  or:  vokflag COMMAND [ACTION] --help\n"
-               "  or:  vokflag --version\n"
-               "Paints flag captions into video frames and keeps a flag library.\n"
-               "A command's or action's --help (or -h) lists its options, their meanings and defaults.\n"
-               "\nCommands:\n");
+  std::string text =
+      "Usage: vokflag [-q] COMMAND [OPTIONS]\n"
+      "  or:  vokflag COMMAND [ACTION] --help\n"
+      "  or:  vokflag --version\n"
+      "Paints flag captions into video frames and keeps a flag library.\n"
+      "A command's or action's --help (or -h) lists its options, their meanings\n"
+      "and defaults. -q (--quiet), before the command or among its options,\n"
+      "silences notes and warnings; errors are always printed.\n"
+      "\nCommands:\n";
   for (const VokCommand& c : VokCommands()) {
-    std::fprintf(out, "%s\n", VokUsageSummary(c.usage).c_str());
+    text += VokUsageSummary(c.usage) + "\n";
     if (std::strcmp(c.name, "library") == 0)
-      for (const VokCommand& a : VokLibraryActions()) std::fprintf(out, "%s\n", VokUsageSummary(a.usage).c_str());
+      for (const VokCommand& a : VokLibraryActions()) text += VokUsageSummary(a.usage) + "\n";
   }
+  std::fputs(VokWrapHelp(text).c_str(), out);
+}
+
+// A usage error of the command line as a whole: its line, and where help is.
+static int UsageError(const std::string& why) {
+  std::fprintf(stderr, "vokflag: %s\nTry 'vokflag --help' for more information.\n", why.c_str());
+  return kExitUsage;
 }
 
 int main(int argc, char** argv) {
   // The module's own messages reach the terminal as this program's.
   AfxSetMessagePrefix(u"vokflag: ");
-  if (argc < 2) {
-    std::fprintf(stderr, "vokflag: a command is needed\n");
-    PrintUsage(stderr);
-    return kExitUsage;
-  }
-  std::string name = argv[1];
+  int first = 1;
+  for (; first < argc && (std::strcmp(argv[first], "-q") == 0 || std::strcmp(argv[first], "--quiet") == 0); ++first)
+    VokSetQuiet(true);
+  if (first >= argc) return UsageError("a command is needed");
+  std::string name = argv[first];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
     return kExitOk;
@@ -47,13 +56,11 @@ int main(int argc, char** argv) {
     std::printf("vokflag %s\n", VOK_VERSION);
     return kExitOk;
   }
-  std::vector<std::string> args(argv + 2, argv + argc);
+  std::vector<std::string> args(argv + first + 1, argv + argc);
   // The threads this host lends the module's wave map, taken back before
   // the module is unloaded at exit.
   vokhostkit::LentThreads lent;
   for (const VokCommand& c : VokCommands())
     if (name == c.name) return c.run(args);
-  std::fprintf(stderr, "vokflag: unknown %s '%s'\n", name[0] == '-' ? "option" : "command", AfxPrintable(name).c_str());
-  PrintUsage(stderr);
-  return kExitUsage;
+  return UsageError(std::string("unknown ") + (name[0] == '-' ? "option" : "command") + " '" + AfxPrintable(name) + "'");
 }

@@ -39,10 +39,13 @@ bool OpenThroughOwnConfiguration(const std::string& folder, std::string& error) 
   return opened == 1;
 }
 
-// Said once per process, whichever host opens or reads the sample library.
+std::atomic<bool> g_quiet{false};
+
+// Said once per process, whichever host opens or reads the sample library,
+// unless the host was asked to be quiet.
 void NoteSampleLibrary(const std::string& folder) {
   static std::atomic<bool> told{false};
-  if (!told.exchange(true))
+  if (!told.exchange(true) && !g_quiet.load())
     std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
                  AfxPrintable(folder).c_str());
 }
@@ -55,17 +58,24 @@ std::string ConfiguredLibraryFolder() {
   return folder == u"ERROR" ? std::string() : folder.ToOsBytes();
 }
 
+void QuietNotes(bool quiet) { g_quiet = quiet; }
+
 std::string SampleLibraryFolder() {
-  // Every host links the host kit's library, which lies in lib/ of the
-  // build tree and of an installation alike; the plug-ins' own files may
-  // lie elsewhere (the frei0r plug-ins in ~/.frei0r-1/lib).
+  // Every host links the host kit's library, found relative to it: from the
+  // private library folder of an installation (VOK_LIBDIR_TO_SAMPLE, which
+  // the build computes from the install folders), or from lib/ of the build
+  // tree. The plug-ins' own files may lie elsewhere (the frei0r plug-ins in
+  // ~/.frei0r-1/lib).
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&SampleLibraryFolder), &info) || !info.dli_fname) return std::string();
   std::error_code ec;
   const fs::path lib = fs::canonical(info.dli_fname, ec);
   if (ec) return std::string();
-  const fs::path folder = lib.parent_path().parent_path() / "share" / "vokflag" / "flags";
-  return fs::exists(folder / "INDEX.FLG", ec) ? folder.string() : std::string();
+  for (const char* relative : {VOK_LIBDIR_TO_SAMPLE, "../share/vokflag/flags"}) {
+    const fs::path folder = (lib.parent_path() / relative).lexically_normal();
+    if (fs::exists(folder / "INDEX.FLG", ec)) return folder.string();
+  }
+  return std::string();
 }
 
 std::string LibraryFolderFor(const std::string& folder, std::string& error) {

@@ -11,10 +11,14 @@ namespace vokhostkit {
 // The configured library folder; empty when the configuration names none.
 std::string ConfiguredLibraryFolder();
 
-// The built-in sample library: share/vokflag/flags beside the lib folder
-// that holds the host kit's shared library, in the build tree as when
-// installed. Empty when it is not there (no INDEX.FLG).
+// The built-in sample library: share/vokflag/flags of the installation
+// that holds the host kit's shared library (or of the build tree). Empty
+// when it is not there (no INDEX.FLG).
 std::string SampleLibraryFolder();
+
+// Whether the note that the sample library is used is left out (a host's
+// -q or --quiet); it is said by default.
+void QuietNotes(bool quiet);
 
 // The folder a host reads for `folder`: itself when given, else the
 // configured one, else the sample library. Empty, with `error` set, when

@@ -34,32 +34,8 @@ BOOL CVokFlagLibrary::Open(const CString& root) {
   m_bOpen = TRUE;
   m_strRootPath = root;
   m_bModified = FALSE;
-  RecoverSetAside();
-  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
-    CVokObList& list = m_FlagList[c];
-    for (POSITION pos = list.GetHeadPosition(); pos;) {
-      POSITION here = pos;
-      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
-      entry->Category = c;
-      if (IsPictureGone(*entry)) {
-        m_bModified = TRUE;
-        list.DeleteAt(here);
-      }
-    }
-  }
+  SettleOnOpen();
   return TRUE;
-}
-
-bool CVokFlagLibrary::IsPictureGone(CVokFlagIndexObj& entry) {
-  // An empty name names no picture at all.
-  if (entry.PicFile.IsEmpty()) return true;
-  // A name that leads outside the library is not looked at: the entry is
-  // kept as the index has it, so an open that only reads changes nothing.
-  const CString picture = entry.GetPicPath();
-  if (picture.IsEmpty()) return false;
-  // Only a picture proven absent goes: a folder that is briefly unreadable,
-  // moved away or not mounted must not empty the library at the next save.
-  return !VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture);
 }
 
 BOOL CVokFlagLibrary::Close() {
@@ -75,6 +51,8 @@ BOOL CVokFlagLibrary::Close() {
   m_bOpen = FALSE;
   return !hadChanges || saved;
 }
+
+void CVokFlagLibrary::RemoveSaveLeftovers() { CFileSave::RemoveLeftovers(m_strRootPath, kTempPrefix); }
 
 BOOL CVokFlagLibrary::LoadIndex(const CString& root) {
   for (CVokObList& list : m_FlagList) list.DeleteAll();
@@ -117,7 +95,7 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   if (!LockForWriting()) return FALSE;
   // Under the lock no other save runs here: temporary files are leftovers
   // of saves that were interrupted.
-  CFileSave::RemoveLeftovers(root, kTempPrefix);
+  RemoveSaveLeftovers();
   // The new index is written beside the old one (beside a link's target)
   // and takes its place only when it is complete on disk, so a failure at
   // any point leaves the previous index as it was; a read-only index, or
@@ -126,7 +104,9 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   CFileSave save;
   CFileException error;
   if (!save.Begin(path, kTempPrefix, &error)) {
-    SetLastError(error.m_lOsError == EROFS ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED);
+    SetLastError(error.m_lOsError == EROFS    ? ERROR_WRITE_PROTECT
+                 : error.m_lOsError == EMLINK ? ERROR_TOO_MANY_LINKS
+                                              : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   try {
@@ -146,6 +126,12 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   AFX_FILE_STAMP now;
   if (!AfxGetFileStamp(path, now) || !(now == m_IndexStamp)) {
     SetLastError(ERROR_FILE_CHANGED);
+    return FALSE;
+  }
+  // The folders first: an index on the disk must never name a picture
+  // whose folder entry is not.
+  if (!SyncChangedFolders()) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (!save.Commit()) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "library/FlagCategory.h"
+#include "library/FlagJournal.h"
 #include "library/VokFlagIndexObj.h"
 #include "hostapi/VokObList.h"
 #include "hostapi/VokObject.h"
 #include "platform/CString.h"
 #include "platform/FileSave.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,13 @@ public:
   CVokFlagLibrary();
   ~CVokFlagLibrary() override;
 
-  // Reads root\INDEX.FLG and prunes the entries whose picture is gone
-  // (which marks the library modified): only those whose category folder
-  // was read and holds no such picture; a folder that is missing or cannot
-  // be read prunes nothing. 1 when the library is open
+  // Reads root\INDEX.FLG and, when the library's lock can be had at once,
+  // settles what a session that never closed left (its journal) and prunes
+  // the entries whose picture is gone (which marks the library modified and
+  // keeps the lock until Close): only those whose category folder was read
+  // and holds no spelling of the picture, set aside or not; a folder that is
+  // missing or cannot be read prunes nothing. Without the lock nothing is
+  // pruned, settled or saved, and nobody is waited for. 1 when the library is open
   // afterwards: at once when it was open already, and with no entries when
   // there is no index file; 0 when the index file cannot be read as one, the
   // library then staying closed.
@@ -88,16 +93,19 @@ public:
   // session, waiting a few seconds for another holder; FALSE when it cannot
   // be had (GetLastError: ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
   BOOL LockForWriting();
-  // Moves the picture out of the way under a temporary name in its folder;
-  // FALSE when it could not be moved (it is then where it was).
+  // Moves the picture out of the way under a temporary name in its folder,
+  // recorded in the journal first; FALSE when it could not be moved (it is
+  // then where it was).
   BOOL SetPictureAside(const CString& path);
   // A deleted entry's picture: set aside, or when it cannot be moved, left
-  // in place to be removed once the index is written; FALSE when neither
-  // (no lock, or nothing there).
+  // in place (recorded in the journal where it can be) to be removed once
+  // the index is written; FALSE when neither (no lock, or nothing there).
   BOOL RemovePictureWithIndex(const CString& path);
-  // Copies source to destination, setting aside a file already there, and
-  // remembers the new picture; FALSE when the copy failed, the folder then
-  // as it was. A source that is the destination itself is left alone.
+  // Copies source to destination, setting aside every file already there
+  // under that name in any spelling, and remembers the new picture (and the
+  // copy's temporary file, in the journal); FALSE when the copy failed, the
+  // folder then as it was. A source that is the destination itself is left
+  // alone.
   BOOL PlacePicture(const CString& source, const CString& destination);
   // The file name and extension of a picture's path, as an import names
   // the copy; empty when the path cannot be split.
@@ -122,17 +130,35 @@ private:
   // temporary file in the same folder that replaces the index only once it
   // is complete on disk; 1 when nothing had to be written or it was.
   BOOL SaveIndex(const CString& root);
+  // Removes the temporary files of saves that were interrupted; only under
+  // the lock.
+  void RemoveSaveLeftovers();
   // After the index was written: what was set aside goes for good.
   void CommitFolderChanges();
   // After a save that failed: added pictures go, set-aside ones come back.
   void RollBackFolderChanges();
   void Unlock();
+  // Records a change in the session's journal, starting it at the first;
+  // FALSE when it could not be (the change is then not made).
+  BOOL JournalNote(char kind, const std::string& pathOs, const std::string& originalOs = std::string());
+  // Puts the folders changed since the last save on the disk, before the
+  // index that names their pictures is; FALSE when one could not be.
+  BOOL SyncChangedFolders();
+  // Open's work under the lock (FlagOpenSettle.cpp): when anything needs
+  // it and the lock is free at once, settles a journal left behind and
+  // prunes; otherwise changes nothing.
+  void SettleOnOpen();
+  // Removes the entries whose pictures the listings prove absent; TRUE
+  // when one was.
+  // (listings: the category folders as read by SettleOnOpen); apply
+  // FALSE only tells whether one would be.
+  BOOL PruneAbsentPictures(const struct FlagFolderListings& listings, BOOL apply);
   // Whether Open prunes the entry: its name is empty, or its picture is
-  // proven absent. A name that leads outside the library keeps its entry.
-  bool IsPictureGone(CVokFlagIndexObj& entry);
-  // Puts back the pictures that a session which never closed kept aside,
-  // when their names are free and no other session holds the lock.
-  void RecoverSetAside();
+  // proven absent (by the listings for a bare name). A name that leads
+  // outside the library keeps its entry.
+  bool IsPictureGone(CVokFlagIndexObj& entry, const struct FlagFolderListings& listings);
+  // Whether the index read names the picture of a journal's relative path.
+  bool NamesPicture(const std::string& relOs);
 
   BOOL m_bOpen;
   CString m_strRootPath;
@@ -144,7 +170,9 @@ private:
   // The index held one-byte strings that are not valid in the code page.
   BOOL m_bUndecodedText = FALSE;
   CString m_strLockPath;  // the lock this session holds, empty when none
-  std::vector<std::pair<CString, CString>> m_SetAside;  // (temporary name, picture)
-  std::vector<CString> m_Added;
-  std::vector<CString> m_RemoveAtCommit;  // pictures of deleted entries left in place
+  // This session's changes of the folders since the last save, as OS paths.
+  std::vector<std::pair<std::string, std::string>> m_SetAside;  // (aside, picture)
+  std::vector<std::string> m_Added;
+  std::vector<std::string> m_RemoveAtCommit;  // pictures of deleted entries left in place
+  CFlagJournal m_Journal;
 };

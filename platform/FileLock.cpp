@@ -39,10 +39,54 @@ bool KeyOf(const std::string& path, Key& key) {
 }
 }  // namespace
 
-BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs) {
+namespace {
+// The permission bits a new lock file gets: the read and write bits of the
+// file it guards, or of its folder when that file is not there yet, so that
+// everyone who may write the guarded file may take the lock, whatever the
+// umask of the first one who made it.
+bool ModelOf(LPCWSTR modelPath, const std::string& lockOs, mode_t& mode, gid_t& gid) {
+  struct stat st;
+  if (modelPath && *modelPath && ::stat(AfxOsPath(modelPath).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 0666;
+  } else {
+    const size_t cut = lockOs.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : lockOs.substr(0, cut);
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    mode = st.st_mode & 0666;
+  }
+  gid = st.st_gid;
+  return true;
+}
+
+// The lock file opened for locking: for writing where the process may,
+// else for reading (a shared lock file that only its owner may write still
+// takes an flock); made when missing. -1 when it can be neither.
+int OpenLockFile(const std::string& os, LPCWSTR modelPath) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int fd = ::open(os.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) return fd;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (errno != ENOENT) return -1;
+    mode_t mode = 0644;
+    gid_t gid = static_cast<gid_t>(-1);
+    if (!ModelOf(modelPath, os, mode, gid)) return -1;
+    fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      // The group of what it guards first (where the process belongs to
+      // it), then the mode, which a change of group may have cut.
+      (void)::fchown(fd, static_cast<uid_t>(-1), gid);
+      (void)::fchmod(fd, mode | S_IRUSR | S_IWUSR);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;  // made by another meanwhile: open that one
+  }
+  return -1;
+}
+}  // namespace
+
+BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs, LPCWSTR modelPath) {
   const std::string os = AfxOsPath(lockFilePath);
-  int fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = OpenLockFile(os, modelPath);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);

@@ -9,10 +9,14 @@
 #include "platform/WinTypes.h"
 
 // Takes the exclusive lock of the lock file, waiting up to waitMs
-// milliseconds for another holder. FALSE when it could not be had in that
-// time or the lock file cannot be opened or created (GetLastError:
+// milliseconds for another holder (0: only when it is free at once). A lock
+// file made here gets the read and write bits and the group of modelPath,
+// the file it guards (of its folder while that is missing), never the
+// umask's; one that this process may not write is opened for reading,
+// which locks all the same. FALSE when it could not be had in that time or
+// the lock file cannot be opened or created (GetLastError:
 // ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
-BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs);
+BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs, LPCWSTR modelPath = nullptr);
 // Gives one nesting of the lock back; the last one releases it (also when
 // the lock file was removed or replaced while it was held).
 void AfxUnlockFile(LPCWSTR lockFilePath);

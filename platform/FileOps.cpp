@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <atomic>
+#include <ctime>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -25,29 +27,24 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
+const char kCopyTempPrefix[] = ".vokcopy-";
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 }  // namespace
 
-BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists) {
-  if (!source || !*source || !destination || !*destination) return FALSE;
-  std::string src = AfxOsPath(source), dst = AfxOsPath(destination);
-  struct stat ss, ds;
-  if (::stat(src.c_str(), &ss) != 0 || S_ISDIR(ss.st_mode)) return FALSE;
-  bool dstExists = ::stat(dst.c_str(), &ds) == 0;
-  if (dstExists && bFailIfExists) return FALSE;
-  if (dstExists && S_ISDIR(ds.st_mode)) return FALSE;
-  // Opening the destination for writing would empty the source itself.
-  if (dstExists && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return TRUE;
-
+namespace {
+// The copy itself, into the open temporary file `out` named tmpl, renamed
+// over dst once it is complete on disk.
+BOOL CopyThrough(const std::string& src, const std::string& dst, const std::string& tmpl, int out) {
   int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FALSE;
-  std::string tmpl = FolderOf(dst) + "/.vokcopy-XXXXXX";
-  int out = ::mkstemp(tmpl.data());
-  if (out < 0) {
-    ::close(in);
+  struct stat ss;
+  if (in < 0 || ::fstat(in, &ss) != 0) {
+    if (in >= 0) ::close(in);
+    ::close(out);
+    ::unlink(tmpl.c_str());
     return FALSE;
   }
   bool ok = true;
@@ -66,6 +63,53 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists) {
   if (ok) ok = ::rename(tmpl.c_str(), dst.c_str()) == 0;
   if (!ok) ::unlink(tmpl.c_str());
   return ok ? TRUE : FALSE;
+}
+
+// What every copy checks first; 1 go on, 0 fail, 2 nothing to do.
+int CheckCopy(const std::string& src, const std::string& dst, BOOL bFailIfExists) {
+  struct stat ss, ds;
+  if (::stat(src.c_str(), &ss) != 0 || S_ISDIR(ss.st_mode)) return 0;
+  bool dstExists = ::stat(dst.c_str(), &ds) == 0;
+  if (dstExists && bFailIfExists) return 0;
+  if (dstExists && S_ISDIR(ds.st_mode)) return 0;
+  // Opening the destination for writing would empty the source itself.
+  if (dstExists && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return 2;
+  return 1;
+}
+}  // namespace
+
+BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists) {
+  if (!source || !*source || !destination || !*destination) return FALSE;
+  std::string src = AfxOsPath(source), dst = AfxOsPath(destination);
+  const int check = CheckCopy(src, dst, bFailIfExists);
+  if (check != 1) return check == 2 ? TRUE : FALSE;
+  std::string tmpl = FolderOf(dst) + "/" + kCopyTempPrefix + "XXXXXX";
+  int out = ::mkstemp(tmpl.data());
+  if (out < 0) return FALSE;
+  return CopyThrough(src, dst, tmpl, out);
+}
+
+std::string AfxCopyTempName(const std::string& destinationOs) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<unsigned> counter{0};
+  unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 6364136223846793005ULL +
+                            static_cast<unsigned long long>(counter.fetch_add(1) + 1) * 1442695040888963407ULL +
+                            static_cast<unsigned long long>(::time(nullptr));
+  std::string name = FolderOf(destinationOs) + "/" + kCopyTempPrefix;
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    name += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+  }
+  return name;
+}
+
+BOOL AfxCopyFileVia(LPCWSTR source, const std::string& destinationOs, const std::string& tempOs) {
+  if (!source || !*source || destinationOs.empty() || tempOs.empty()) return FALSE;
+  const std::string src = AfxOsPath(source);
+  if (CheckCopy(src, destinationOs, TRUE) != 1) return FALSE;
+  int out = ::open(tempOs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) return FALSE;
+  return CopyThrough(src, destinationOs, tempOs, out);
 }
 
 BOOL AfxGetFileStatus(LPCWSTR path, AFX_FILE_STATUS& status) {

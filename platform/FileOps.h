@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "platform/CString.h"
 #include "platform/FileReplace.h"
@@ -17,6 +18,17 @@
 // and succeeds. FALSE when the source cannot be read or the destination
 // cannot be written.
 BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists);
+// A fresh name for the temporary file of a copy to destinationOs (an OS
+// path): ".vokcopy-" and six letters or digits, in the destination's folder.
+// Nothing is made; a caller records the name before AfxCopyFileVia, so that
+// what a killed copy leaves can be removed later by that name alone.
+std::string AfxCopyTempName(const std::string& destinationOs);
+// Copies source to the new file destinationOs (an OS path, taken exactly as
+// spelled) as CopyFileW does, through the temporary file tempOs, which is
+// made only if nothing is there. FALSE when the destination is there
+// already, the temporary name is taken, or the copy failed (nothing then
+// remains of it).
+BOOL AfxCopyFileVia(LPCWSTR source, const std::string& destinationOs, const std::string& tempOs);
 
 struct AFX_FILE_STATUS {
   LONGLONG m_size = 0;

@@ -63,6 +63,9 @@ BOOL CFileSave::Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError) 
       if (::stat(os.c_str(), &st) != 0) return Fail(pError, CFileException::badPath, errno, path);
     }
     if (!S_ISREG(st.st_mode)) return Fail(pError, CFileException::accessDenied, S_ISDIR(st.st_mode) ? EISDIR : ENXIO, path);
+    // A new file renamed over one of several names of the file would leave
+    // the other names with the old content: such a file is not replaced.
+    if (st.st_nlink > 1) return Fail(pError, CFileException::accessDenied, EMLINK, path);
     // Read-only as its owner set it, whoever runs this.
     if ((st.st_mode & 0222) == 0 || ::access(os.c_str(), W_OK) != 0)
       return Fail(pError, CFileException::accessDenied, EROFS, path);

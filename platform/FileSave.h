@@ -37,7 +37,9 @@ public:
   // Readies a new version of path: follows links to the file they name and
   // makes the temporary file (prefix, hex digits, ".TMP") in its folder.
   // FALSE when that is not a regular file or a new name (accessDenied), is
-  // read-only (accessDenied with EROFS), or no temporary file can be made;
+  // read-only (accessDenied with EROFS), has other hard links, which a
+  // rename would cut (accessDenied with EMLINK), or no temporary file can
+  // be made;
   // nothing on disk is changed then.
   BOOL Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError = nullptr);
   // The temporary file, open for writing between Begin and Commit.

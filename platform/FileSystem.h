@@ -1,10 +1,10 @@
 // The OS boundary for files. The module builds paths the Windows way, joined
 // with '\'; every function here accepts such paths and translates '\' to '/'
-// (and UTF-16 to UTF-8) before the OS sees them. Letter case is resolved
+// (and UTF-16 to UTF-8) before the OS sees them. Spellings are resolved
 // there too: a component that does not exist as spelled stands for the
-// entry of its folder that matches it ignoring ASCII case (exact spelling
-// first; among several matches the one that sorts first byte by byte), so
-// files made where case does not count are found (docs/formats.md).
+// entries of its folder that are spellings of it (ASCII letter case,
+// Unicode normalisation, a name code page's bytes: NameMatch.h), tried in
+// byte order, so files made elsewhere are found (docs/formats.md).
 #pragma once
 
 #include <string>
@@ -19,15 +19,16 @@
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
 // The path as the OS takes it: '\' becomes '/', the text UTF-8 (bytes kept
-// by CString::FromOsBytes go back as they were), and each
-// component that exists only in another letter case spelled as on disk.
+// by CString::FromOsBytes go back as they were), and each component that
+// exists only in another spelling spelled as on disk (a folder with several
+// spellings is looked in, in each, for the rest).
 // Components from the first one that matches nothing keep their spelling,
 // so a new file gets the name asked for.
 std::string AfxOsPath(LPCWSTR path);
 // The same without the case lookup: the name exactly as asked for.
 std::string AfxOsPathAsSpelled(LPCWSTR path);
-// TRUE only when the path's folder exists and was read in full and holds
-// nothing of that name in any letter case. A missing or unreadable folder,
+// TRUE only when the path's folder exists and was read in full, in every
+// spelling of it, and holds no spelling of the name. A missing or unreadable folder,
 // a permission or I/O error gives FALSE: absence is not proven.
 BOOL AfxIsFileAbsent(LPCWSTR path);
 // The reverse for paths that come from the OS: UTF-8 to UTF-16, bytes that

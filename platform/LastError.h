@@ -12,6 +12,7 @@
 #define ERROR_BAD_PATHNAME 161u  // a path that must not be followed (it leads outside its folder)
 #define ERROR_FILE_CHANGED 1003u  // the file was changed by someone else meanwhile
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
+#define ERROR_TOO_MANY_LINKS 1142u  // the file has other hard links that replacing it would cut
 
 void SetLastError(DWORD code);
 DWORD GetLastError();

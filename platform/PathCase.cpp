@@ -1,93 +1,146 @@
-// Letter case at the OS boundary. Libraries made on a file system that
-// ignores case name their folders and pictures in any case ("SUB2" on disk
-// for "Sub2", "CHN.PNG" for "CHN.png"); here a name that does not exist as
-// spelled is looked up, one component at a time, among the entries of its
-// folder that match it ignoring case (docs/formats.md, "Letter case").
+// Spellings at the OS boundary. Libraries made elsewhere name their folders
+// and pictures in any letter case ("SUB2" on disk for "Sub2", "CHN.PNG" for
+// "CHN.png"), in decomposed Unicode or in the bytes of a code page
+// (platform/NameMatch.h); here a name that does not exist as spelled is
+// looked up, one component at a time, among the entries of its folder that
+// are spellings of it (docs/formats.md, "Letter case and other spellings").
+// A folder spelled in several ways ("Sub1" and "SUB1" side by side) is one
+// folder: a name is looked for in each of them.
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/NameMatch.h"
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+// found: the path is there; absent: its folder is there, was read in full
+// and holds no spelling of the last name; noFolder: a folder on the way is
+// not there; unknown: something could not be read.
+enum class Lookup { found, absent, noFolder, unknown };
 
-bool SameIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return a[i] == 0 && i == b.size();
+// Of two outcomes of different spellings, the one that says most.
+Lookup Better(Lookup a, Lookup b) {
+  auto rank = [](Lookup l) { return l == Lookup::found ? 3 : l == Lookup::unknown ? 2 : l == Lookup::absent ? 1 : 0; };
+  return rank(a) >= rank(b) ? a : b;
 }
 
-enum class Lookup { found, absent, unknown };
-
-// The entry of `folder` that matches `name` ignoring case; among several
-// the one that sorts first byte by byte, so the choice never depends on the
-// order in which the OS lists them.
-Lookup FindIgnoringCase(const std::string& folder, const std::string& name, std::string& match) {
+// The entries of `folder` other than `name` itself that are spellings of
+// it, sorted byte by byte, so the choice never depends on the order in
+// which the OS lists them. FALSE when the folder cannot be read in full.
+bool FindSpellings(const std::string& folder, const std::string& name, std::vector<std::string>& matches) {
+  matches.clear();
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return Lookup::unknown;
-  bool any = false;
+  if (!d) return false;
+  const CNameKeys keys;
+  const std::u16string wanted = AfxNameKey(CString::FromOsBytes(name));
   for (;;) {
     errno = 0;
     dirent* e = ::readdir(d);
     if (!e) break;
-    if (!SameIgnoringCase(e->d_name, name)) continue;
-    if (!any || match.compare(e->d_name) > 0) match = e->d_name;
-    any = true;
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == ".." || entry == name) continue;
+    if (keys.Matches(entry, wanted)) matches.push_back(entry);
   }
   const bool failed = errno != 0;
   ::closedir(d);
-  if (any) return Lookup::found;
-  return failed ? Lookup::unknown : Lookup::absent;
+  std::sort(matches.begin(), matches.end());
+  return !failed;
 }
 
-std::string FolderPart(const std::string& path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return std::string();
-  return cut == 0 ? std::string("/") : path.substr(0, cut);
+struct Component {
+  std::string name;
+  std::string separators;  // what follows it in the path
+};
+
+std::string Rest(const std::vector<Component>& parts, size_t i) {
+  std::string rest;
+  for (size_t k = i; k < parts.size(); ++k) rest += parts[k].name + parts[k].separators;
+  return rest;
+}
+
+std::string Bare(const std::string& out) {
+  if (out.empty()) return std::string();
+  return out.size() > 1 && out.back() == '/' ? out.substr(0, out.size() - 1) : out;
+}
+
+// Resolves parts[i..] below `out`. The exact spelling is tried first, then
+// the others in byte order; `resolved` is the first path found or, when
+// none is, the one through the first spelling (a new file gets that name).
+Lookup Walk(const std::string& out, const std::vector<Component>& parts, size_t i, std::string& resolved) {
+  if (i == parts.size()) {
+    resolved = out;
+    return Lookup::found;
+  }
+  const Component& part = parts[i];
+  const bool last = i + 1 == parts.size();
+  const std::string exact = out + part.name;
+  struct stat st;
+  bool exactThere = part.name == "." || part.name == ".." || ::lstat(exact.c_str(), &st) == 0;
+  if (!exactThere && errno != ENOENT && errno != ENOTDIR) {
+    resolved = out + Rest(parts, i);
+    return Lookup::unknown;
+  }
+  Lookup outcome = Lookup::noFolder;
+  bool haveFirst = false;
+  if (exactThere) {
+    outcome = Walk(exact + part.separators, parts, i + 1, resolved);
+    // A file that is there is the answer; so is a dot, which has no
+    // other spellings.
+    if (outcome == Lookup::found || last || part.name == "." || part.name == "..") return outcome;
+    haveFirst = true;
+  }
+  std::vector<std::string> spellings;
+  if (!FindSpellings(Bare(out), part.name, spellings)) {
+    if (!haveFirst) resolved = out + Rest(parts, i);
+    return Better(outcome, Lookup::unknown);
+  }
+  for (const std::string& spelling : spellings) {
+    std::string through;
+    const Lookup step = Walk(out + spelling + part.separators, parts, i + 1, through);
+    if (step == Lookup::found) {
+      resolved = through;
+      return step;
+    }
+    if (!haveFirst) {
+      resolved = through;
+      haveFirst = true;
+    }
+    outcome = Better(outcome, step);
+  }
+  if (!haveFirst) {
+    // The rest keeps the spelling asked for.
+    resolved = out + Rest(parts, i);
+    return last ? Lookup::absent : Lookup::noFolder;
+  }
+  return outcome;
 }
 
 // How the components of `path` resolve; `resolved` receives the path with
-// every component that exists in some case spelled as it is on disk.
+// every component that exists in some spelling spelled as it is on disk.
 Lookup Resolve(const std::string& path, std::string& resolved) {
   struct stat st;
   resolved = path;
   if (path.empty() || ::lstat(path.c_str(), &st) == 0) return Lookup::found;
   if (errno != ENOENT && errno != ENOTDIR) return Lookup::unknown;
-  std::string out;
+  std::string lead;
   size_t pos = 0;
-  while (pos < path.size() && path[pos] == '/') out += path[pos++];
+  while (pos < path.size() && path[pos] == '/') lead += path[pos++];
+  std::vector<Component> parts;
   while (pos < path.size()) {
     size_t end = path.find('/', pos);
     if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(pos, end - pos);
-    const std::string folder = out.empty() ? std::string() : (out.size() > 1 && out.back() == '/' ? out.substr(0, out.size() - 1) : out);
-    std::string candidate = out + name;
-    Lookup step = Lookup::found;
-    if (name != "." && name != ".." && ::lstat(candidate.c_str(), &st) != 0) {
-      if (errno != ENOENT) {
-        step = Lookup::unknown;
-      } else {
-        std::string match;
-        step = FindIgnoringCase(folder, name, match);
-        if (step == Lookup::found) candidate = out + match;
-      }
-    }
-    if (step != Lookup::found) {
-      // The rest keeps the spelling asked for: a new file gets that name.
-      resolved = out + path.substr(pos);
-      return step;
-    }
-    out = candidate;
-    while (end < path.size() && path[end] == '/') out += path[end++];
+    Component c{path.substr(pos, end - pos), std::string()};
+    while (end < path.size() && path[end] == '/') c.separators += path[end++];
+    parts.push_back(c);
     pos = end;
   }
-  resolved = out;
-  return Lookup::found;
+  return Walk(lead, parts, 0, resolved);
 }
 
 }  // namespace
@@ -109,14 +162,8 @@ std::string AfxOsPathAsSpelled(LPCWSTR path) {
 BOOL AfxIsFileAbsent(LPCWSTR path) {
   if (!path || !*path) return FALSE;
   std::string resolved;
-  if (Resolve(AfxOsPathAsSpelled(path), resolved) != Lookup::absent) return FALSE;
-  struct stat st;
-  if (::lstat(resolved.c_str(), &st) == 0 || errno != ENOENT) return FALSE;
-  // Only a folder that is there and can be read in full can say that a name
-  // is not in it; the folder itself must not be the part that is missing.
-  const std::string folder = FolderPart(resolved);
-  if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return FALSE;
-  const std::string name = resolved.substr(folder.empty() ? 0 : folder.size() + (folder == "/" ? 0 : 1));
-  std::string match;
-  return FindIgnoringCase(folder, name, match) == Lookup::absent;
+  // Only a folder that is there and can be read in full, in each of its
+  // spellings, can say that a name is not in it; the folder itself must not
+  // be the part that is missing.
+  return Resolve(AfxOsPathAsSpelled(path), resolved) == Lookup::absent;
 }

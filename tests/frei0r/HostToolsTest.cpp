@@ -38,6 +38,10 @@ int RunTool(const std::vector<std::string>& args, std::string& log,
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
   options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+  // melt loads every LADSPA plug-in it finds at start; with the sanitizer
+  // preloaded, the constructor of one (swh-plugins) deadlocks in gettext's
+  // lock, with or without our plug-ins. None is needed here.
+  options.set.push_back({"LADSPA_PATH", "/nonexistent"});
 #endif
   options.errIntoOut = true;
   options.timeoutSeconds = 120;

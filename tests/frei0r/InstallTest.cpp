@@ -1,6 +1,6 @@
 // make install's layout, staged under a temporary DESTDIR: the plug-ins in
-// the frei0r folder, naming the folder of the module's libraries (where the
-// module, its libraries and the sample library are installed too).
+// the frei0r folder, finding the private folder of the module's libraries
+// relative to themselves (the sample library is installed too).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,9 +28,10 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
   ASSERT_EQ(install.code, 0) << install.out;
 
   const std::string prefix = stage.Path() + VOK_INSTALL_PREFIX, plugins = stage.Path() + VOK_FREI0R_INSTALL_DIR;
+  const std::string lib = prefix + "/" VOK_INSTALL_LIBDIR;
   for (const std::string& file :
-       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", prefix + "/lib/libvokfrei0r.so", prefix + "/lib/libvokhostkit.so", prefix + "/lib/VokFlag.so",
-        prefix + "/lib/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
+       {plugins + "/vokflag.so", plugins + "/vokflag_src.so", lib + "/libvokfrei0r.so", lib + "/libvokhostkit.so",
+        lib + "/VokFlag.so", lib + "/libvokplatform.so", prefix + "/share/vokflag/flags/INDEX.FLG"})
     EXPECT_TRUE(std::filesystem::exists(file)) << file << " is not installed";
   // Only the plug-ins' own folder is scanned by the hosts: nothing else of
   // ours lies there.
@@ -39,16 +40,19 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
     EXPECT_TRUE(name == "vokflag.so" || name == "vokflag_src.so") << name << " in the plug-in folder";
   }
   for (const char* plugin : {"/vokflag.so", "/vokflag_src.so"}) {
-    std::string dyn = Output({"readelf", "-d", plugins + plugin});
-    EXPECT_NE(dyn.find("[" VOK_INSTALL_PREFIX "/lib]"), std::string::npos) << plugin << ":\n" << dyn;
-    // Every library the plug-in needs, the module's own included, is among
-    // those installed (looked for in the staged folder, where the run path
-    // will point once the stage is in place).
-    ProgramOptions stagedLibraries;
-    stagedLibraries.set = {{"LD_LIBRARY_PATH", prefix + "/lib"}};
-    std::string deps = Output({"ldd", plugins + plugin}, stagedLibraries);
+    // Every library the plug-in needs, the module's own included, is found
+    // among those installed, in the stage itself: the run path is relative.
+    std::string deps = Output({"env", "-i", "ldd", plugins + plugin});
     EXPECT_EQ(deps.find("not found"), std::string::npos) << plugin << ":\n" << deps;
-    EXPECT_NE(deps.find(prefix + "/lib/VokFlag.so"), std::string::npos) << plugin << ":\n" << deps;
+    const std::string key = "VokFlag.so => ";
+    const size_t at = deps.find(key);
+    ASSERT_NE(at, std::string::npos) << plugin << ":\n" << deps;
+    const size_t from = at + key.size();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::canonical(deps.substr(from, deps.find(" (", from) - from), ec),
+              std::filesystem::canonical(lib + "/VokFlag.so"))
+        << plugin << ":\n" << deps;
+    EXPECT_NE(Output({"readelf", "-d", plugins + plugin}).find("[$ORIGIN/"), std::string::npos) << plugin;
   }
 }
 

@@ -1,11 +1,15 @@
-// make deb, as a Debian user meets it: the package holds the program, the
-// module, the host libraries, the plug-ins where ffmpeg, melt and GStreamer
-// look, the sample library, the manual, the completion and the files for
-// writing a host; its dependencies come from the libraries; unpacked into a
-// scratch root, its program runs from an empty environment and ffmpeg runs
-// its filter.
+// make deb, as Debian and a Debian user meet it: dpkg-buildpackage makes the
+// five packages and their debugging symbols; lintian finds no error and no
+// warning in them; each holds its own part; installed with dpkg into a
+// scratch root (no privileges needed), the program runs from an empty
+// environment, ffmpeg and GStreamer run the packaged frei0r filter without
+// being told where the libraries are, and removing the packages leaves
+// nothing behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,48 +17,133 @@
 #include "tests/support/PngFile.h"
 
 namespace {
+namespace fs = std::filesystem;
 
 #ifdef VOK_DEB_BUILD_DIR
-// Builds the package (again only what changed) in a folder of this build.
-std::string MakeDeb(std::string& log) {
-  ProgramRun r = Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C " +
-                           ShellQuote(VOK_SOURCE_DIR) + " deb JOBS=4 DEB_BUILD=" + ShellQuote(VOK_DEB_BUILD_DIR));
-  log = r.out;
-  if (r.code != 0) return std::string();
-  std::string last = r.out.substr(0, r.out.find_last_not_of('\n') + 1);
-  return last.substr(last.find_last_of('\n') + 1);
+const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag", "obs-vokflag"};
+
+std::string DebFile(const std::string& package) {
+  return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_amd64.deb";
 }
+
+// Every line of `text` that starts with `prefix`.
+std::string LinesStartingWith(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string line, found;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) found += line + "\n";
+  return found;
+}
+
+// Files (not folders) under `root`, as paths relative to it.
+std::vector<std::string> FilesUnder(const std::string& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (!e.is_directory()) files.push_back(fs::relative(e.path(), root).string());
+  return files;
+}
+
+// dpkg working on a scratch root of its own: its own database, maintainer
+// scripts (ours have none) run outside a chroot, and the system's libraries
+// standing in for the dependencies the scratch database does not know.
+class ScratchRoot {
+public:
+  ScratchRoot() {
+    fs::create_directories(m_dir.File("root/var/lib/dpkg/updates"));
+    fs::create_directories(m_dir.File("root/var/lib/dpkg/info"));
+    WriteFileText(m_dir.File("root/var/lib/dpkg/status"), "");
+  }
+  std::string Root() const { return m_dir.File("root"); }
+  std::string File(const std::string& name) const { return m_dir.File("root/" + name); }
+  ProgramRun Dpkg(const std::string& args) const {
+    return Shell("env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg --instdir=" + ShellQuote(Root()) +
+                 " --admindir=" + ShellQuote(File("var/lib/dpkg")) +
+                 " --log=/dev/null --force-not-root --force-depends --force-script-chrootless " + args);
+  }
+
+private:
+  TempDir m_dir;
+};
 #endif
 
-TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
+TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
 #ifndef VOK_DEB_BUILD_DIR
-  GTEST_SKIP() << "the package is made and tested by the plain build";
+  GTEST_SKIP() << "the packages are made and tested by the plain build";
 #else
-  std::string log;
-  const std::string deb = MakeDeb(log);
-  ASSERT_FALSE(deb.empty()) << log;
-  ASSERT_TRUE(PathExists(deb)) << deb << "\n" << log;
+  ProgramRun made = Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C " +
+                          ShellQuote(VOK_SOURCE_DIR) + " deb JOBS=4 DEB_BUILD=" + ShellQuote(VOK_DEB_BUILD_DIR));
+  ASSERT_EQ(made.code, 0) << made.out;
+  for (const char* package : kPackages) {
+    ASSERT_TRUE(PathExists(DebFile(package))) << package << " was not made:\n" << made.out;
+    if (std::string(package) != "libvokflag-dev") {  // headers and text only: nothing to strip
+      EXPECT_TRUE(PathExists(
+          std::string(VOK_DEB_BUILD_DIR) + "/" + package + "-dbgsym_" + VOK_VERSION + "_amd64.deb"))
+          << package << " has no debugging symbols package";
+    }
+  }
 
-  const std::string contents = Shell("dpkg-deb -c " + ShellQuote(deb)).out;
-  for (const char* file : {"./usr/bin/vokflag", "./usr/lib/VokFlag.so", "./usr/lib/libvokplatform.so",
-                           "./usr/lib/libVokDocument.so", "./usr/lib/libvokscreen_gtk.so", "./usr/lib/libVokPicture.so", "./usr/lib/libvokfrei0r.so", "./usr/lib/libvokhostkit.so",
-                           "./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so",
-                           "./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
-                           "./usr/share/man/man1/vokflag.1", "./usr/share/bash-completion/completions/vokflag",
-                           "./usr/include/vokflag/flag/VokFlagObj.h", "./usr/lib/cmake/VokFlag/VokFlagConfig.cmake",
-                           "./usr/lib/pkgconfig/vokflag.pc"})
-    EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file << " is not in the package";
+  // lintian on everything the build made, informational tags and pedantic
+  // ones shown: none may be an error or a warning.
+  const std::string changes = std::string(VOK_DEB_BUILD_DIR) + "/vokflag_" + VOK_VERSION + "_amd64.changes";
+  ProgramRun lintian = Shell("lintian -I -E --pedantic --tag-display-limit 0 " + ShellQuote(changes));
+  EXPECT_EQ(lintian.code, 0) << lintian.out;
+  EXPECT_EQ(LinesStartingWith(lintian.out, "E: ") + LinesStartingWith(lintian.out, "W: "), "") << lintian.out;
 
-  // Computed from the libraries the files need, one package each.
+  // Each package its part; the libraries only in the private folder.
+  struct Holds {
+    const char* package;
+    std::vector<std::string> files;
+  };
+  const std::string lib = "./usr/lib/x86_64-linux-gnu/vokflag/";
+  const Holds holds[] = {
+      {"vokflag",
+       {"./usr/bin/vokflag", "./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
+        "./usr/share/man/man1/vokflag.1.gz", "./usr/share/man/man7/vokflag-plugins.7.gz",
+        "./usr/share/bash-completion/completions/vokflag", "./usr/share/doc/vokflag/README.md.gz",
+        "./usr/share/doc/vokflag/docs/formats.md.gz", "./usr/share/doc/vokflag/copyright"}},
+      {"libvokflag1",
+       {lib + "VokFlag.so", lib + "libvokplatform.so", lib + "libVokDocument.so", lib + "libVokPicture.so",
+        lib + "libvokscreen_gtk.so", lib + "libvokhostkit.so", "./usr/share/doc/libvokflag1/copyright"}},
+      {"libvokflag-dev",
+       {"./usr/include/vokflag/flag/VokFlagObj.h", "./usr/lib/x86_64-linux-gnu/cmake/VokFlag/VokFlagConfig.cmake",
+        "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc"}},
+      {"frei0r-plugins-vokflag",
+       {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so"}},
+      {"obs-vokflag",
+       {"./usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/en-US.ini",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/zh-CN.ini"}},
+  };
+  for (const Holds& h : holds) {
+    const std::string contents = Shell("dpkg-deb -c " + ShellQuote(DebFile(h.package)) + " | awk '{print $6}'").out;
+    for (const std::string& file : h.files)
+      EXPECT_NE(contents.find(file + "\n"), std::string::npos) << file << " is not in " << h.package << ":\n" << contents;
+    EXPECT_EQ(contents.find("./usr/lib/lib"), std::string::npos) << h.package << " puts a library in /usr/lib";
+    EXPECT_EQ(contents.find("./usr/lib/x86_64-linux-gnu/lib"), std::string::npos) << h.package;
+  }
+
+  // The program's dependencies: computed libraries, its own library
+  // package at the same version, the fonts its dialogs and sheets need;
+  // the completion only recommended. All of them are on this machine.
+  const std::string deb = DebFile("vokflag");
   const std::string depends = Shell("dpkg-deb -f " + ShellQuote(deb) + " Depends").out;
-  for (const char* package :
-       {"libc6", "libstdc++6", "libpng16-16", "libjpeg62-turbo", "libgif7", "libpugixml1v5", "libgtk-3-0"})
+  for (const char* package : {"libc6", "libstdc++6", "libpng16-16", "libpango-1.0-0", "fonts-noto-cjk",
+                              "fonts-liberation2"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
-  EXPECT_EQ(depends.find("vokflag"), std::string::npos) << "the package depends on its own libraries: " << depends;
+  EXPECT_NE(depends.find(std::string("libvokflag1 (= ") + VOK_VERSION + ")"), std::string::npos) << depends;
+  EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Recommends").out, "bash-completion\n");
+  EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Version").out, std::string(VOK_VERSION) + "\n")
+      << "debian/changelog and the project's version differ";
+  const std::string libDepends = Shell("dpkg-deb -f " + ShellQuote(DebFile("libvokflag1")) + " Depends").out;
+  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libexpat1"})
+    EXPECT_NE(libDepends.find(package), std::string::npos) << package << " missing from: " << libDepends;
 
-  TempDir root;
-  ProgramRun unpacked = Shell("dpkg -x " + ShellQuote(deb) + " " + ShellQuote(root.Path()));
-  ASSERT_EQ(unpacked.code, 0) << unpacked.out;
+  ScratchRoot root;
+  std::string all;
+  for (const char* package : kPackages) all += " " + ShellQuote(DebFile(package));
+  ProgramRun installed = root.Dpkg("-i" + all);
+  ASSERT_EQ(installed.code, 0) << installed.out;
+
   const std::string program = root.File("usr/bin/vokflag");
   ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
   EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n");
@@ -62,7 +151,7 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
   TempDir home;
   const std::string out = home.File("flag.png");
   ProgramRun draw = Shell("env -i HOME=" + ShellQuote(home.Path()) + " " + ShellQuote(program) +
-                              " draw --flag JPN --frame 64x48 -o " + ShellQuote(out));
+                          " draw --flag JPN --frame 64x48 -o " + ShellQuote(out));
   ASSERT_EQ(draw.code, 0) << draw.out;
   EXPECT_NE(draw.out.find(root.File("usr/share/vokflag/flags")), std::string::npos) << draw.out;
   BgraImage image;
@@ -73,23 +162,47 @@ TEST(DebPackage, HoldsEverythingAndItsProgramRuns) {
   EXPECT_GT((centre >> 16) & 0xFF, 150u) << std::hex << centre;
   EXPECT_LT((centre >> 8) & 0xFF, 80u) << std::hex << centre;
 
-  // The plug-ins name the system folder of the libraries they load.
-  const std::string dyn = Shell("readelf -d " + ShellQuote(root.File("usr/lib/frei0r-1/vokflag.so"))).out;
-  EXPECT_NE(dyn.find("[/usr/lib]"), std::string::npos) << dyn;
-  // ffmpeg runs the packaged filter on the packaged sample library; the
-  // unpacked root is not /usr, so the libraries are named for this run.
+  // ffmpeg runs the packaged filter, which finds the libraries and the
+  // sample library relative to itself: only the plug-in folder is named.
   const std::string painted = home.File("ffmpeg.png");
-  ProgramRun ffmpeg = Shell("env -i PATH=/usr/bin:/bin LD_LIBRARY_PATH=" + ShellQuote(root.File("usr/lib")) +
+  ProgramRun ffmpeg = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) +
                             " FREI0R_PATH=" + ShellQuote(root.File("usr/lib/frei0r-1")) +
                             " ffmpeg -nostdin -v error -y -f lavfi -i color=c=black:s=64x48,format=bgra -vf " +
-                            ShellQuote("frei0r=filter_name=vokflag:filter_params=JPN|n|0|0|1|1|replace||" +
-                                       root.File("usr/share/vokflag/flags") + "||stretch") +
+                            ShellQuote("frei0r=filter_name=vokflag:filter_params=JPN|n|0|0|1|1|replace||||stretch") +
                             " -frames:v 1 " + ShellQuote(painted));
   ASSERT_EQ(ffmpeg.code, 0) << ffmpeg.out;
   BgraImage video;
   ASSERT_TRUE(ReadPng(painted, video));
   EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
   EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
+
+  // The OBS source, where libobs looks, finds the module's libraries
+  // relative to itself.
+  ProgramRun obsLibs =
+      Shell("env -i ldd " + ShellQuote(root.File("usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so")));
+  EXPECT_EQ(obsLibs.code, 0) << obsLibs.out;
+  EXPECT_EQ(obsLibs.out.find("not found"), std::string::npos) << obsLibs.out;
+  EXPECT_NE(obsLibs.out.find("libvokhostkit.so => " + root.File("usr/lib/x86_64-linux-gnu/")), std::string::npos)
+      << obsLibs.out;
+
+  // GStreamer's frei0r wrapper finds the packaged plug-ins too.
+  ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
+                         ShellQuote(home.File("registry.bin")) + " FREI0R_PATH=" +
+                         ShellQuote(root.File("usr/lib/frei0r-1")) + " gst-inspect-1.0 frei0r-filter-vokflag");
+  EXPECT_EQ(gst.code, 0) << gst.out;
+  EXPECT_NE(gst.out.find("Paints a flag"), std::string::npos) << gst.out;
+
+  // Removed, the packages leave nothing but dpkg's own database.
+  std::string names;
+  for (const char* package : kPackages) names += std::string(" ") + package;
+  ProgramRun purged = root.Dpkg("--purge" + names);
+  ASSERT_EQ(purged.code, 0) << purged.out;
+  std::string left;
+  for (const std::string& file : FilesUnder(root.Root()))
+    if (file.rfind("var/lib/dpkg/", 0) != 0) left += file + "\n";
+  EXPECT_EQ(left, "") << "left behind in the scratch root";
+  std::error_code ec;
+  EXPECT_FALSE(fs::exists(root.File("usr"), ec)) << "folders left behind in the scratch root";
 #endif
 }
 }  // namespace

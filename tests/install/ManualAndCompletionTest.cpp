@@ -3,6 +3,7 @@
 // commands, actions, options, the library's flag identifiers and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,12 +23,54 @@ TEST(Manual, ShowsCleanlyAndHoldsEveryCommand) {
   EXPECT_EQ(warnings.out, "") << warnings.out;
   ProgramRun shown = Shell("MANWIDTH=200 MAN_KEEP_FORMATTING=0 man -l " + ShellQuote(page) + " | col -b");
   ASSERT_EQ(shown.code, 0) << shown.out;
-  for (const char* text : {"SYNOPSIS", "vokflag COMMAND [OPTIONS]", "vokflag --version", "ENVIRONMENT", "VOK_LANGUAGE",
-                           "vokflag draw", "-o, --output OUT.png", "vokflag doc pack", "vokflag library list",
-                           "--match TEXT", "vokflag library search", "vokflag library init"})
+  for (const char* text : {"SYNOPSIS", "vokflag [-q] COMMAND [OPTIONS]", "vokflag --version", "vokflag draw",
+                           "-o, --output OUT.png", "vokflag doc pack", "vokflag library list", "--match TEXT",
+                           "vokflag library search", "vokflag library init", "EXIT STATUS", "EXAMPLES"})
     EXPECT_NE(shown.out.find(text), std::string::npos) << text << " is not in the manual page";
   // Backslashes of the help text survive troff.
   EXPECT_EQ(shown.out.find("\\e"), std::string::npos);
+
+  // ENVIRONMENT names every variable the program, the module's libraries
+  // and the plug-ins read: those read through getenv, and those a helper
+  // of the platform reads for them.
+  const std::string environment = shown.out.substr(shown.out.find("\nENVIRONMENT"));
+  std::set<std::string> variables = {"DISPLAY", "WAYLAND_DISPLAY", "WINDIR", "XDG_CONFIG_HOME", "HOME",
+                                     "LC_ALL", "LC_MESSAGES", "LANG"};
+  ProgramRun read = Shell("cd " + ShellQuote(VOK_SOURCE_DIR) +
+                          " && grep -rhoE 'getenv\\(\"[A-Z_]+\"\\)' platform hostlibs module flag library ui app "
+                          "hostkit adapters wave | sed -E 's/.*\"(.*)\".*/\\1/' | sort -u");
+  ASSERT_EQ(read.code, 0) << read.out;
+  std::istringstream names(read.out);
+  for (std::string name; std::getline(names, name);) variables.insert(name);
+  EXPECT_GE(variables.size(), 12u) << read.out;
+  for (const std::string& v : variables)
+    EXPECT_NE(environment.find(v), std::string::npos) << v << " is read but not in ENVIRONMENT";
+
+  // FILES names the folders where they are installed, and they are there.
+  const size_t files = shown.out.find("\nFILES"), examples = shown.out.find("\nEXAMPLES");
+  ASSERT_NE(files, std::string::npos);
+  std::istringstream filesSection(shown.out.substr(files, examples - files));
+  int named = 0;
+  for (std::string line; std::getline(filesSection, line);) {
+    const size_t slash = line.find_first_not_of(" \t");
+    if (slash == std::string::npos || line[slash] != '/') continue;
+    ++named;
+    EXPECT_TRUE(PathExists(install.Stage() + line.substr(slash))) << line << " is not installed";
+  }
+  EXPECT_GE(named, 4) << shown.out.substr(files, examples - files);
+  EXPECT_EQ(shown.out.find("PREFIX/"), std::string::npos) << "a path the reader has to make up";
+
+  // The plug-ins' page is installed beside it, shows cleanly, and holds each
+  // frei0r parameter as the plug-ins report it.
+  const std::string plugins = install.Prefix() + "/share/man/man7/vokflag-plugins.7";
+  ASSERT_TRUE(PathExists(plugins));
+  ProgramRun pluginWarnings = Shell("MANWIDTH=80 man --warnings -l " + ShellQuote(plugins) + " 2>&1 >/dev/null");
+  EXPECT_EQ(pluginWarnings.out, "") << pluginWarnings.out;
+  ProgramRun pluginPage = Shell("MANWIDTH=200 man -l " + ShellQuote(plugins) + " | col -b");
+  for (const char* text : {"vokflag (filter)", "vokflag_src (source)", "flag (1, text, default CHN)",
+                           "wave (2, bool, default off)", "left (3, number, default 0.05)", "fit (11, text, default contain)",
+                           "OBS STUDIO SOURCE", "vokflag_source", "GSTREAMER ELEMENTS", "vokflagoverlay", "vokflagsrc"})
+    EXPECT_NE(pluginPage.out.find(text), std::string::npos) << text << " is not in vokflag-plugins(7)";
 }
 
 // Runs the installed completion for a command line whose last word is being
@@ -55,6 +98,13 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
   TempDir files;
   WriteFileText(files.File("picture.png"), "");
   WriteFileText(files.File("pictures/a.png"), "");
+  // Names the shell would split or read as its own: each one reply, whole,
+  // however the word being completed is quoted.
+  for (const char* name : {"my file.png", "my $HOME & more.png", "it's (1).png"}) WriteFileText(files.File(name), "");
+  const std::string spaced = files.File("flag lib");
+  std::filesystem::copy(sample, spaced, std::filesystem::copy_options::recursive);
+  std::string escaped;
+  for (char ch : spaced) escaped += ch == ' ' ? std::string("\\ ") : std::string(1, ch);
 
   struct Case {
     const char* label;
@@ -78,6 +128,16 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
       {"flag identifiers with --library=", {"library", "delete", "--library", "=", sample, "E"}, {"EU"}, {"CHN"}},
       {"a flag after --flag=", {"draw", "--library", sample, "--flag", "=", "J"}, {"JPN"}, {"CHN"}},
       {"files", {"draw", "--picture", files.File("pic")}, {files.File("picture.png"), files.File("pictures")}, {}},
+      {"names with spaces, whole", {"draw", "-o", files.File("my")},
+       {files.File("my file.png"), files.File("my $HOME & more.png")}, {files.File("my"), "file.png", "&"}},
+      {"typed with a backslash", {"draw", "-o", files.File("my\\ f")}, {files.File("my file.png")},
+       {files.File("my $HOME & more.png")}},
+      {"typed in single quotes", {"draw", "-o", "'" + files.File("my $")}, {files.File("my $HOME & more.png")},
+       {files.File("my file.png")}},
+      {"typed in double quotes", {"draw", "--picture", "\"" + files.File("it's")}, {files.File("it's (1).png")}, {}},
+      {"a positional name", {"doc", "show", files.File("it")}, {files.File("it's (1).png")}, {}},
+      {"a library folder with a space", {"draw", "--library", files.File("flag")}, {spaced}, {}},
+      {"flags of a library named with a backslash", {"draw", "--library", escaped, "--flag", "J"}, {"JPN"}, {"CHN"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {program};

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/install/StagedInstall.h"
 
@@ -39,7 +41,8 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
   const std::string prefix = install.Prefix();
   for (const char* file : {"/include/vokflag/flag/VokFlagObj.h", "/include/vokflag/module/VokFlagExports.h",
                            "/include/vokflag/platform/CString.h", "/include/vokflag/hostapi/VokMemBlock.h",
-                           "/lib/cmake/VokFlag/VokFlagConfig.cmake", "/lib/pkgconfig/vokflag.pc"})
+                           "/" VOK_CMAKE_INSTALL_LIBDIR "/cmake/VokFlag/VokFlagConfig.cmake",
+                           "/" VOK_CMAKE_INSTALL_LIBDIR "/pkgconfig/vokflag.pc"})
     EXPECT_TRUE(fs::exists(prefix + file)) << file << " is not installed";
 
   TempDir work;
@@ -55,7 +58,7 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
            ShellQuote(VOK_CMAKE_COMMAND) + " --build build && cp build/host host"},
       // pkg-config users name the library folder for the run time themselves.
       {"pkg-config",
-       "export PKG_CONFIG_PATH=" + ShellQuote(prefix + "/lib/pkgconfig") + " && " + ShellQuote(VOK_CXX_COMPILER) +
+       "export PKG_CONFIG_PATH=" + ShellQuote(prefix + "/" VOK_CMAKE_INSTALL_LIBDIR "/pkgconfig") + " && " + ShellQuote(VOK_CXX_COMPILER) +
            " -std=c++20 " + kFlags + " src/host.cpp -o host $(pkg-config --cflags --libs vokflag)" +
            " -Wl,-rpath,$(pkg-config --variable=libdir vokflag)"},
   };
@@ -66,7 +69,7 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
     ASSERT_EQ(built.code, 0) << way.label << ":\n" << built.out;
     // Nothing of the build tree is reached: only the staged prefix.
     ProgramRun deps = Shell("ldd " + ShellQuote(work.File("host")));
-    EXPECT_EQ(ModuleLoadedFrom(deps.out), fs::canonical(prefix + "/lib/VokFlag.so")) << way.label << ":\n" << deps.out;
+    EXPECT_EQ(ModuleLoadedFrom(deps.out), fs::canonical(prefix + "/" VOK_INSTALL_LIBDIR "/VokFlag.so")) << way.label << ":\n" << deps.out;
     EXPECT_EQ(deps.out.find(VOK_BINARY_DIR), std::string::npos) << way.label << ":\n" << deps.out;
 
     // CHN's red field at the bottom right, and a flag the library lacks.
@@ -77,5 +80,65 @@ TEST(OutsideHost, BuildsAgainstTheInstalledPrefixAndDrawsAFlag) {
     EXPECT_EQ(missing.code, 1) << way.label << ": " << missing.out;
     EXPECT_NE(missing.out.find("flag XYZ could not be painted"), std::string::npos) << way.label << ": " << missing.out;
   }
+}
+
+// The code block of `language` that follows `from` in `text`; empty when
+// there is none.
+std::string Block(const std::string& text, size_t from, const std::string& language) {
+  const std::string fence = "```" + language + "\n";
+  const size_t start = text.find(fence, from);
+  if (start == std::string::npos) return std::string();
+  const size_t body = start + fence.size(), end = text.find("```", body);
+  return end == std::string::npos ? std::string() : text.substr(body, end - body);
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The README's "Writing a host", as written there: its host.cpp and
+// CMakeLists.txt, built and run with its own commands on a fresh install
+// (its $HOME/.local standing for the staged prefix), print what it says.
+TEST(OutsideHost, TheReadmeExampleRunsAsWritten) {
+  const std::vector<unsigned char> bytes = ReadFileBytes(VOK_SOURCE_DIR "/README.md");
+  const std::string readme(bytes.begin(), bytes.end());
+  const size_t section = readme.find("\n## Writing a host\n");
+  ASSERT_NE(section, std::string::npos);
+  // Each block after the words that introduce it.
+  const std::string code = Block(readme, readme.find("`host.cpp`:", section), "cpp"),
+                    cmake = Block(readme, readme.find("its `CMakeLists.txt`:", section), "cmake"),
+                    commands = Block(readme, readme.find("Built and run against", section), "sh");
+  ASSERT_FALSE(code.empty() || cmake.empty() || commands.empty()) << "the section lost a code block";
+  const size_t said = readme.find("prints `", readme.find(commands, section));
+  ASSERT_NE(said, std::string::npos);
+  const std::string printed = readme.substr(said + 8, readme.find('`', said + 8) - said - 8);
+
+  StagedInstall install("/home/someone/.local");
+  ASSERT_TRUE(install.Ok()) << install.Log();
+  TempDir work;
+  WriteFileText(work.File("host.cpp"), code);
+  ASSERT_NE(cmake.find("project(host LANGUAGES CXX)\n"), std::string::npos) << cmake;
+  // A sanitizer build's libraries need the host built the same way.
+  WriteFileText(work.File("CMakeLists.txt"), ReplaceAll(cmake, "project(host LANGUAGES CXX)\n",
+                                                        "project(host LANGUAGES CXX)\nset(CMAKE_CXX_FLAGS \"" +
+                                                            kFlags + "\")\n"));
+  const std::string script = ReplaceAll(commands, "$HOME/.local", install.Prefix());
+  // A fresh user: an empty environment and home, only the sanitizers'
+  // settings kept for a sanitizer build.
+  ProgramRun ran = Shell("cd " + ShellQuote(work.Path()) + " && env -i PATH=/usr/bin:/bin HOME=" +
+                         ShellQuote(work.File("home")) + " ASAN_OPTIONS=" + ShellQuote(Env("ASAN_OPTIONS")) +
+                         " LSAN_OPTIONS=" + ShellQuote(Env("LSAN_OPTIONS")) + " CXX=" + ShellQuote(VOK_CXX_COMPILER) +
+                         " sh -e -c " + ShellQuote(script));
+  ASSERT_EQ(ran.code, 0) << script << "\n" << ran.out;
+  EXPECT_NE(ran.out.find(printed + "\n"), std::string::npos) << "the README says it prints " << printed << ":\n"
+                                                             << ran.out;
+  EXPECT_FALSE(PathExists(work.File("home/.config/vok/VokClient.ini"))) << "the user's own configuration was made";
 }
 }  // namespace

@@ -70,27 +70,118 @@ TEST(CommandLine, EveryCommandAndActionHasHelpOnStdout) {
         EXPECT_TRUE(StartsWithUsage(r.out)) << label << ":\n" << r.out;
         EXPECT_NE(r.out.find(c.synopsis), std::string::npos) << label << ":\n" << r.out;
         EXPECT_EQ(r.err, "") << label;
+        // It fits an 80-column terminal.
+        for (const std::string& line : Lines(r.out)) EXPECT_LE(line.size(), 79u) << label << ": " << line;
       }
     }
   }
 }
 
+// The help as running text: the lines joined, their indents and breaks
+// gone, so that a phrase reads the same however the help was wrapped.
+std::string Unwrapped(const std::string& help) {
+  std::string text;
+  for (const std::string& line : Lines(help)) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) text += " " + line.substr(start);
+  }
+  return text;
+}
+
 // Each option of a command's synopsis has a line of its own in its help,
-// with its meaning; the ones with a default say so.
+// with its meaning; the ones with a default say so, and a limit it states
+// is the one the program checks.
 TEST(CommandLine, HelpExplainsEachOptionAndItsDefault) {
   TempDir dir;
   const ProgramRun draw = VokflagIn(dir, {"draw", "--help"});
   for (const char* option : {"--picture FILE", "--flag ID", "--none", "--document FILE", "--index N", "--map MODE",
                              "--source-mode N", "--frame WxH", "--background AARRGGBB", "--rect L,T,R,B",
                              "--clip L,T,R,B", "--mix N", "--time SECONDS", "--speed HZ", "--fit stretch|contain",
-                             "--library DIR", "-o, --output"}) {
+                             "--library DIR", "-o, --output", "-q, --quiet"}) {
     bool found = false;
     for (const std::string& line : Lines(draw.out))
       if (line.rfind(std::string("  ") + option, 0) == 0 && line.size() > 31) found = true;
     EXPECT_TRUE(found) << option << " has no line of its own in:\n" << draw.out;
   }
+  const std::string text = Unwrapped(draw.out);
   for (const char* defaults : {"default 1920x1080", "default 00000000", "default plane", "default 1)"})
-    EXPECT_NE(draw.out.find(defaults), std::string::npos) << defaults;
+    EXPECT_NE(text.find(defaults), std::string::npos) << defaults;
+
+  ASSERT_NE(text.find("1 to 65535 a side and at most 268435456 pixels"), std::string::npos) << text;
+  struct Frame {
+    const char* size;
+    int code;
+  };
+  // The pixel limit is checked before anything is allocated.
+  for (const Frame& f : {Frame{"65535x1", 0}, Frame{"65536x1", 2}, Frame{"1x65535", 0}, Frame{"1x65536", 2},
+                         Frame{"16384x16385", 2}}) {
+    const ProgramRun r = VokflagIn(dir, {"draw", "--none", "--frame", f.size, "-o", "frame.png"});
+    EXPECT_EQ(r.code, f.code) << f.size << ": " << r.err;
+  }
+}
+
+// Long options may be shortened to any prefix that names one option; one
+// that names several is refused with the candidates.
+TEST(CommandLine, LongOptionsMayBeShortenedWhileUnique) {
+  TempDir dir;
+  const ProgramRun full = VokflagIn(dir, {"draw", "--none", "--frame", "5x3", "--background", "FF102030", "--output",
+                                          dir.File("full.png")});
+  ASSERT_EQ(full.code, 0) << full.err;
+  const ProgramRun shortened =
+      VokflagIn(dir, {"draw", "--no", "--fr=5x3", "--back", "FF102030", "--out", dir.File("short.png")});
+  ASSERT_EQ(shortened.code, 0) << shortened.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("short.png")), ReadFileBytes(dir.File("full.png")));
+
+  const ProgramRun ambiguous = VokflagIn(dir, {"draw", "--none", "--f", "5x3", "-o", dir.File("f.png")});
+  EXPECT_EQ(ambiguous.code, 2);
+  EXPECT_NE(ambiguous.err.find("option --f is ambiguous; possibilities: --fit --flag --frame"), std::string::npos)
+      << ambiguous.err;
+  // A shortened option given beside its full spelling counts twice.
+  const ProgramRun twice = VokflagIn(dir, {"draw", "--none", "--out", "a.png", "--output", "b.png"});
+  EXPECT_EQ(twice.code, 2);
+  EXPECT_NE(twice.err.find("--output is given twice"), std::string::npos) << twice.err;
+}
+
+// -q silences the notes (the sample library chosen by itself) and warnings,
+// before the command or among its options, but never an error.
+TEST(CommandLine, QuietSilencesNotesButNotErrors) {
+  TempDir dir;
+  const ProgramRun noted = VokflagIn(dir, {"draw", "--flag", "JPN", "--frame", "8x6", "-o", dir.File("a.png")});
+  ASSERT_EQ(noted.code, 0) << noted.err;
+  ASSERT_NE(noted.err.find("using the built-in sample library"), std::string::npos) << noted.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-q", "draw", "--flag", "JPN", "--frame", "8x6", "-o", dir.File("b.png")},
+        std::vector<std::string>{"draw", "--quiet", "--flag", "JPN", "--frame", "8x6", "-o", dir.File("c.png")},
+        std::vector<std::string>{"draw", "--flag", "JPN", "--frame", "8x6", "-q", "-o", dir.File("d.png")}}) {
+    const ProgramRun quiet = VokflagIn(dir, args);
+    EXPECT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "") << args[1];
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("b.png")), ReadFileBytes(dir.File("a.png")));
+  const ProgramRun failed = VokflagIn(dir, {"-q", "draw", "--flag", "XYZ", "--frame", "8x6", "-o", dir.File("e.png")});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("XYZ"), std::string::npos) << failed.err;
+  const ProgramRun usage = VokflagIn(dir, {"draw", "-q", "--colour", "1"});
+  EXPECT_EQ(usage.code, 2);
+  EXPECT_NE(usage.err.find("unknown option --colour"), std::string::npos) << usage.err;
+}
+
+// PNG bytes are never written onto a terminal: "-o -" there is refused
+// with one line, as compressors refuse to; into a pipe it works (below).
+TEST(CommandLine, StandardOutputThatIsATerminalIsRefused) {
+  TempDir dir;
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"draw", "--none", "--frame", "5x3", "-o", "-"},
+        std::vector<std::string>{"library", "sheet", "--library", kSample, "-o", "-"}}) {
+    // script(1) gives the program a terminal of its own as its output.
+    std::string line = ShellQuote(VOK_PROGRAM_FILE);
+    for (const std::string& a : command) line += " " + ShellQuote(a);
+    const ProgramRun r = RunShell("script -qec " + ShellQuote(line + "; echo \"exit $?\"") + " /dev/null");
+    EXPECT_NE(r.out.find("PNG data is not written to a terminal"), std::string::npos) << command[0] << ": " << r.out;
+    EXPECT_NE(r.out.find("exit 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("PNG\r"), std::string::npos) << "PNG bytes reached the terminal";
+    EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+  }
 }
 
 TEST(CommandLine, VersionComesFromTheProject) {
@@ -100,43 +191,48 @@ TEST(CommandLine, VersionComesFromTheProject) {
   EXPECT_EQ(r.out, std::string("vokflag ") + VOK_VERSION + "\n");
 }
 
-// Bad usage: one "vokflag:" line saying what is wrong, then the usage, on
-// stderr, exit 2; nothing on stdout, no file written.
-TEST(CommandLine, BadUsageIsOneLineAndTheUsage) {
+// Bad usage: one "vokflag:" line saying what is wrong, then the line that
+// says where the help is, on stderr, exit 2; nothing on stdout, no file
+// written.
+TEST(CommandLine, BadUsageIsOneLineAndWhereTheHelpIs) {
   TempDir dir;
   struct Case {
     const char* label;
     std::vector<std::string> args;
     const char* says;
+    const char* help;  // the command whose help the second line names
   };
   const Case cases[] = {
-      {"no command", {}, "a command is needed"},
-      {"unknown command", {"paint"}, "unknown command 'paint'"},
-      {"unknown top-level option", {"--verbose"}, "unknown option '--verbose'"},
-      {"unknown draw option", {"draw", "--none", "--colour", "1", "-o", "x.png"}, "unknown option --colour"},
-      {"unknown short option", {"draw", "--none", "-x", "-o", "x.png"}, "unknown option -x"},
-      {"jpeg output", {"draw", "--none", "-o", "x.jpg"}, "x.jpg does not end in .png"},
-      {"no extension", {"draw", "--none", "-o", "x"}, "does not end in .png"},
-      {"output given twice", {"draw", "--none", "-o", "a.png", "--output", "b.png"}, "--output is given twice"},
-      {"unknown doc action", {"doc", "mend"}, "unknown action mend"},
-      {"unknown library action", {"library", "mend"}, "unknown action mend"},
-      {"library without action", {"library"}, "an action is needed"},
-      {"unknown list option", {"library", "list", "--all"}, "unknown option --all"},
-      {"unknown add option", {"library", "add", "p.png", "--id", "X", "--colour", "red"}, "unknown option --colour"},
-      {"init with an option", {"library", "init", "--force"}, "unknown option --force"},
-      {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags"},
-      {"document to standard output", {"doc", "new", "-o", "-"}, "- (standard output) is not one"},
-      {"converted to standard output", {"doc", "convert", "a.vfd", "-"}, "- (standard output) is not one"},
+      {"no command", {}, "a command is needed", ""},
+      {"unknown command", {"paint"}, "unknown command 'paint'", ""},
+      {"unknown top-level option", {"--verbose"}, "unknown option '--verbose'", ""},
+      {"unknown draw option", {"draw", "--none", "--colour", "1", "-o", "x.png"}, "unknown option --colour", "draw "},
+      {"unknown short option", {"draw", "--none", "-x", "-o", "x.png"}, "unknown option -x", "draw "},
+      {"jpeg output", {"draw", "--none", "-o", "x.jpg"}, "x.jpg does not end in .png", "draw "},
+      {"no extension", {"draw", "--none", "-o", "x"}, "does not end in .png", "draw "},
+      {"output given twice", {"draw", "--none", "-o", "a.png", "--output", "b.png"}, "--output is given twice",
+       "draw "},
+      {"unknown doc action", {"doc", "mend"}, "unknown action mend", "doc "},
+      {"unknown library action", {"library", "mend"}, "unknown action mend", "library "},
+      {"library without action", {"library"}, "an action is needed", "library "},
+      {"unknown list option", {"library", "list", "--all"}, "unknown option --all", "library list "},
+      {"unknown add option", {"library", "add", "p.png", "--id", "X", "--colour", "red"}, "unknown option --colour",
+       "library add "},
+      {"init with an option", {"library", "init", "--force"}, "unknown option --force", "library init "},
+      {"doc new option", {"doc", "new", "-o", "a.vfd", "--flags", "CHN"}, "unknown option --flags", "doc new "},
+      {"document to standard output", {"doc", "new", "-o", "-"}, "- (standard output) is not one", "doc new "},
+      {"converted to standard output", {"doc", "convert", "a.vfd", "-"}, "- (standard output) is not one",
+       "doc convert "},
   };
   for (const Case& c : cases) {
     const ProgramRun r = VokflagIn(dir, c.args);
     EXPECT_EQ(r.code, 2) << c.label << "\n" << r.err;
     EXPECT_EQ(r.out, "") << c.label;
     const std::vector<std::string> lines = Lines(r.err);
-    ASSERT_GE(lines.size(), 2u) << c.label << ": " << r.err;
+    ASSERT_EQ(lines.size(), 2u) << c.label << ": " << r.err;
     EXPECT_EQ(lines[0].rfind("vokflag: ", 0), 0u) << c.label << ": " << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.label << ": " << lines[0];
-    EXPECT_TRUE(StartsWithUsage(lines[1])) << c.label << ": " << r.err;
+    EXPECT_EQ(lines[1], std::string("Try 'vokflag ") + c.help + "--help' for more information.") << c.label;
   }
   for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd", "-"})
     EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";

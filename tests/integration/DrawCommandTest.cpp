@@ -136,7 +136,9 @@ TEST(DrawCommand, ExitCodes) {
     if (c.code == 1) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.label << ": " << r.err;
     } else {
-      EXPECT_NE(r.err.find("usage"), std::string::npos) << c.label << ": " << r.err;
+      EXPECT_NE(r.err.find("\nTry 'vokflag draw --help' for more information.\n"), std::string::npos)
+          << c.label << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.label << ": " << r.err;
     }
   }
 }

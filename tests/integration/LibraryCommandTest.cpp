@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -124,4 +125,68 @@ TEST_F(LibraryCommandTest, RefusalsPrintTheModulesMessagesAndChangeNothing) {
   EXPECT_FALSE(PathExists(lib + "/Sub1/INDEX.FLG"));
 }
 
+}  // namespace
+
+namespace {
+// Every entry under `folder` with its size and modification time: what
+// would show any file written, changed or left behind there.
+std::string Snapshot(const std::string& folder) {
+  std::string text;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::error_code ec;
+    text += e.path().string() + " " + (e.is_regular_file() ? std::to_string(e.file_size()) : "dir") + " " +
+            std::to_string(fs::last_write_time(e.path(), ec).time_since_epoch().count()) + "\n";
+  }
+  return text;
+}
+
+// The sample library installed with the program belongs to the
+// installation: every command that edits refuses it, however it is named
+// (as given, through a symlink, with "..", in another letter case, through
+// the configuration), with the line that says what to do instead, and
+// nothing is written there, not even the lock file.
+TEST(SampleLibrary, EditingCommandsRefuseItUnderAnySpelling) {
+  TempDir dir;
+  const std::string sample = VOK_SAMPLE_LIBRARY;
+  const std::string before = Snapshot(sample);
+  WriteFileBytes(dir.File("new.bmp"), MakeTinyBmp(4, 10, 0x3050A0));
+  fs::create_directory_symlink(sample, dir.File("link"));
+  const fs::path parent = fs::path(sample).parent_path();
+  WriteFileText(dir.File("win/VokClient.ini"), "[DATA_PATH]\nFlag=" + sample + "\n");
+  // The folder in another letter case, which the platform finds as the
+  // system the libraries come from would.
+  const std::string upper = parent.parent_path().string() + "/VOKFLAG/Flags";
+
+  const std::vector<std::string> spellings = {sample, dir.File("link"), sample + "/../flags", sample + "/", upper};
+  const std::vector<std::string> commands = {"add " + ShellQuote(dir.File("new.bmp")) + " --id NEW",
+                                             "delete CHN --yes", "rename CHN --id ZZZ", "edit"};
+  ProgramOptions options;
+  options.errIntoOut = true;
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.set = {{"WINDIR", dir.File("nowhere")}};
+  for (const std::string& command : commands) {
+    for (const std::string& spelling : spellings) {
+      const ProgramRun r = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library " + command + " --library " +
+                                        ShellQuote(spelling), options);
+      EXPECT_EQ(r.code, 2) << command << " on " << spelling << ": " << r.out;
+      EXPECT_NE(r.out.find("is the sample library installed with vokflag and is not changed"), std::string::npos)
+          << command << " on " << spelling << ": " << r.out;
+      EXPECT_NE(r.out.find("vokflag library init DIR"), std::string::npos) << r.out;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    // Named by the configuration rather than on the command line.
+    ProgramOptions configured = options;
+    configured.set = {{"WINDIR", dir.File("win")}};
+    const ProgramRun r = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library " + command, configured);
+    EXPECT_EQ(r.code, 2) << command << " through VokClient.ini: " << r.out;
+    EXPECT_NE(r.out.find("is the sample library"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Snapshot(sample), before) << "the sample library was written to";
+
+  // A copy of it is the user's to edit.
+  fs::copy(sample, dir.File("mine"), fs::copy_options::recursive);
+  const ProgramRun copy = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library add " + ShellQuote(dir.File("new.bmp")) +
+                                       " --id NEW --library " + ShellQuote(dir.File("mine")), options);
+  EXPECT_EQ(copy.code, 0) << copy.out;
+}
 }  // namespace

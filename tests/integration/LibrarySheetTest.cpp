@@ -122,4 +122,82 @@ TEST(LibrarySheet, WritesToStandardOutput) {
   EXPECT_EQ(fromPipe.pixels, fromFile.pixels);
   EXPECT_FALSE(PathExists(dir.File("-")));
 }
+
+// A library larger than one sheet: refused with the values that would work,
+// or paged (--page N, or every sheet through %d in the name), each sheet at
+// most 16000 pixels a side so that ImageMagick opens it, with a note on what
+// was chosen and progress only on a terminal.
+TEST(LibrarySheet, ALargeLibraryIsPagedAndEverySheetOpens) {
+  TempDir dir;
+  const std::string lib = dir.File("lib");
+  ASSERT_EQ(VokflagIn(dir, {"library", "init", lib}).code, 0);
+  // 85 flags: in one column that is 79 on the first sheet and 6 on the
+  // second.
+  WriteFileBytes(dir.File("p.bmp"), MakeTinyBmp(6, 4, 0x2040C0));
+  const ProgramRun added = RunShell("cd " + ShellQuote(dir.Path()) + " && for i in $(seq 1 85); do cp p.bmp f$i.bmp && " +
+                                    ShellQuote(VOK_PROGRAM_FILE) + " -q library add f$i.bmp --id F$i --library " +
+                                    ShellQuote(lib) + " >/dev/null || exit 1; done");
+  ASSERT_EQ(added.code, 0) << added.err;
+
+  const std::vector<std::string> sheet = {"library", "sheet", "--library", lib, "--columns", "1"};
+  auto With = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = sheet;
+    args.insert(args.end(), more.begin(), more.end());
+    return VokflagIn(dir, args);
+  };
+  const ProgramRun refused = With({"-o", "s.png"});
+  EXPECT_EQ(refused.code, 2);
+  for (const char* works : {"--page 1 to 2", "-o s-%d.png for s-1.png to s-2.png", "--columns 2 to 79"})
+    EXPECT_NE(refused.err.find(works), std::string::npos) << works << " not named in: " << refused.err;
+  EXPECT_FALSE(PathExists(dir.File("s.png")));
+
+  const ProgramRun all = With({"-o", "s-%d.png"});
+  ASSERT_EQ(all.code, 0) << all.err;
+  EXPECT_NE(all.err.find("85 flags on 2 sheets of up to 79 (1 column, 79 rows): s-1.png to s-2.png"),
+            std::string::npos)
+      << all.err;
+  EXPECT_EQ(all.err.find("painting"), std::string::npos) << "progress where nobody watches: " << all.err;
+  struct Sheet {
+    const char* file;
+    int height;
+  };
+  for (const Sheet& s : {Sheet{"s-1.png", 50 + 10 + 79 * 200}, Sheet{"s-2.png", 50 + 10 + 6 * 200}}) {
+    BgraImage image;
+    ASSERT_TRUE(ReadPng(dir.File(s.file), image)) << s.file;
+    EXPECT_EQ(image.width, 220) << s.file;
+    EXPECT_EQ(image.height, s.height) << s.file;
+    const ProgramRun opened = RunShell("identify -format '%wx%h' " + ShellQuote(dir.File(s.file)));
+    EXPECT_EQ(opened.code, 0) << s.file << ": " << opened.err;
+    EXPECT_EQ(opened.out, "220x" + std::to_string(s.height)) << s.file << ": " << opened.err;
+  }
+  EXPECT_FALSE(PathExists(dir.File("s-3.png")));
+
+  // One sheet of them: the same picture as in the whole run.
+  const ProgramRun second = With({"--page", "2", "-o", "p2.png"});
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.err.find("sheet 2 of 2, flags 80 to 85 of 85 flags"), std::string::npos) << second.err;
+  BgraImage paged, whole;
+  ASSERT_TRUE(ReadPng(dir.File("p2.png"), paged));
+  ASSERT_TRUE(ReadPng(dir.File("s-2.png"), whole));
+  EXPECT_EQ(paged.pixels, whole.pixels);
+
+  const ProgramRun beyond = With({"--page", "3", "-o", "p3.png"});
+  EXPECT_EQ(beyond.code, 2);
+  EXPECT_NE(beyond.err.find("take 2 sheets (--page 1 to 2)"), std::string::npos) << beyond.err;
+  const ProgramRun wide = VokflagIn(dir, {"library", "sheet", "--library", lib, "--columns", "80", "-o", "w.png"});
+  EXPECT_EQ(wide.code, 2);
+  EXPECT_NE(wide.err.find("--columns needs a number from 1 to 79"), std::string::npos) << wide.err;
+
+  // On a terminal the painting shows its progress (script(1) gives the
+  // program one); -q silences it with the notes.
+  std::string line = ShellQuote(VOK_PROGRAM_FILE);
+  for (const std::string& a : sheet) line += " " + ShellQuote(a);
+  const ProgramRun watched = RunShell("cd " + ShellQuote(dir.Path()) + " && script -qec " +
+                                      ShellQuote(line + " --page 2 -o t.png") + " /dev/null");
+  EXPECT_NE(watched.out.find("painting flag 6 of 6"), std::string::npos) << watched.out;
+  const ProgramRun quiet = RunShell("cd " + ShellQuote(dir.Path()) + " && script -qec " +
+                                    ShellQuote(line + " -q --page 2 -o q.png") + " /dev/null");
+  EXPECT_EQ(quiet.out.find("vokflag:"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("painting"), std::string::npos) << quiet.out;
+}
 }  // namespace

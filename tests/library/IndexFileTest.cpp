@@ -445,6 +445,21 @@ TEST_F(IndexFile, TheNextSaveRemovesWhatAnInterruptedOneLeft) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"FLGnotes.TMP", "INDEX.FLG", "INDEX.LCK", "Sub1"}));
 }
 
+TEST_F(IndexFile, AnIndexWithOtherHardLinksIsNotReplaced) {
+  OpenWith({{0, u"AAA"}});
+  ASSERT_EQ(lib.Close(), 1);
+  const Bytes written = ReadFileBytes(Index());
+  std::filesystem::create_hard_link(Index(), dir.File("INDEX.BAK"));
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  lib.FindFlag(u"AAA")->EngName = u"changed";
+  lib.SetModified();
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(lib.Close(), 0) << "a rename would leave INDEX.BAK with the old index";
+  EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_LINKS);
+  EXPECT_EQ(std::filesystem::hard_link_count(Index()), 2u);
+  EXPECT_EQ(ReadFileBytes(Index()), written);
+}
+
 TEST_F(IndexFile, NamesReadInTheWrongCodePageAreNeverWrittenBack) {
   ::setenv("VOK_CODEPAGE", "UTF-8", 1);
   IndexBytes x;
@@ -461,32 +476,6 @@ TEST_F(IndexFile, NamesReadInTheWrongCodePageAreNeverWrittenBack) {
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_EQ(ReadFileBytes(Index()), x.b);
   ::unsetenv("VOK_CODEPAGE");
-}
-
-TEST_F(IndexFile, PicturesKeptAsideByASessionThatNeverClosedComeBack) {
-  OpenWith({{0, u"AAA"}, {0, u"BBB"}});
-  ASSERT_EQ(lib.Close(), 1);
-  VokFlagLibraryTestAccess::Clear();
-  std::filesystem::remove(dir.File("INDEX.LCK"));
-  // A delete of AAA was killed before its save: the index still names
-  // AAA.png, kept aside. BBB.png was added anew after its own delete.
-  std::filesystem::rename(dir.File("Sub1/AAA.png"), dir.File("Sub1/~DL1A~AAA.png"));
-  WriteFileBytes(dir.File("Sub1/~DL2B~BBB.png"), {9});
-  ASSERT_EQ(lib.Open(dir.WPath()), 1);
-  EXPECT_EQ(Ids(0), (std::vector<std::string>{"AAA", "BBB"}));
-  EXPECT_FALSE(lib.IsModified());
-  EXPECT_TRUE(PathExists(dir.File("Sub1/AAA.png")));
-  EXPECT_FALSE(PathExists(dir.File("Sub1/~DL1A~AAA.png")));
-  EXPECT_EQ(ReadFileBytes(dir.File("Sub1/BBB.png")), (Bytes{1, 2, 3})) << "a picture that is there stays";
-  EXPECT_TRUE(PathExists(dir.File("Sub1/~DL2B~BBB.png")));
-  EXPECT_EQ(lib.Close(), 1);
-
-  VokFlagLibraryTestAccess::Clear();
-  std::filesystem::remove(dir.File("Sub1/~DL2B~BBB.png"));
-  std::filesystem::remove(dir.File("INDEX.LCK"));
-  ASSERT_EQ(lib.Open(dir.WPath()), 1);
-  EXPECT_EQ(lib.Close(), 1);
-  EXPECT_FALSE(PathExists(dir.File("INDEX.LCK"))) << "reading a library makes no lock file";
 }
 
 TEST_F(IndexFile, AnUnreadableCategoryFolderPrunesNothing) {

@@ -142,4 +142,51 @@ TEST(FileLock, ALockFileRemovedOrReplacedWhileHeldIsStillGivenBack) {
     EXPECT_EQ(otherProcessGets(), 0) << "given back, replaced " << replace;
   }
 }
+
+// Whoever may write the index may take its lock: a lock file made under a
+// strict umask gets the index's own bits, and one that the user may only
+// read is opened for reading, which locks all the same. Each row runs in a
+// child process (its umask, its user).
+TEST(FileLock, TheLockFileNeverLocksOutAUserWhoMayWriteTheIndex) {
+  struct Case {
+    const char* label;
+    int indexMode;      // -1: no index yet
+    int folderMode;
+    int lockMode;       // -1: no lock file yet, else made by root with this mode
+    bool asOther;       // taken by an unprivileged user
+    int madeMode;       // the lock file's mode afterwards
+  };
+  const Case cases[] = {
+      {"umask 077, shared index 0666", 0666, 0777, -1, false, 0666},
+      {"umask 077, index 0640", 0640, 0755, -1, false, 0640},
+      {"umask 077, no index yet, folder 0777", -1, 0777, -1, false, 0666},
+      {"lock file 0644 of another user, index 0666", 0666, 0777, 0644, true, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    if (c.indexMode >= 0) {
+      WriteFileText(dir.File("INDEX.FLG"), "x");
+      ASSERT_EQ(::chmod(dir.File("INDEX.FLG").c_str(), mode_t(c.indexMode)), 0);
+    }
+    if (c.lockMode >= 0) {
+      WriteFileText(dir.File("INDEX.LCK"), "");
+      ASSERT_EQ(::chmod(dir.File("INDEX.LCK").c_str(), mode_t(c.lockMode)), 0);
+    }
+    ASSERT_EQ(::chmod(dir.Path().c_str(), mode_t(c.folderMode)), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::umask(077);
+      if (c.asOther && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+      _exit(AfxLockFile(dir.WFile("INDEX.LCK"), 0, dir.WFile("INDEX.FLG")) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("INDEX.LCK").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(c.madeMode));
+    ::chmod(dir.Path().c_str(), 0700);
+  }
+}
 }  // namespace

@@ -2,6 +2,8 @@
 // and set its state directly. The module has no such entry of its own.
 #pragma once
 
+#include <string>
+
 #include "library/FlagLibraryInstance.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
@@ -20,6 +22,13 @@ struct VokFlagLibraryTestAccess {
     for (auto& list : GetFlagLibrary().m_FlagList) list.DeleteAll();
     SetOpen(FALSE);
     SetModified(FALSE);
+  }
+  // The library's own save, as Close makes it, without the rest of Close:
+  // what a session killed right after its save leaves.
+  static BOOL Save() { return GetFlagLibrary().SaveIndex(GetFlagLibrary().m_strRootPath); }
+  // A record in the session's journal, as an edit makes it before a change.
+  static BOOL Note(char kind, const std::string& path, const std::string& original = std::string()) {
+    return GetFlagLibrary().JournalNote(kind, path, original);
   }
   // Appends a new entry to the category's list and gives it.
   static CVokFlagIndexObj* Add(int category, const char16_t* id, const char16_t* picFile) {

@@ -12,6 +12,33 @@ _vokflag_options() {
     sed -n -E 's/^  (-[a-zA-Z], )?(--[a-z][a-z-]*).*/\1\2/p' | tr ',' '\n' | tr -d ' '
 }
 
+# The word being completed as the shell will read it: a leading quote and
+# backslash escapes taken away ("my\ fi" and "'my fi" both mean "my fi").
+_vokflag_dequote() {
+  local w=$1
+  case $w in
+    \'*) w=${w#\'}; w=${w%\'} ;;
+    \"*) w=${w#\"}; w=${w%\"}; w=${w//\\\"/\"} ;;
+    *\\*)
+      local out="" i
+      for ((i = 0; i < ${#w}; i++)); do
+        if [ "${w:i:1}" = "\\" ] && [ $((i + 1)) -lt ${#w} ]; then i=$((i + 1)); fi
+        out+=${w:i:1}
+      done
+      w=$out ;;
+  esac
+  printf '%s' "$w"
+}
+
+# Files (-f) or folders (-d) whose names start with the word: one reply
+# each, whole, however many spaces or shell characters the name holds.
+# "complete -o filenames" then has bash quote each as it inserts it.
+_vokflag_files() {
+  local kind=$1 word
+  word=$(_vokflag_dequote "$2")
+  mapfile -t COMPREPLY < <(compgen "$kind" -- "$word")
+}
+
 _vokflag_flags() {
   local program=$1 library=$2
   if [ -n "$library" ]; then
@@ -65,6 +92,7 @@ _vokflag() {
       --library=*) library=${COMP_WORDS[i]#--library=} ;;
     esac
   done
+  library=$(_vokflag_dequote "$library")
   library=${library/#\~/$HOME}
 
   case $prev in
@@ -72,10 +100,10 @@ _vokflag() {
       COMPREPLY=($(compgen -W "$(_vokflag_flags "$program" "$library")" -- "$cur"))
       return ;;
     --library)
-      COMPREPLY=($(compgen -d -- "$cur"))
+      _vokflag_files -d "$cur"
       return ;;
     --picture|--document|-o|--output)
-      COMPREPLY=($(compgen -f -- "$cur"))
+      _vokflag_files -f "$cur"
       return ;;
     --map)
       COMPREPLY=($(compgen -W "plane wave ball flare1 flare2" -- "$cur"))
@@ -100,9 +128,9 @@ _vokflag() {
       COMPREPLY=($(compgen -W "$(_vokflag_flags "$program" "$library")" -- "$cur"))
       return ;;
     "library init")
-      COMPREPLY=($(compgen -d -- "$cur"))
+      _vokflag_files -d "$cur"
       return ;;
   esac
-  COMPREPLY=($(compgen -f -- "$cur"))
+  _vokflag_files -f "$cur"
 }
 complete -o filenames -F _vokflag vokflag

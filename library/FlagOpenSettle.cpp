@@ -1,0 +1,157 @@
+// What Open does beyond reading the index: settling a session that never
+// closed (its journal) and pruning entries whose pictures are gone. Both
+// change the library, so both happen only under its lock, and only when the
+// lock is free at once: a reader never waits for an editor, and an editor's
+// pictures that are set aside or not yet named are never taken for missing.
+// Each category folder is listed once (in all its spellings; again under
+// the lock when there is something to do), so that an open costs the same
+// whether the pictures are spelled as the index has them or not.
+#include "library/FlagCategory.h"
+#include "library/FlagJournal.h"
+#include "library/VokFlagIndexObj.h"
+#include "library/VokFlagLibrary.h"
+#include "hostapi/VokPublicApi.h"
+#include "platform/FileLock.h"
+#include "platform/FileSave.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderNames.h"
+#include "platform/NameMatch.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+const WCHAR kLockFileName[] = u"INDEX.LCK";
+const WCHAR kIndexFileName[] = u"INDEX.FLG";
+const WCHAR kJournalName[] = u"INDEX.JNL";
+
+CString CategoryFolderName(int c) {
+  CString folder = FlagCategoryFolder(c);
+  return folder.Left(folder.GetLength() - 1);  // without its backslash
+}
+
+bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+
+// The keys of the pictures that the listing holds set aside ("~DL", one to
+// four hexadecimal digits, "~", the name): whoever set them aside, such a
+// picture is not missing.
+std::unordered_set<std::u16string> AsideOriginals(const CFolderNames& listing) {
+  std::unordered_set<std::u16string> originals;
+  for (const std::u16string& key : listing.Keys()) {
+    if (key.compare(0, 3, u"~DL") != 0) continue;
+    size_t i = 3;
+    while (i < key.size() && i < 7 && IsHexDigit(key[i])) ++i;
+    if (i > 3 && i < key.size() && key[i] == u'~') originals.insert(key.substr(i + 1));
+  }
+  return originals;
+}
+
+}  // namespace
+
+struct FlagFolderListings {
+  CFolderNames folder[FLAG_CATEGORY_COUNT];
+  bool complete[FLAG_CATEGORY_COUNT] = {};
+  std::unordered_set<std::u16string> aside[FLAG_CATEGORY_COUNT];
+
+  void Read(const CString& root) {
+    for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
+      complete[c] = folder[c].Read(root + u"\\" + CategoryFolderName(c)) != FALSE;
+      aside[c] = complete[c] ? AsideOriginals(folder[c]) : std::unordered_set<std::u16string>();
+    }
+  }
+  // Only a picture proven absent goes: a folder that is briefly
+  // unreadable, moved away or not mounted must not empty the library at
+  // the next save.
+  bool Absent(int c, const CString& picFile) const {
+    return complete[c] && !folder[c].Holds(picFile) && !aside[c].count(AfxNameKey(picFile));
+  }
+};
+
+BOOL CVokFlagLibrary::PruneAbsentPictures(const FlagFolderListings& listings, BOOL apply) {
+  BOOL any = FALSE;
+  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
+    CVokObList& list = m_FlagList[c];
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      POSITION here = pos;
+      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
+      entry->Category = c;
+      if (!IsPictureGone(*entry, listings)) continue;
+      any = TRUE;
+      if (!apply) continue;
+      m_bModified = TRUE;
+      list.DeleteAt(here);
+    }
+  }
+  return any;
+}
+
+bool CVokFlagLibrary::IsPictureGone(CVokFlagIndexObj& entry, const FlagFolderListings& listings) {
+  // An empty name names no picture at all.
+  if (entry.PicFile.IsEmpty()) return true;
+  // A name that leads outside the library is not looked at: the entry is
+  // kept as the index has it, so an open that only reads changes nothing.
+  const CString picture = entry.GetPicPath();
+  if (picture.IsEmpty()) return false;
+  if (IsPlainPictureName(entry.PicFile)) return listings.Absent(FlagCategoryList(entry.Category), entry.PicFile);
+  // A name with folders of its own is looked up on its way, each folder
+  // read in full.
+  return !VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture);
+}
+
+bool CVokFlagLibrary::NamesPicture(const std::string& relOs) {
+  const size_t slash = relOs.find('/');
+  if (slash == std::string::npos) return false;
+  const CNameKeys keys;
+  std::vector<std::u16string> folderKeys, nameKeys;
+  keys.KeysOf(relOs.substr(0, slash), folderKeys);
+  keys.KeysOf(relOs.substr(slash + 1), nameKeys);
+  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
+    const std::u16string folderKey = AfxNameKey(CategoryFolderName(c));
+    bool inFolder = false;
+    for (const auto& k : folderKeys) inFolder = inFolder || k == folderKey;
+    if (!inFolder) continue;
+    CVokObList& list = m_FlagList[c];
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
+      const std::u16string picKey = AfxNameKey(entry->PicFile);
+      for (const auto& k : nameKeys)
+        if (k == picKey) return true;
+    }
+  }
+  return false;
+}
+
+void CVokFlagLibrary::SettleOnOpen() {
+  for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c)
+    for (POSITION pos = m_FlagList[c].GetHeadPosition(); pos;)
+      static_cast<CVokFlagIndexObj*>(m_FlagList[c].GetNext(pos))->Category = c;
+  FlagFolderListings listings;
+  listings.Read(m_strRootPath);
+  const BOOL journal = AfxFileExists(m_strRootPath + u"\\" + kJournalName);
+  // Nothing to do needs no lock, and makes no lock file.
+  if (!journal && !PruneAbsentPictures(listings, FALSE)) return;
+  const CString lock = m_strRootPath + u"\\" + kLockFileName;
+  const CString index = m_strRootPath + u"\\" + kIndexFileName;
+  if (!AfxLockFile(lock, 0, index)) return;
+  // An index written since it was read is not the one the folders and the
+  // journal go with; the next open settles them.
+  AFX_FILE_STAMP now;
+  if (!AfxGetFileStamp(index, now) || !(now == m_IndexStamp)) {
+    AfxUnlockFile(lock);
+    return;
+  }
+  // Under the lock the folders are what the index on disk goes with (or
+  // what its journal settles): they are read again, so that nothing seen
+  // before the lock (an editor's picture set aside, say) decides.
+  if (AfxFileExists(m_strRootPath + u"\\" + kJournalName) &&
+      CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); }))
+    RemoveSaveLeftovers();  // the same session's interrupted save
+  listings.Read(m_strRootPath);
+  PruneAbsentPictures(listings, TRUE);
+  // Pruned entries are a change like any edit: the lock stays until Close
+  // writes the index without them.
+  if (m_bModified)
+    m_strLockPath = lock;
+  else
+    AfxUnlockFile(lock);
+}

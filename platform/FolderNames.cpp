@@ -1,0 +1,79 @@
+#include "platform/FolderNames.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/NameMatch.h"
+
+namespace {
+bool ListInto(const std::string& folder, const CNameKeys& keys, std::unordered_set<std::u16string>& into) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  std::vector<std::u16string> found;
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    keys.KeysOf(name, found);
+    for (std::u16string& k : found) into.insert(std::move(k));
+  }
+  const bool failed = errno != 0;
+  ::closedir(d);
+  return !failed;
+}
+
+std::string Parent(const std::string& path, std::string& leaf) {
+  size_t cut = path.find_last_not_of('/');
+  std::string trimmed = cut == std::string::npos ? path : path.substr(0, cut + 1);
+  size_t slash = trimmed.rfind('/');
+  leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : trimmed.substr(0, slash);
+}
+}  // namespace
+
+BOOL CFolderNames::Read(LPCWSTR folder) {
+  m_keys.clear();
+  m_complete = false;
+  std::string leaf;
+  const std::string parent = Parent(AfxOsPath(folder), leaf);
+  if (leaf.empty() || leaf == "." || leaf == "..") return FALSE;
+  const CNameKeys keys;
+  const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
+  DIR* d = ::opendir(parent.c_str());
+  if (!d) return FALSE;
+  std::vector<std::string> spellings;
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name != "." && name != ".." && (name == leaf || keys.Matches(name, wanted))) spellings.push_back(name);
+  }
+  const bool failed = errno != 0;
+  ::closedir(d);
+  if (failed) return FALSE;
+  bool any = false;
+  for (const std::string& s : spellings) {
+    const std::string path = parent + "/" + s;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return FALSE;
+    if (!S_ISDIR(st.st_mode)) continue;
+    if (!ListInto(path, keys, m_keys)) return FALSE;
+    any = true;
+  }
+  m_complete = any;
+  return any ? TRUE : FALSE;
+}
+
+BOOL CFolderNames::Holds(const CString& name) const {
+  if (!m_complete) return TRUE;
+  return m_keys.count(AfxNameKey(name)) ? TRUE : FALSE;
+}
