@@ -2,6 +2,7 @@
 // flag objects. Documents are read and written by the host's document
 // service (VokDocument); flag objects are reached through the module's
 // exported class only.
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -173,7 +174,18 @@ int RunNew(const std::vector<std::string>& args) {
 // stored text.
 // What doc show prints of a document's text: its control characters escaped.
 std::string Shown(const CString& text) { return AfxPrintable(text); }
-std::string ShownPath(const CString& path) { return path.IsEmpty() ? std::string() : AfxPrintable(AfxOsPath(path)); }
+std::string ShownPath(const CString& path) {
+  if (path.IsEmpty()) return std::string();
+  // A path longer than the system takes names no file, so there is no
+  // letter case to resolve; converted once, not through the file system's
+  // copies (a document may hold a string of any length).
+  if (path.GetLength() >= PATH_MAX) {
+    CString shown = path;
+    shown.Replace(u'\\', u'/');
+    return AfxPrintable(shown);
+  }
+  return AfxPrintable(AfxOsPath(path));
+}
 
 int RunShow(const std::vector<std::string>& args) {
   VokOptions o;
@@ -196,19 +208,30 @@ int RunShow(const std::vector<std::string>& args) {
     break;
   }
 
+  // Field by field, each text made just before it is printed and dropped
+  // after: a document with one long string then costs little more than
+  // the string itself.
   bool json = o.Has("--json");
   if (json) std::printf("[");
   int n = 0;
   for (CVokFlagObj* f : flags) {
-    CString name = f->GetName(), picFile = f->GetPicFile();
     if (json) {
-      std::printf("%s\n  {\"SrcMode\": %d, \"SrcLibID\": %s, \"SrcPicFile\": %s, \"MapMode\": %d, \"Name\": %s, \"PicFile\": %s}",
-                  n ? "," : "", f->SrcMode, VokJsonString(f->SrcLibID).c_str(), VokJsonString(f->SrcPicFile).c_str(),
-                  f->MapMode, VokJsonString(name).c_str(), VokJsonString(picFile).c_str());
+      std::printf("%s\n  {\"SrcMode\": %d, \"SrcLibID\": ", n ? "," : "", f->SrcMode);
+      std::fputs(VokJsonString(f->SrcLibID).c_str(), stdout);
+      std::fputs(", \"SrcPicFile\": ", stdout);
+      std::fputs(VokJsonString(f->SrcPicFile).c_str(), stdout);
+      std::printf(", \"MapMode\": %d, \"Name\": ", f->MapMode);
+      std::fputs(VokJsonString(f->GetName()).c_str(), stdout);
+      std::fputs(", \"PicFile\": ", stdout);
+      std::fputs(VokJsonString(f->GetPicFile()).c_str(), stdout);
+      std::fputs("}", stdout);
     } else {
-      std::printf("flag %d\n  SrcMode     %d\n  SrcLibID    %s\n  SrcPicFile  %s\n  MapMode     %d\n  Name        %s\n  PicFile     %s\n",
-                  n + 1, f->SrcMode, Shown(f->SrcLibID).c_str(), ShownPath(f->SrcPicFile).c_str(), f->MapMode,
-                  Shown(name).c_str(), ShownPath(picFile).c_str());
+      std::printf("flag %d\n  SrcMode     %d\n", n + 1, f->SrcMode);
+      std::printf("  SrcLibID    %s\n", Shown(f->SrcLibID).c_str());
+      std::printf("  SrcPicFile  %s\n", ShownPath(f->SrcPicFile).c_str());
+      std::printf("  MapMode     %d\n", f->MapMode);
+      std::printf("  Name        %s\n", Shown(f->GetName()).c_str());
+      std::printf("  PicFile     %s\n", ShownPath(f->GetPicFile()).c_str());
     }
     ++n;
   }

@@ -8,8 +8,10 @@
 // codes 4 and 6 decimal integers, code 17 base64 (docs/formats.md).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostapi/VokXMLDataType.h"
 #include "platform/CString.h"
@@ -29,17 +31,27 @@ public:
   CVokXMLDOMDocObj(const CVokXMLDOMDocObj&) = delete;
   CVokXMLDOMDocObj& operator=(const CVokXMLDOMDocObj&) = delete;
 
-  // Replaces the content with the parsed text (UTF-8) and switches to
-  // loading; FALSE with a description in error (the content then empty)
-  // when the text is not well-formed XML: one root element, nothing but
-  // comments and processing instructions around it, no attribute twice.
+  // Replaces the content with the parsed text and switches to loading;
+  // FALSE with a description in error (what, with its line, column and
+  // byte; the content then empty) when the text is not well-formed XML 1.0
+  // or has a document type declaration. The text is in the encoding its
+  // declaration names (UTF-8 without one; docs/formats.md).
   BOOL LoadXML(const std::string& text, CString& error);
+  BOOL LoadXML(const void* text, size_t size, CString& error);
+  // As above, taking the text over: it is freed (text left empty) as soon
+  // as the parser has its copy, so a large text is not held twice.
+  BOOL LoadXML(std::vector<unsigned char>&& text, CString& error);
+  // The most bytes GetXML may give: an element or attribute that would take
+  // the text past it is not made (and CanWriteXML says so), so a document
+  // too large to be read back is refused before it fills the memory.
+  // Without it, no limit.
+  void SetSizeLimit(ULONGLONG bytes);
   // FALSE, with the reason in error, when a text given to the document
-  // holds a character that XML 1.0 cannot carry (a control character other
-  // than tab, line feed and carriage return, a lone surrogate, U+FFFE or
-  // U+FFFF): GetXML would then give what no XML reader takes. FALSE too
-  // when an element or attribute could not be made: the writers stop
-  // there, so GetXML would give only part of the document.
+  // holds a character that XML 1.0 cannot carry (U+0000 inside a string, a
+  // control character other than tab, line feed and carriage return, a
+  // lone surrogate, U+FFFE or U+FFFF; such a text is not written), or when
+  // an element or attribute could not be made (no memory, the size limit):
+  // the writers stop there, so GetXML would give only part of the document.
   BOOL CanWriteXML(CString& error) const;
   // The document as UTF-8 text with an XML declaration, indented.
   std::string GetXML() const;
@@ -51,8 +63,9 @@ public:
   IXMLDOMNodePtr GetDocumentNode();
 
   // A new element under the parent with one attribute already set; null
-  // when the parent is null or not of this document, the name is not an
-  // element name, the value cannot be written, or creation fails. nWhere 1
+  // when the parent is null or not of this document, or is the document
+  // and has its root element already, the name is not an element name,
+  // the value cannot be written, or creation fails. nWhere 1
   // makes it the last child, 0 the first.
   IXMLDOMNodePtr CreateDOMNodeWithAttribute(IXMLDOMNode* pParent, LPCWSTR name, LPCWSTR attrName,
                                             SVokXMLDataType value, int nWhere);
@@ -71,12 +84,15 @@ public:
   // count. Any other result leaves the record as it was.
   long GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType& value);
   // Writes the attribute from the record (a null text writes an empty one);
-  // the caller keeps what the record points at.
+  // the caller keeps what the record points at. VOKXML_BAD_VALUE, nothing
+  // written, for a text XML cannot carry (see CanWriteXML).
   long SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType value);
 
   struct Impl;
 
 private:
+  BOOL Load(const void* text, size_t size, const std::function<void()>& copied, CString& error);
+
   std::unique_ptr<Impl> m_pImpl;
   BOOL m_bStoring;
 };

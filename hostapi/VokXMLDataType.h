@@ -1,6 +1,9 @@
 // SVokXMLDataType: one typed attribute value of the host's XML documents.
 #pragma once
 
+#include <cstring>
+
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 #define VOKXML_TYPE_EMPTY (-1)
@@ -28,6 +31,18 @@ struct SVokXMLDataType {
   // Releases what the value owns (text with delete[], a binary block with
   // GlobalFree), then sets the type to -1 and zeroes the value.
   void Clear();
+
+  // A text record made from a whole string also carries the string's
+  // length, in the eight bytes after the pointer that a text leaves unused:
+  // the zero-terminated text would end at a U+0000 inside the string, and
+  // the length lets the writer see that rather than cut the string there.
+  // 0 when the record was made from bare characters.
+  ULONGLONG TextLength() const {
+    ULONGLONG n;
+    std::memcpy(&n, value.raw + 8, sizeof n);
+    return n;
+  }
+  void SetTextLength(ULONGLONG n) { std::memcpy(value.raw + 8, &n, sizeof n); }
 };
 static_assert(sizeof(SVokXMLDataType::Value) == 16, "the value takes 16 bytes");
 
@@ -36,6 +51,13 @@ static_assert(sizeof(SVokXMLDataType::Value) == 16, "the value takes 16 bytes");
 inline SVokXMLDataType VokXMLTextRecord(LPCWSTR text) {
   SVokXMLDataType r(VOKXML_TYPE_TEXT);
   r.value.pszText = const_cast<LPWSTR>(text);
+  return r;
+}
+
+// As above for a whole string, its length carried along (TextLength).
+inline SVokXMLDataType VokXMLTextRecord(const CString& text) {
+  SVokXMLDataType r = VokXMLTextRecord(text.GetString());
+  r.SetTextLength(static_cast<ULONGLONG>(text.GetLength()));
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -133,6 +134,18 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
     done += static_cast<UINT>(take);
   }
   return done;
+}
+
+ULONGLONG CArchive::GetBytesLeft() const {
+  const ULONGLONG buffered = m_max - m_cur;
+  if (m_closed || !m_pFile) return buffered;
+  try {
+    ULONGLONG length = m_pFile->GetLength(), position = m_pFile->GetPosition();
+    return buffered + (length > position ? length - position : 0);
+  } catch (CException* e) {
+    e->Delete();
+    return ~ULONGLONG(0);
+  }
 }
 
 void CArchive::Write(const void* lpBuf, UINT nMax) {
@@ -509,31 +522,57 @@ CArchive& operator<<(CArchive& ar, const CString& str) {
 CArchive& operator>>(CArchive& ar, CString& str) {
   int width = 1;
   UINT_PTR n = AfxReadStringLength(ar, width);
-  // The bytes are gathered as they arrive; a length beyond the end of the
-  // file runs out of data long before it could exhaust memory.
-  std::string bytes;
-  UINT_PTR total = n;
-  if (width == 2) {
-    if (n > (~UINT_PTR(0)) / 2) AfxThrowArchiveException(CArchiveException::endOfFile);
-    total = n * 2;
-  }
-  while (bytes.size() < total) {
-    SIZE_T take = static_cast<SIZE_T>(std::min<UINT_PTR>(total - bytes.size(), kStringChunk));
-    SIZE_T at = bytes.size();
-    bytes.resize(at + take);
-    if (ar.Read(bytes.data() + at, static_cast<UINT>(take)) != take)
-      AfxThrowArchiveException(CArchiveException::endOfFile);
-  }
+  if (width == 2 && n > (~UINT_PTR(0)) / 2) AfxThrowArchiveException(CArchiveException::endOfFile);
+  const ULONGLONG total = width == 2 ? ULONGLONG(n) * 2 : ULONGLONG(n);
+  // A count beyond the end of the data is refused before memory is taken
+  // for it; otherwise the characters are read once, into the string that
+  // keeps them.
+  const ULONGLONG left = ar.GetBytesLeft();
+  if (total > left) AfxThrowArchiveException(CArchiveException::endOfFile);
+  const bool known = left != ~ULONGLONG(0);
+  auto readInto = [&ar, known](BYTE* dst, ULONGLONG count) {
+    for (ULONGLONG done = 0; done < count;) {
+      UINT take = static_cast<UINT>(std::min<ULONGLONG>(count - done, known ? ULONGLONG(1) << 30 : kStringChunk));
+      if (ar.Read(dst + done, take) != take) AfxThrowArchiveException(CArchiveException::endOfFile);
+      done += take;
+    }
+  };
   if (width == 1) {
+    std::string bytes;
+    if (known) {
+      bytes.resize(static_cast<SIZE_T>(total));
+      readInto(reinterpret_cast<BYTE*>(bytes.data()), total);
+    } else {
+      // From a file that cannot tell its length, the bytes are gathered as
+      // they arrive: a length beyond the end runs out of data long before
+      // it could exhaust memory.
+      while (bytes.size() < total) {
+        SIZE_T take = static_cast<SIZE_T>(std::min<ULONGLONG>(total - bytes.size(), kStringChunk));
+        SIZE_T at = bytes.size();
+        bytes.resize(at + take);
+        readInto(reinterpret_cast<BYTE*>(bytes.data() + at), take);
+      }
+    }
     bool lossy = false;
     str = AfxWideFromCodePage(bytes, &lossy);
     if (lossy) ++ar.m_nUndecodedStrings;
-  } else {
-    std::u16string wide(static_cast<SIZE_T>(n), u'\0');
-    for (SIZE_T i = 0; i < wide.size(); ++i)
-      wide[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                      (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    str = CString(wide);
+    return ar;
   }
+  std::u16string wide;
+  if (known) {
+    wide.resize(static_cast<SIZE_T>(n));
+    readInto(reinterpret_cast<BYTE*>(wide.data()), total);
+  } else {
+    while (wide.size() < n) {
+      SIZE_T take = static_cast<SIZE_T>(std::min<ULONGLONG>(n - wide.size(), kStringChunk / 2));
+      SIZE_T at = wide.size();
+      wide.resize(at + take);
+      readInto(reinterpret_cast<BYTE*>(wide.data() + at), ULONGLONG(take) * 2);
+    }
+  }
+  // The characters are stored least significant byte first.
+  if constexpr (std::endian::native == std::endian::big)
+    for (char16_t& c : wide) c = static_cast<char16_t>((c >> 8) | (c << 8));
+  str = CString(std::move(wide));
   return ar;
 }

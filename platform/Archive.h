@@ -42,6 +42,11 @@ public:
 
   // Raw bytes. Read gives fewer than asked only at the end of the file.
   UINT Read(void* lpBuf, UINT nMax);
+  // Loading: how many bytes are still to come (what the buffer holds and
+  // what the file has after its position), so that a length read from the
+  // data can be checked before memory is taken for it; the largest value
+  // when the file cannot tell.
+  ULONGLONG GetBytesLeft() const;
   void Write(const void* lpBuf, UINT nMax);
   // Storing: hands the buffer to the file (not to the disk: see CFile::Flush).
   void Flush();

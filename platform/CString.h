@@ -17,6 +17,7 @@ public:
   CString(LPCWSTR text);                  // null gives the empty string
   CString(LPCWSTR text, int length);      // the first length characters
   CString(std::u16string_view text);
+  CString(std::u16string&& text) noexcept : m_str(std::move(text)) {}  // takes the characters over
   CString(WCHAR ch, int repeat = 1);
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;

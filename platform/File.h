@@ -75,6 +75,8 @@ public:
   CMemFile() = default;
   // A file holding a copy of the bytes, positioned at its start.
   CMemFile(const BYTE* data, SIZE_T size);
+  // A file holding the bytes themselves, taken over without a copy.
+  explicit CMemFile(std::vector<BYTE>&& data) noexcept : m_data(std::move(data)) {}
 
   BOOL Open(LPCWSTR, UINT, CFileException* pError = nullptr) override;
   UINT Read(void* buffer, UINT count) override;

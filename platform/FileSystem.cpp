@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 
 CString AfxPathFromOs(const std::string& osPath) { return CString::FromOsBytes(osPath); }
 
 DWORD GetFileAttributesW(LPCWSTR path) {
   if (!path || !*path) return INVALID_FILE_ATTRIBUTES;
+  // Every UTF-16 unit takes at least a byte of the OS path, so a path this
+  // long names no file; it is not converted (a document may hold a string
+  // of any length) only to be refused by the system.
+  if (std::char_traits<char16_t>::length(path) >= PATH_MAX) return INVALID_FILE_ATTRIBUTES;
   std::string os = AfxOsPath(path);
   struct stat st;
   if (::stat(os.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;

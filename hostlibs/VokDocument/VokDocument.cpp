@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -20,8 +21,21 @@ const unsigned char kVokDocumentMagic[8] = {'V', 'O', 'K', 'D', 'O', 'C', 0x1A, 
 namespace {
 const WCHAR kRootElement[] = u"VokDocument";
 // Documents are a few objects; anything far larger is not one of ours and
-// is refused before it is read into memory.
-constexpr ULONGLONG kMaxDocumentBytes = ULONGLONG(256) << 20;
+// is refused before it is read into memory. The same limit holds for
+// writing, in both forms, so that every document we write reads back.
+constexpr ULONGLONG kDefaultMaxDocumentBytes = ULONGLONG(256) << 20;
+ULONGLONG g_maxDocumentBytes = kDefaultMaxDocumentBytes;
+
+// "256 MiB" for a whole number of MiB, else the bytes.
+std::string SizeText(ULONGLONG bytes) {
+  if (bytes % (ULONGLONG(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+CString TooLarge(ULONGLONG bytes) {
+  return CString::FromUtf8("it would take " + std::to_string(bytes) + " bytes, more than the " + SizeText(g_maxDocumentBytes) +
+                           " a document may have (it could not be read back)");
+}
 
 CString Describe(CException* e) { return e->GetErrorText(); }
 
@@ -47,8 +61,8 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, CString& why) 
   }
   try {
     ULONGLONG length = file.GetLength();
-    if (length > kMaxDocumentBytes) {
-      why = u"the file is too large to be a document";
+    if (length > g_maxDocumentBytes) {
+      why = CString::FromUtf8("the file is too large to be a document (more than " + SizeText(g_maxDocumentBytes) + ")");
       return false;
     }
     bytes.resize(static_cast<size_t>(length));
@@ -68,19 +82,31 @@ bool StartsWithMagic(const std::vector<BYTE>& bytes) {
 }
 
 // An XML text starts, after an optional byte-order mark and white space,
-// with '<'.
+// with '<': in UTF-8 (or an 8-bit encoding it declares), or in UTF-16 of
+// either byte order, told by its mark.
 bool LooksLikeXML(const std::vector<BYTE>& bytes) {
-  size_t i = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
-  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
-  return i < bytes.size() && bytes[i] == '<';
+  size_t i = 0, step = 1, low = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    i = 3;
+  } else if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    i = 2;
+    step = 2;
+    low = bytes[0] == 0xFF ? 0 : 1;  // where the ASCII byte of a unit is
+  }
+  auto at = [&](size_t k) -> int {
+    if (k + step > bytes.size()) return -1;
+    if (step == 2 && bytes[k + 1 - low] != 0) return -1;
+    return bytes[k + low];
+  };
+  while (at(i) == ' ' || at(i) == '\t' || at(i) == '\r' || at(i) == '\n') i += step;
+  return at(i) == '<';
 }
 
 // Reads into `into`; false with why set. Framework exceptions are turned
 // into the message here.
-bool ReadBinary(const std::vector<BYTE>& bytes, const CString& path, CVokObList& into, CString& why) {
+bool ReadBinary(std::vector<BYTE>&& bytes, const CString& path, CVokObList& into, CString& why) {
   try {
-    CMemFile file(bytes.data(), bytes.size());
+    CMemFile file(std::move(bytes));
     CArchive ar(&file, CArchive::load);
     ar.m_strFileName = path;
     BYTE magic[sizeof kVokDocumentMagic];
@@ -100,9 +126,10 @@ bool ReadBinary(const std::vector<BYTE>& bytes, const CString& path, CVokObList&
   return true;
 }
 
-bool ReadXML(const std::vector<BYTE>& bytes, CVokObList& into, CString& why) {
+bool ReadXML(std::vector<BYTE>&& bytes, CVokObList& into, CString& why) {
   CVokXMLDOMDocObj doc(FALSE);
-  if (!doc.LoadXML(std::string(bytes.begin(), bytes.end()), why)) return false;
+  // The text goes as soon as the parser has its copy.
+  if (!doc.LoadXML(std::move(bytes), why)) return false;
   IXMLDOMNodePtr top = doc.GetDocumentNode();
   IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(top, kRootElement);
   if (!root) {
@@ -121,7 +148,7 @@ bool ReadXML(const std::vector<BYTE>& bytes, CVokObList& into, CString& why) {
 
 // Only a regular file (a link's target) or a new name is written, and a
 // read-only document is left alone; the file keeps its mode, owner and group.
-bool WriteFileReplacing(const CString& path, const std::string& bytes, CString& why) {
+bool WriteFileReplacing(const CString& path, const void* bytes, size_t size, CString& why) {
   CFileSave save;
   CFileException error;
   if (!save.Begin(path, u"vok", &error)) {
@@ -129,7 +156,13 @@ bool WriteFileReplacing(const CString& path, const std::string& bytes, CString& 
     return false;
   }
   try {
-    if (!bytes.empty()) save.File().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    // In pieces: a write takes at most a UINT of bytes.
+    const auto* p = static_cast<const BYTE*>(bytes);
+    for (size_t done = 0; done < size;) {
+      UINT take = static_cast<UINT>(std::min<size_t>(size - done, size_t(1) << 30));
+      save.File().Write(p + done, take);
+      done += take;
+    }
   } catch (CException* e) {
     why = Describe(e);
     e->Delete();
@@ -141,24 +174,9 @@ bool WriteFileReplacing(const CString& path, const std::string& bytes, CString& 
   }
   return true;
 }
-}  // namespace
-
-VokDocumentForm VokDocumentFormForPath(const CString& path) {
-  return path.GetLength() >= 4 && path.Right(4).CompareNoCase(u".xml") == 0 ? VOKDOC_XML : VOKDOC_BINARY;
-}
-
-BOOL VokDocumentLoad(const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error) {
-  std::vector<BYTE> bytes;
-  CString why;
-  if (!ReadWholeFile(path, bytes, why)) {
-    error = path + u": cannot be read: " + why;
-    return FALSE;
-  }
-  return VokDocumentLoadBytes(bytes, path, objects, pForm, error);
-}
-
-BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString& path, CVokObList& objects,
-                          VokDocumentForm* pForm, CString& error) {
+// Reads the document from the bytes, which it takes over (and frees as soon
+// as they are no longer needed, so a large document is not held twice).
+BOOL LoadOwned(std::vector<BYTE>&& bytes, const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error) {
   CString why;
   VokDocumentForm form;
   if (StartsWithMagic(bytes)) {
@@ -173,7 +191,7 @@ BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString
   bool ok;
   {
     LoadingDocumentScope loading(path);
-    ok = form == VOKDOC_BINARY ? ReadBinary(bytes, path, read, why) : ReadXML(bytes, read, why);
+    ok = form == VOKDOC_BINARY ? ReadBinary(std::move(bytes), path, read, why) : ReadXML(std::move(bytes), read, why);
   }
   if (!ok) {
     error = path + (form == VOKDOC_BINARY ? u": damaged document: " : u": damaged XML document: ") + why;
@@ -188,20 +206,49 @@ BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString
   if (pForm) *pForm = form;
   return TRUE;
 }
+}  // namespace
+
+VokDocumentForm VokDocumentFormForPath(const CString& path) {
+  return path.GetLength() >= 4 && path.Right(4).CompareNoCase(u".xml") == 0 ? VOKDOC_XML : VOKDOC_BINARY;
+}
+
+BOOL VokDocumentLoad(const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error) {
+  std::vector<BYTE> bytes;
+  CString why;
+  if (!ReadWholeFile(path, bytes, why)) {
+    error = path + u": cannot be read: " + why;
+    return FALSE;
+  }
+  return LoadOwned(std::move(bytes), path, objects, pForm, error);
+}
+
+BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString& path, CVokObList& objects,
+                          VokDocumentForm* pForm, CString& error) {
+  return LoadOwned(std::vector<BYTE>(bytes), path, objects, pForm, error);
+}
 
 BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm form, CString& error) {
-  std::string bytes;
+  // The bytes are written from where they were made: a large document is
+  // not held twice.
+  std::unique_ptr<CMemFile> binary;
+  std::string xml;
   try {
     if (form == VOKDOC_BINARY) {
-      CMemFile file;
-      CArchive ar(&file, CArchive::store);
+      binary = std::make_unique<CMemFile>();
+      CArchive ar(binary.get(), CArchive::store);
       ar.m_strFileName = path;
       ar.Write(kVokDocumentMagic, sizeof kVokDocumentMagic);
       objects.Serialize(ar);
       ar.Close();
-      bytes.assign(file.Bytes().begin(), file.Bytes().end());
+      if (binary->GetLength() > g_maxDocumentBytes) {
+        error = path + u": cannot be written: " + TooLarge(binary->GetLength());
+        return FALSE;
+      }
     } else {
       CVokXMLDOMDocObj doc(TRUE);
+      // The text's length is known as the document grows, so a document
+      // too large to be read back stops growing there.
+      doc.SetSizeLimit(g_maxDocumentBytes);
       IXMLDOMNodePtr top = doc.GetDocumentNode();
       IXMLDOMNodePtr root = doc.CreateDOMNodeWithAttribute(top, kRootElement, u"Version", VokXMLVersionRecord(), 1);
       if (!root) {
@@ -215,7 +262,7 @@ BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm f
         error = path + u": cannot be written as XML: " + why;
         return FALSE;
       }
-      bytes = doc.GetXML();
+      xml = doc.GetXML();
     }
   } catch (CException* e) {
     error = path + u": cannot be written: " + Describe(e);
@@ -223,7 +270,9 @@ BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm f
     return FALSE;
   }
   CString why;
-  if (!WriteFileReplacing(path, bytes, why)) {
+  const bool written = binary ? WriteFileReplacing(path, binary->Bytes().data(), binary->Bytes().size(), why)
+                              : WriteFileReplacing(path, xml.data(), xml.size(), why);
+  if (!written) {
     error = path + u": cannot be written: " + why;
     return FALSE;
   }
@@ -240,3 +289,7 @@ BOOL VokDocumentCanSave(const CString& path, CString& error) {
           (why.m_lOsError == EROFS ? CString(u"it is read-only") : CFileException(why.m_cause, why.m_lOsError).GetErrorText());
   return FALSE;
 }
+
+ULONGLONG VokDocumentSizeLimit() { return g_maxDocumentBytes; }
+void vokhosttest::SetDocumentSizeLimit(ULONGLONG bytes) { g_maxDocumentBytes = bytes; }
+void vokhosttest::ResetDocumentSizeLimit() { g_maxDocumentBytes = kDefaultMaxDocumentBytes; }

@@ -38,13 +38,25 @@ BOOL VokDocumentLoadBytes(const std::vector<unsigned char>& bytes, const CString
                           VokDocumentForm* pForm, CString& error);
 
 // Writes the objects as a document of that form; FALSE with a message in
-// error, any earlier file of that name unchanged, when it cannot be written.
+// error, any earlier file of that name unchanged, when it cannot be written
+// (in XML: a text XML cannot carry; in either form: more bytes than a
+// document may have, which could not be read back).
 BOOL VokDocumentSave(const CString& path, CVokObList& objects, VokDocumentForm form, CString& error);
 
 // Whether VokDocumentSave could write the file now, for asking before the
 // user edits anything: TRUE when it could, FALSE with a message in error
 // (as a save's) when it would refuse. Leaves nothing behind.
 BOOL VokDocumentCanSave(const CString& path, CString& error);
+
+// The most bytes a document may have, read or written: 256 MiB.
+ULONGLONG VokDocumentSizeLimit();
+
+namespace vokhosttest {
+// Lowers (or raises) that limit, so that tests reach it with small
+// documents; Reset gives back 256 MiB.
+void SetDocumentSizeLimit(ULONGLONG bytes);
+void ResetDocumentSizeLimit();
+}  // namespace vokhosttest
 
 // The bytes a binary document starts with.
 extern const unsigned char kVokDocumentMagic[8];

@@ -1,16 +1,19 @@
 #include "hostapi/VokXMLDOMDocObj.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <pugixml.hpp>
-#include <sstream>
+#include <memory>
+#include <new>
 
 #include "hostlibs/VokModuleRC/Base64.h"
+#include "hostlibs/VokModuleRC/XMLRead.h"
+#include "hostlibs/VokModuleRC/XMLTree.h"
 #include "platform/GlobalMemory.h"
 
 struct CVokXMLDOMDocObj::Impl {
-  pugi::xml_document doc;
+  std::unique_ptr<XMLTree> tree = std::make_unique<XMLTree>();
   // The first text given that XML cannot carry, described; empty when none.
   std::string unwritable;
   // The first element or attribute that could not be made (memory ran
@@ -24,9 +27,9 @@ namespace {
 // node of another document is refused rather than written into.
 class CVokXMLNode : public IXMLDOMNode {
 public:
-  CVokXMLNode(const CVokXMLDOMDocObj::Impl* owner, pugi::xml_node node) : m_owner(owner), m_node(node) {}
+  CVokXMLNode(const CVokXMLDOMDocObj::Impl* owner, XMLElement* node) : m_owner(owner), m_node(node) {}
   const CVokXMLDOMDocObj::Impl* m_owner;
-  pugi::xml_node m_node;
+  XMLElement* m_node;
 };
 
 int g_failSkip = -1;  // successful creations left before one fails; -1: none
@@ -53,7 +56,66 @@ bool IsName(const std::string& s) {
   return true;
 }
 
-std::string Utf8(LPCWSTR text) { return CString(text).ToUtf8(); }
+// UTF-8 of UTF-16, straight from the characters: the zero-terminated
+// text, or `length` units when that is longer (a U+0000 inside); a lone
+// surrogate (which the writer refuses anyway) becomes U+FFFD.
+std::string Utf8(LPCWSTR text, ULONGLONG length = 0) {
+  std::string out;
+  if (!text) return out;
+  const char16_t* end = text + std::max<ULONGLONG>(length, std::char_traits<char16_t>::length(text));
+  for (const char16_t* p = text; p < end; ++p) {
+    char32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A new zero-terminated UTF-16 copy (new[]) of UTF-8 that the reader has
+// checked; null when there is no memory for it.
+WCHAR* VokUtf16FromUtf8(const std::string& utf8) {
+  size_t units = 0;
+  for (unsigned char b : utf8) {
+    if ((b & 0xC0) != 0x80) ++units;  // one per character...
+    if ((b & 0xF8) == 0xF0) ++units;  // ...and two for one beyond U+FFFF
+  }
+  auto* out = new (std::nothrow) WCHAR[units + 1];
+  if (!out) return nullptr;
+  WCHAR* w = out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char b = static_cast<unsigned char>(utf8[i]);
+    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += size_t(extra) + 1;
+    if (c >= 0x10000) {
+      *w++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+      *w++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      *w++ = char16_t(c);
+    }
+  }
+  *w = 0;
+  return out;
+}
 
 // The first UTF-16 unit of the text that XML 1.0 has no character for, as
 // "U+XXXX"; empty when every character can be written.
@@ -79,31 +141,6 @@ std::string UnwritableIn(LPCWSTR text) {
   return std::string();
 }
 
-// The well-formedness rules that the parser leaves to its caller.
-std::string NotWellFormed(pugi::xml_document& doc) {
-  int roots = 0;
-  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
-    if (n.type() == pugi::node_element) ++roots;
-    else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return "there is text outside the root element";
-  }
-  if (roots != 1) return roots == 0 ? "there is no root element" : "there is more than one root element";
-  struct Walker : pugi::xml_tree_walker {
-    std::string problem;
-    bool for_each(pugi::xml_node& node) override {
-      if (node.type() != pugi::node_element) return true;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-          if (std::strcmp(a.name(), b.name()) == 0) {
-            problem = std::string("the element ") + node.name() + " has the attribute " + a.name() + " twice";
-            return false;
-          }
-      return true;
-    }
-  } walker;
-  doc.traverse(walker);
-  return walker.problem;
-}
-
 template <typename T>
 bool ParseDecimal(const char* text, T& out) {
   const char* end = text + std::strlen(text);
@@ -115,25 +152,33 @@ bool ParseDecimal(const char* text, T& out) {
 CVokXMLDOMDocObj::CVokXMLDOMDocObj(BOOL bStoring) : m_pImpl(new Impl), m_bStoring(bStoring ? TRUE : FALSE) {}
 CVokXMLDOMDocObj::~CVokXMLDOMDocObj() = default;
 
-BOOL CVokXMLDOMDocObj::LoadXML(const std::string& text, CString& error) {
+BOOL CVokXMLDOMDocObj::LoadXML(const std::string& text, CString& error) { return LoadXML(text.data(), text.size(), error); }
+
+BOOL CVokXMLDOMDocObj::LoadXML(const void* text, size_t size, CString& error) { return Load(text, size, {}, error); }
+
+BOOL CVokXMLDOMDocObj::LoadXML(std::vector<unsigned char>&& text, CString& error) {
+  std::vector<unsigned char> owned(std::move(text));
+  return Load(owned.data(), owned.size(), [&owned] { std::vector<unsigned char>().swap(owned); }, error);
+}
+
+BOOL CVokXMLDOMDocObj::Load(const void* text, size_t size, const std::function<void()>& copied, CString& error) {
   m_bStoring = FALSE;
-  // As a fragment, so that text outside the root element is kept and can be
-  // refused below rather than dropped unseen.
-  pugi::xml_parse_result r = m_pImpl->doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment,
-                                                      pugi::encoding_utf8);
-  if (!r) {
-    m_pImpl->doc.reset();
-    error = CString::FromUtf8(std::string(r.description()) + " at byte " + std::to_string(r.offset));
-    return FALSE;
-  }
-  std::string problem = NotWellFormed(m_pImpl->doc);
-  if (!problem.empty()) {
-    m_pImpl->doc.reset();
-    error = CString::FromUtf8(problem);
+  m_pImpl->unwritable.clear();
+  m_pImpl->incomplete.clear();
+  // The old tree goes first: a document read again does not hold both.
+  m_pImpl->tree.reset();
+  auto tree = std::make_unique<XMLTree>();
+  std::string why;
+  bool ok = VokReadXML(text, size, *tree, why, copied);
+  m_pImpl->tree = ok ? std::move(tree) : std::make_unique<XMLTree>();
+  if (!ok) {
+    error = CString::FromUtf8(why);
     return FALSE;
   }
   return TRUE;
 }
+
+void CVokXMLDOMDocObj::SetSizeLimit(ULONGLONG bytes) { m_pImpl->tree->SetLimit(bytes); }
 
 BOOL CVokXMLDOMDocObj::CanWriteXML(CString& error) const {
   if (!m_pImpl->incomplete.empty()) {
@@ -145,35 +190,89 @@ BOOL CVokXMLDOMDocObj::CanWriteXML(CString& error) const {
   return FALSE;
 }
 
-std::string CVokXMLDOMDocObj::GetXML() const {
-  std::ostringstream out;
-  m_pImpl->doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+std::string CVokXMLDOMDocObj::GetXML() const { return m_pImpl->tree->Write(); }
+
+// The writers stop at the first element or attribute that is not made; the
+// reason is kept for CanWriteXML.
+static void NoteTooLarge(CVokXMLDOMDocObj::Impl& impl) {
+  if (!impl.incomplete.empty()) return;
+  const ULONGLONG limit = impl.tree->Limit(), mib = ULONGLONG(1) << 20;
+  impl.incomplete = "the XML text would take more than " +
+                    (limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes") +
+                    ", the most a document may have (it could not be read back)";
 }
 
-// The node behind a handle, when it is one of this document's.
-static pugi::xml_node NodeOf(const CVokXMLDOMDocObj::Impl* impl, IXMLDOMNode* p) {
+// The element behind a handle, when it is one of this document's and still
+// in it.
+static XMLElement* NodeOf(const CVokXMLDOMDocObj::Impl* impl, IXMLDOMNode* p) {
   auto* n = dynamic_cast<CVokXMLNode*>(p);
-  if (!n || n->m_owner != impl) return pugi::xml_node();
+  if (!n || n->m_owner != impl) return nullptr;
   return n->m_node;
 }
 
-static IXMLDOMNodePtr Wrap(const CVokXMLDOMDocObj::Impl* impl, pugi::xml_node node) {
+static IXMLDOMNodePtr Wrap(const CVokXMLDOMDocObj::Impl* impl, XMLElement* node) {
   if (!node) return nullptr;
   return IXMLDOMNodePtr(new CVokXMLNode(impl, node));
 }
 
-IXMLDOMNodePtr CVokXMLDOMDocObj::GetDocumentNode() { return Wrap(m_pImpl.get(), m_pImpl->doc); }
+// The first child of the parent from `from` on with that name, or null.
+static XMLElement* NamedFrom(const XMLTree& tree, XMLElement* from, LPCWSTR name) {
+  uint32_t id;
+  if (!tree.Find(Utf8(name), id)) return nullptr;
+  for (XMLElement* e = from; e; e = e->next)
+    if (e->name == id) return e;
+  return nullptr;
+}
+
+// The attribute text of a record: VOKXML_OK with text set, or why not. A
+// text that XML cannot carry is noted for CanWriteXML.
+static long AttributeText(CVokXMLDOMDocObj::Impl& impl, const std::string& n, const SVokXMLDataType& value, std::string& text) {
+  switch (value.nDataType) {
+    case VOKXML_TYPE_TEXT: {
+      std::string bad = UnwritableIn(value.value.pszText);
+      // A string longer than its zero-terminated text holds a U+0000, where
+      // the text would end: written, the string would come back cut.
+      if (bad.empty() && value.TextLength() > std::char_traits<char16_t>::length(value.value.pszText ? value.value.pszText : u""))
+        bad = "U+0000";
+      // Kept whole, so that the document still serves in memory (it is
+      // read back from the tree, not from text); but its text would not be
+      // XML, or would read back as another string, so a save that asks
+      // CanWriteXML refuses and says why.
+      if (!bad.empty() && impl.unwritable.empty())
+        impl.unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
+      text = Utf8(value.value.pszText, value.TextLength());
+      return VOKXML_OK;
+    }
+    case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); return VOKXML_OK;
+    case VOKXML_TYPE_WORD: text = std::to_string(value.value.wWord); return VOKXML_OK;
+    case VOKXML_TYPE_BINARY: {
+      const auto* bytes = static_cast<const unsigned char*>(GlobalLock(value.value.binary.hData));
+      DWORD count = value.value.binary.nBytes;
+      if (count && (!bytes || GlobalSize(value.value.binary.hData) < count)) return VOKXML_BAD_CALL;
+      text = VokBase64Encode(bytes, count);
+      return VOKXML_OK;
+    }
+    default: return VOKXML_BAD_CALL;
+  }
+}
+
+IXMLDOMNodePtr CVokXMLDOMDocObj::GetDocumentNode() { return Wrap(m_pImpl.get(), m_pImpl->tree->Document()); }
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR name, int nWhere) {
-  pugi::xml_node parent = NodeOf(m_pImpl.get(), pParent);
-  if (!parent || (parent.type() != pugi::node_element && parent.type() != pugi::node_document)) return nullptr;
+  XMLElement* parent = NodeOf(m_pImpl.get(), pParent);
+  // A document has one root element: a second would make text no reader
+  // takes.
+  if (!parent || (parent->depth < 0 && parent->first)) return nullptr;
   std::string n = Utf8(name);
   if (!IsName(n)) return nullptr;
-  pugi::xml_node child;
-  if (!CreationShouldFail()) child = nWhere == 0 ? parent.prepend_child(n.c_str()) : parent.append_child(n.c_str());
-  if (!child) {
+  XMLTree& tree = *m_pImpl->tree;
+  if (CreationShouldFail()) {
     if (m_pImpl->incomplete.empty()) m_pImpl->incomplete = "the element " + n + " could not be made";
+    return nullptr;
+  }
+  XMLElement* child = tree.AddChild(parent, tree.Intern(n), nWhere != 0);
+  if (!child) {
+    NoteTooLarge(*m_pImpl);
     return nullptr;
   }
   return Wrap(m_pImpl.get(), child);
@@ -181,52 +280,59 @@ IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNode(IXMLDOMNode* pParent, LPCWSTR nam
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::CreateDOMNodeWithAttribute(IXMLDOMNode* pParent, LPCWSTR name, LPCWSTR attrName,
                                                             SVokXMLDataType value, int nWhere) {
-  if (!IsName(Utf8(attrName))) return nullptr;
+  const std::string n = Utf8(attrName);
+  if (!IsName(n)) return nullptr;
+  // The value first: an element that could not carry it is never made.
+  std::string text;
+  if (AttributeText(*m_pImpl, n, value, text) != VOKXML_OK) return nullptr;
   IXMLDOMNodePtr node = CreateDOMNode(pParent, name, nWhere);
   if (!node) return nullptr;
-  if (SetNodeAttribute(node, attrName, value) != VOKXML_OK) {
+  XMLTree& tree = *m_pImpl->tree;
+  if (!tree.SetAttribute(NodeOf(m_pImpl.get(), node), tree.Intern(n), std::move(text))) {
+    NoteTooLarge(*m_pImpl);
     // Half an element would read back as a different one; take it out.
-    pugi::xml_node made = NodeOf(m_pImpl.get(), node);
-    made.parent().remove_child(made);
+    m_pImpl->tree->Remove(NodeOf(m_pImpl.get(), node));
     return nullptr;
   }
   return node;
 }
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::GetFirstNameMatchChildNode(IXMLDOMNode* pParent, LPCWSTR name) {
-  pugi::xml_node parent = NodeOf(m_pImpl.get(), pParent);
+  XMLElement* parent = NodeOf(m_pImpl.get(), pParent);
   if (!parent) return nullptr;
-  return Wrap(m_pImpl.get(), parent.child(Utf8(name).c_str()));
+  return Wrap(m_pImpl.get(), NamedFrom(*m_pImpl->tree, parent->first, name));
 }
 
 IXMLDOMNodePtr CVokXMLDOMDocObj::GetNextNameMatchSiblingNode(IXMLDOMNode* pNode, LPCWSTR name) {
-  pugi::xml_node node = NodeOf(m_pImpl.get(), pNode);
+  XMLElement* node = NodeOf(m_pImpl.get(), pNode);
   if (!node) return nullptr;
-  return Wrap(m_pImpl.get(), node.next_sibling(Utf8(name).c_str()));
+  return Wrap(m_pImpl.get(), NamedFrom(*m_pImpl->tree, node->next, name));
 }
 
 CString CVokXMLDOMDocObj::GetNodeName(IXMLDOMNode* pNode) {
-  pugi::xml_node node = NodeOf(m_pImpl.get(), pNode);
-  if (!node || node.type() != pugi::node_element) return CString();
-  return CString::FromUtf8(node.name());
+  XMLElement* node = NodeOf(m_pImpl.get(), pNode);
+  if (!node || node->depth < 0) return CString();
+  return CString::FromUtf8(m_pImpl->tree->NameOf(node->name));
 }
 
 long CVokXMLDOMDocObj::GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType& value) {
-  pugi::xml_node node = NodeOf(m_pImpl.get(), pNode);
-  if (!node || node.type() != pugi::node_element) return VOKXML_BAD_CALL;
-  pugi::xml_attribute attr = node.attribute(Utf8(name).c_str());
+  XMLElement* node = NodeOf(m_pImpl.get(), pNode);
+  if (!node || node->depth < 0) return VOKXML_BAD_CALL;
+  const XMLTree& tree = *m_pImpl->tree;
+  uint32_t id;
+  const XMLAttribute* attr = tree.Find(Utf8(name), id) ? tree.AttributeOf(node, id) : nullptr;
   switch (value.nDataType) {
     case VOKXML_TYPE_TEXT: case VOKXML_TYPE_SHORT: case VOKXML_TYPE_WORD: case VOKXML_TYPE_BINARY: break;
     default: return VOKXML_BAD_CALL;
   }
   if (!attr) return VOKXML_MISSING;
-  const char* text = attr.value();
+  const char* text = attr->value.c_str();
   switch (value.nDataType) {
     case VOKXML_TYPE_TEXT: {
-      CString s = CString::FromUtf8(text);
-      auto* p = new (std::nothrow) WCHAR[size_t(s.GetLength()) + 1];
+      // Straight into the record's own buffer: a long text is not held
+      // twice more on its way.
+      WCHAR* p = VokUtf16FromUtf8(attr->value);
       if (!p) return VOKXML_BAD_CALL;
-      std::memcpy(p, s.GetString(), (size_t(s.GetLength()) + 1) * sizeof(WCHAR));
       value.value.pszText = p;
       return VOKXML_OK;
     }
@@ -243,7 +349,7 @@ long CVokXMLDOMDocObj::GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXM
       return VOKXML_OK;
     }
     default: {
-      auto bytes = VokBase64Decode(text);
+      auto bytes = VokBase64Decode(attr->value);
       if (!bytes || bytes->size() > 0xFFFFFFFFu) return VOKXML_BAD_VALUE;
       HGLOBAL h = nullptr;
       if (!bytes->empty()) {
@@ -259,33 +365,14 @@ long CVokXMLDOMDocObj::GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXM
 }
 
 long CVokXMLDOMDocObj::SetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType value) {
-  pugi::xml_node node = NodeOf(m_pImpl.get(), pNode);
+  XMLElement* node = NodeOf(m_pImpl.get(), pNode);
   std::string n = Utf8(name);
-  if (!node || node.type() != pugi::node_element || !IsName(n)) return VOKXML_BAD_CALL;
+  if (!node || node->depth < 0 || !IsName(n)) return VOKXML_BAD_CALL;
   std::string text;
-  switch (value.nDataType) {
-    case VOKXML_TYPE_TEXT: {
-      std::string bad = UnwritableIn(value.value.pszText);
-      if (!bad.empty() && m_pImpl->unwritable.empty())
-        m_pImpl->unwritable = "the attribute " + n + " holds the character " + bad + ", which XML cannot carry";
-      text = Utf8(value.value.pszText);
-      break;
-    }
-    case VOKXML_TYPE_SHORT: text = std::to_string(value.value.nShort); break;
-    case VOKXML_TYPE_WORD: text = std::to_string(value.value.wWord); break;
-    case VOKXML_TYPE_BINARY: {
-      const auto* bytes = static_cast<const unsigned char*>(GlobalLock(value.value.binary.hData));
-      DWORD count = value.value.binary.nBytes;
-      if (count && (!bytes || GlobalSize(value.value.binary.hData) < count)) return VOKXML_BAD_CALL;
-      text = VokBase64Encode(bytes, count);
-      break;
-    }
-    default: return VOKXML_BAD_CALL;
-  }
-  pugi::xml_attribute attr = node.attribute(n.c_str());
-  if (!attr) attr = node.append_attribute(n.c_str());
-  if (!attr || !attr.set_value(text.c_str())) {
-    if (m_pImpl->incomplete.empty()) m_pImpl->incomplete = "the attribute " + n + " could not be made";
+  if (long r = AttributeText(*m_pImpl, n, value, text); r != VOKXML_OK) return r;
+  XMLTree& tree = *m_pImpl->tree;
+  if (!tree.SetAttribute(node, tree.Intern(n), std::move(text))) {
+    NoteTooLarge(*m_pImpl);
     return VOKXML_BAD_CALL;
   }
   return VOKXML_OK;

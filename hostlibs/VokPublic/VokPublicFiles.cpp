@@ -1,6 +1,7 @@
 #include "hostapi/VokPublicApi.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/FileSystem.h"
 
@@ -64,8 +65,11 @@ int VokPublicRelocateFile(CString& path) {
   const CString& document = LoadingDocument();
   if (document.IsEmpty()) return 0;
   // Only the file name moves with the document; the rest of the stored
-  // path belonged to the machine it was written on.
-  CString name = path.Mid(LastSeparator(path) + 1);
+  // path belonged to the machine it was written on. A name longer than a
+  // file name can be (each UTF-16 unit is a byte at least) names none.
+  const int start = LastSeparator(path) + 1;
+  if (path.GetLength() - start > NAME_MAX) return 0;
+  CString name = path.Mid(start);
   if (name.IsEmpty() || name == u"." || name == u"..") return 0;
   int sep = LastSeparator(document);
   CString candidate = (sep >= 0 ? document.Left(sep + 1) : CString()) + name;

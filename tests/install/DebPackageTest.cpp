@@ -1,5 +1,5 @@
 // make deb, as Debian and a Debian user meet it: dpkg-buildpackage makes the
-// five packages and their debugging symbols; lintian finds no error and no
+// six packages and their debugging symbols; lintian finds no error and no
 // warning in them; each holds its own part; installed with dpkg into a
 // scratch root (no privileges needed), the program runs from an empty
 // environment, ffmpeg and GStreamer run the packaged frei0r filter and
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 #ifdef VOK_DEB_BUILD_DIR
 const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag",
-                                 "gstreamer1.0-vokflag"};
+                                 "gstreamer1.0-vokflag", "obs-vokflag"};
 
 std::string DebFile(const std::string& package) {
   return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_amd64.deb";
@@ -113,6 +113,10 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
         "./usr/share/kdenlive/effects/frei0r_vokflag.xml", "./usr/share/mlt-7/frei0r/filter_frei0r.vokflag.yml",
         "./usr/share/shotcut/qml/filters/vokflag/meta.qml", "./usr/share/shotcut/qml/filters/vokflag/ui.qml"}},
       {"gstreamer1.0-vokflag", {"./usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstvokflag.so"}},
+      {"obs-vokflag",
+       {"./usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/en-US.ini",
+        "./usr/share/obs/obs-plugins/vokflag-obs/locale/zh-CN.ini"}},
   };
   for (const Holds& h : holds) {
     const std::string contents = Shell("dpkg-deb -c " + ShellQuote(DebFile(h.package)) + " | awk '{print $6}'").out;
@@ -135,7 +139,7 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Version").out, std::string(VOK_VERSION) + "\n")
       << "debian/changelog and the project's version differ";
   const std::string libDepends = Shell("dpkg-deb -f " + ShellQuote(DebFile("libvokflag1")) + " Depends").out;
-  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libpugixml1v5"})
+  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libexpat1"})
     EXPECT_NE(libDepends.find(package), std::string::npos) << package << " missing from: " << libDepends;
 
   ScratchRoot root;
@@ -175,6 +179,15 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   ASSERT_TRUE(ReadPng(painted, video));
   EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
   EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
+
+  // The OBS source, where libobs looks, finds the module's libraries
+  // relative to itself.
+  ProgramRun obsLibs =
+      Shell("env -i ldd " + ShellQuote(root.File("usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so")));
+  EXPECT_EQ(obsLibs.code, 0) << obsLibs.out;
+  EXPECT_EQ(obsLibs.out.find("not found"), std::string::npos) << obsLibs.out;
+  EXPECT_NE(obsLibs.out.find("libvokhostkit.so => " + root.File("usr/lib/x86_64-linux-gnu/")), std::string::npos)
+      << obsLibs.out;
 
   // GStreamer's frei0r wrapper finds the packaged plug-ins too.
   ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +

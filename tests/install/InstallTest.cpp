@@ -46,7 +46,8 @@ TEST(InstalledProgram, RunsFromAnEmptyEnvironmentInBothLayouts) {
     const std::vector<std::string> elves = ElfFiles(install.Stage());
     EXPECT_GE(elves.size(), 10u) << layout.label;
     for (const std::string& file : elves) {
-      if (file.find("/frei0r-1/") != std::string::npos) continue;  // they name the configured prefix (tests/frei0r)
+      // The plug-ins name the configured prefix (tests/frei0r, tests/obs).
+      if (file.find("/frei0r-1/") != std::string::npos || file.find("/obs-plugins/") != std::string::npos) continue;
       ProgramRun deps = Shell("env -i ldd " + ShellQuote(file));
       EXPECT_EQ(deps.out.find("not found"), std::string::npos) << layout.label << ": " << file << "\n" << deps.out;
       EXPECT_EQ(deps.out.find(VOK_BINARY_DIR), std::string::npos)

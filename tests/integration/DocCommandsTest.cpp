@@ -301,3 +301,45 @@ TEST(DocCommands, DrawPaintsTheChosenFlagOfADocument) {
   EXPECT_EQ(draw({"--document", "bad.xml", "-o", "none.png"}).exit, 1);
   EXPECT_FALSE(PathExists(dir.File("none.png")));
 }
+
+// Documents that were once read although they are not XML, read with the
+// wrong characters, or cut when converted (documents/README.md says which).
+TEST(DocCommands, DocumentsOnceReadWronglyAreRefusedOrReadRight) {
+  ASSERT_TRUE(ProgramOnPath("xmllint")) << "xmllint (libxml2-utils) is needed to compare with";
+  const std::string folder = std::string(VOK_SOURCE_DIR) + "/tests/integration/documents/";
+  const char* refused[] = {"undeclared-entity.xml", "lt-in-attribute.xml", "bare-ampersand.xml",
+                           "reference-to-U+0001.xml", "reference-to-U+0000.xml", "raw-U+0001.xml",
+                           "dashes-in-comment.xml", "second-declaration.xml"};
+  TempDir dir;
+  for (const char* name : refused) {
+    Outcome shown = Vokflag(dir, {"doc", "show", folder + name});
+    EXPECT_EQ(shown.exit, 1) << name << ": " << shown.out;
+    EXPECT_NE(shown.err.find("damaged XML document"), std::string::npos) << name << ": " << shown.err;
+    EXPECT_NE(RunProgram({"xmllint", "--noout", "--nonet", folder + name}).code, 0) << name << ": xmllint reads it";
+  }
+  struct Read {
+    const char* name;
+    std::string id;
+  };
+  const Read read[] = {{"read-gb2312.xml", "\xe4\xb8\xad\xe5\x9b\xbd"},
+                       {"read-iso-8859-1.xml", "Caf\xc3\xa9"},
+                       {"read-utf-16.xml", "\xe4\xb8\xad\xe5\x9b\xbd"}};
+  for (const Read& r : read) {
+    Outcome shown = Vokflag(dir, {"doc", "show", folder + r.name, "--json"});
+    ASSERT_EQ(shown.exit, 0) << r.name << ": " << shown.err;
+    EXPECT_NE(shown.out.find("\"SrcLibID\": \"" + r.id + "\""), std::string::npos) << r.name << ": " << shown.out;
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", folder + r.name}).code, 0) << r.name;
+  }
+  // A U+0000 inside a string: kept in the binary form, refused by the XML
+  // writer rather than cut.
+  Outcome shown = Vokflag(dir, {"doc", "show", folder + "nul-in-string.vfd", "--json"});
+  ASSERT_EQ(shown.exit, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\"SrcLibID\": \"C\\u0000N\""), std::string::npos) << shown.out;
+  Outcome converted = Vokflag(dir, {"doc", "convert", folder + "nul-in-string.vfd", "out.xml"});
+  EXPECT_EQ(converted.exit, 1);
+  EXPECT_NE(converted.err.find("U+0000"), std::string::npos) << converted.err;
+  EXPECT_NE(converted.err.find("SrcLibID"), std::string::npos) << converted.err;
+  EXPECT_FALSE(PathExists(dir.File("out.xml")));
+  EXPECT_EQ(Vokflag(dir, {"doc", "convert", folder + "nul-in-string.vfd", "copy.vfd"}).exit, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("copy.vfd")), ReadFileBytes(folder + "nul-in-string.vfd"));
+}

@@ -84,3 +84,34 @@ TEST(VokDocument, AFailedLoadAddsNothingToTheCallersList) {
   EXPECT_FALSE(VokDocumentLoad(dir.WFile("missing.vfd"), into, nullptr, error));
   EXPECT_NE(error.Find(u"missing.vfd"), -1) << error.ToUtf8();
 }
+
+// The size a document may have holds for writing as for reading, so every
+// document written reads back: one byte under its size, either form is
+// refused before anything is written; at its size it is written and read.
+TEST(VokDocument, ADocumentWrittenWithinTheLimitReadsBackAndOneOverIsRefused) {
+  TempDir dir;
+  CVokObList objects;
+  for (BYTE fill : {1, 2, 3}) objects.AddTail(Icon(3, 2, fill));
+  for (const char* name : {"doc.vfd", "doc.xml"}) {
+    CString path = dir.WFile(name), error;
+    VokDocumentForm form = VokDocumentFormForPath(path);
+    ASSERT_TRUE(VokDocumentSave(path, objects, form, error)) << error.ToUtf8();
+    const std::vector<unsigned char> saved = ReadFileBytes(dir.File(name));
+    const ULONGLONG size = saved.size();
+
+    vokhosttest::SetDocumentSizeLimit(size - 1);
+    EXPECT_FALSE(VokDocumentSave(dir.WFile(std::string("over-") + name), objects, form, error)) << name;
+    EXPECT_NE(error.Find(u"more than"), -1) << name << ": " << error.ToUtf8();
+    EXPECT_FALSE(PathExists(dir.File(std::string("over-") + name))) << name;
+    CVokObList refused;
+    EXPECT_FALSE(VokDocumentLoad(path, refused, nullptr, error)) << name << ": read what could not be written";
+
+    vokhosttest::SetDocumentSizeLimit(size);
+    EXPECT_TRUE(VokDocumentSave(dir.WFile(std::string("at-") + name), objects, form, error)) << name << ": " << error.ToUtf8();
+    EXPECT_EQ(ReadFileBytes(dir.File(std::string("at-") + name)), saved) << name;
+    CVokObList back;
+    EXPECT_TRUE(VokDocumentLoad(dir.WFile(std::string("at-") + name), back, nullptr, error)) << name << ": " << error.ToUtf8();
+    EXPECT_EQ(back.GetCount(), 3) << name;
+    vokhosttest::ResetDocumentSizeLimit();
+  }
+}

@@ -68,10 +68,10 @@ TEST_F(XMLDocTest, TypedValuesAreSpelledWithoutTheLocaleAndReadBack) {
   }
 }
 
-TEST_F(XMLDocTest, WhiteSpaceAndControlCharactersInTextSurviveTheRoundTrip) {
+TEST_F(XMLDocTest, WhiteSpaceInTextSurvivesTheRoundTrip) {
   // Attribute parsing folds literal tabs and line breaks into spaces, so the
   // writer has to escape them.
-  const char16_t text[] = u"tab\tline\nreturn\r\x01end";
+  const char16_t text[] = u"tab\tline\nreturn\r  end";
   CVokXMLDOMDocObj doc;
   IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"r", 1);
   doc.SetNodeAttribute(root, u"a", Text(text));
@@ -183,6 +183,12 @@ TEST_F(XMLDocTest, CreationRefusesWhatWouldNotReadBack) {
   EXPECT_FALSE(doc.CreateDOMNodeWithAttribute(top, u"x", u"Version", SVokXMLDataType(99), 1)) << "unknown type code";
   EXPECT_EQ(doc.GetXML().find("<x"), std::string::npos) << "a refused element was left behind";
   EXPECT_EQ(doc.SetNodeAttribute(foreign, u"a b", Short(1)), VOKXML_BAD_CALL);
+  IXMLDOMNodePtr root = doc.CreateDOMNode(top, u"r", 1);
+  EXPECT_TRUE(root);
+  EXPECT_FALSE(doc.CreateDOMNode(top, u"second", 1)) << "a second root element";
+  CVokXMLDOMDocObj back;
+  CString error;
+  EXPECT_TRUE(back.LoadXML(doc.GetXML(), error)) << error.ToUtf8();
 }
 
 TEST_F(XMLDocTest, CreatedNodesTakeTheirPlaceAndCarryTheirAttribute) {
@@ -284,5 +290,78 @@ TEST_F(XMLDocTest, DamagedListsAndIconsRaiseAndKeepNothingHalfRead) {
     }
     EXPECT_TRUE(c.archiveError ? archive : file) << c.label;
     EXPECT_EQ(list.GetCount(), 0) << c.label;
+  }
+}
+
+TEST_F(XMLDocTest, TextXMLCannotCarryServesInMemoryButIsNeverSavedAsText) {
+  // The library listing reads its own XML form back from the tree, so any
+  // text must be kept there; saved as text it would not be XML, or would
+  // come back cut.
+  struct Case {
+    const char* label;
+    CString text;
+    const char* says;
+    CString inMemory;  // as read back from the tree (the record ends at U+0000)
+  };
+  const Case cases[] = {
+      {"U+0000 inside a string", CString(u"C\0N", 3), "U+0000", u"C"},
+      {"U+0001", CString(u"C\x01N"), "U+0001", u"C\x01N"},
+      {"escape", CString(u"\x1b]0;x\x07"), "U+001B", u"\x1b]0;x\x07"},
+      {"a lone surrogate (no UTF-8 for it)", CString(u"C\xD800N"), "U+D800", u"C\xFFFDN"},
+      {"U+FFFF", CString(u"C\xFFFFN"), "U+FFFF", u"C\xFFFFN"},
+  };
+  for (const Case& c : cases) {
+    CVokXMLDOMDocObj doc;
+    IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"r", 1);
+    EXPECT_EQ(doc.SetNodeAttribute(root, u"SrcLibID", VokXMLTextRecord(c.text)), VOKXML_OK) << c.label;
+    EXPECT_EQ(VokXMLReadText(&doc, root, u"SrcLibID"), c.inMemory) << c.label;
+    root.Release();
+    CString error;
+    EXPECT_FALSE(doc.CanWriteXML(error)) << c.label;
+    EXPECT_NE(error.Find(CString::FromUtf8(c.says)), -1) << c.label << ": " << error.ToUtf8();
+    EXPECT_NE(error.Find(u"SrcLibID"), -1) << c.label << ": " << error.ToUtf8();
+    for (char ch : doc.GetXML()) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << c.label << ": a raw control byte";
+  }
+}
+
+TEST_F(XMLDocTest, TheSizeLimitKnowsTheTextToTheByte) {
+  // Escapes, nesting, an element put first, elements that turn from empty
+  // to holding children and one taken out again: the text the
+  // document would give is counted exactly, so a limit of its size takes it
+  // whole and one byte less stops it.
+  auto build = [](CVokXMLDOMDocObj& doc) {
+    IXMLDOMNodePtr root = doc.CreateDOMNode(doc.GetDocumentNode(), u"root", 1);
+    IXMLDOMNodePtr a = doc.CreateDOMNodeWithAttribute(root, u"a", u"t", VokXMLTextRecord(u"<&\"\t\n\r>'\u4e2d"), 1);
+    IXMLDOMNodePtr first = doc.CreateDOMNode(root, u"first", 0);
+    IXMLDOMNodePtr deep = doc.CreateDOMNode(a, u"deep", 1);
+    // Replaced by a longer value, counted once (a shorter one would pass
+    // through a larger text on its way).
+    doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(7));
+    doc.SetNodeAttribute(deep, u"n", VokXMLShortRecord(-12));
+    doc.CreateDOMNode(first, u"inner", 1);
+  };
+  CVokXMLDOMDocObj whole;
+  build(whole);
+  const std::string text = whole.GetXML();
+  CVokXMLDOMDocObj back;
+  Load(back, text);
+  for (ULONGLONG limit : {ULONGLONG(text.size()), ULONGLONG(text.size() - 1)}) {
+    CVokXMLDOMDocObj doc;
+    doc.SetSizeLimit(limit);
+    build(doc);
+    CString error;
+    doc.CanWriteXML(error);
+    const bool tooLarge = error.Find(u"more than") != -1;
+    EXPECT_EQ(tooLarge, limit < text.size()) << limit << ": " << error.ToUtf8();
+    if (!tooLarge) {
+      EXPECT_EQ(doc.GetXML(), text);
+      // An element whose attribute no longer fits is taken out again, and
+      // what it took is given back exactly: still nothing more fits.
+      IXMLDOMNodePtr root = doc.GetFirstNameMatchChildNode(doc.GetDocumentNode(), u"root");
+      EXPECT_FALSE(doc.CreateDOMNodeWithAttribute(root, u"b", u"v", VokXMLTextRecord(u"long text"), 0));
+      EXPECT_EQ(doc.GetXML(), text);
+      EXPECT_FALSE(doc.CreateDOMNode(root, u"b", 0));
+    }
+    EXPECT_LE(doc.GetXML().size(), limit);
   }
 }
