@@ -19,7 +19,7 @@ PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 OBS_USER_PLUGIN := $(HOME)/.config/obs-studio/plugins/vokflag-obs
 MULTIARCH := $(shell gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot bench install uninstall deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb clean
 
 all: build
 
@@ -75,30 +75,40 @@ screenshot: build
 	@tools/screenshot $(BUILD)
 	@tools/screenshot-obs $(BUILD)
 
+# The flag's panels in Kdenlive and Shotcut (docs/kdenlive-effect.png,
+# docs/shotcut-filter.png), each program started under a private Xvfb;
+# needs the kdenlive and shotcut packages.
+screenshot-editors: build
+	@tools/screenshot-editors $(BUILD)
+
 bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
 	tools/bench-obs $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
-# and pkg-config files, the sample library, the manual pages, the documents
-# and the shell completion under ~/.local for this user, the frei0r plug-ins
-# in ~/.frei0r-1/lib, where ffmpeg and melt look, and the OBS Studio plug-in
-# in ~/.config/obs-studio/plugins/vokflag-obs (bin/64bit and data), where OBS
+# and pkg-config files, the sample library, the manual pages, the documents,
+# the shell completion and the editors' files under ~/.local for this user,
+# the frei0r plug-ins in ~/.frei0r-1/lib, where ffmpeg and melt look, the
+# GStreamer plug-in in ~/.local/share/gstreamer-1.0/plugins, where GStreamer
+# looks, and the OBS Studio plug-in in
+# ~/.config/obs-studio/plugins/vokflag-obs (bin/64bit and data), where OBS
 # looks. make install PREFIX=/usr/local: everything under the prefix, the
-# plug-ins in PREFIX/lib/frei0r-1, PREFIX/lib/obs-plugins and
-# PREFIX/share/obs/obs-plugins/vokflag-obs. The build is configured for the
-# prefix first, since the installed plug-ins name the folder of the module's
-# libraries. What was installed is recorded in the build folder, a record per
-# prefix, for make uninstall.
+# plug-ins in PREFIX/lib/frei0r-1, PREFIX/lib/gstreamer-1.0,
+# PREFIX/lib/obs-plugins and PREFIX/share/obs/obs-plugins/vokflag-obs. The
+# build is configured for the prefix first, since the installed plug-ins name
+# the folder of the module's libraries. What was installed is recorded in the
+# build folder, a record per prefix, for make uninstall.
 INSTALL_PREFIX = $(if $(PREFIX),$(PREFIX),$(HOME)/.local)
 INSTALL_RECORD = $(BUILD)/install-records/$(subst /,_,$(INSTALL_PREFIX)).txt
 install: deps
 	@if [ -n "$(PREFIX)" ]; then \
 	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1" \
+	    -DVOK_GST_PLUGIN_DIR="$(PREFIX)/lib/gstreamer-1.0" \
 	    -DVOK_OBS_PLUGIN_DIR="$(PREFIX)/lib/obs-plugins" -DVOK_OBS_DATA_DIR="$(PREFIX)/share/obs/obs-plugins/vokflag-obs"; \
 	else \
 	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib" \
+	    -DVOK_GST_PLUGIN_DIR="$(HOME)/.local/share/gstreamer-1.0/plugins" \
 	    -DVOK_OBS_PLUGIN_DIR="$(OBS_USER_PLUGIN)/bin/64bit" -DVOK_OBS_DATA_DIR="$(OBS_USER_PLUGIN)/data"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)

@@ -108,11 +108,16 @@ std::string CString::ToOsBytes() const {
 std::string CString::ToUtf8() const {
   std::string out;
   out.reserve(m_str.size());
-  for (size_t i = 0; i < m_str.size(); ++i) {
-    char32_t cp = m_str[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < m_str.size() && m_str[i + 1] >= 0xDC00 && m_str[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (m_str[i + 1] - 0xDC00);
-      ++i;
+  AppendUtf8(out, m_str.data(), m_str.data() + m_str.size());
+  return out;
+}
+
+void CString::AppendUtf8(std::string& out, const WCHAR* begin, const WCHAR* end) {
+  for (const WCHAR* p = begin; p < end; ++p) {
+    char32_t cp = *p;
+    if (cp >= 0xD800 && cp < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00);
+      ++p;
     } else if (cp >= 0xD800 && cp < 0xE000) {
       cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
@@ -132,7 +137,6 @@ std::string CString::ToUtf8() const {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
-  return out;
 }
 
 WCHAR CString::GetAt(int index) const { return m_str.at(static_cast<size_t>(index)); }

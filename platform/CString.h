@@ -28,6 +28,9 @@ public:
   // UTF-8 in and out, for file names, the terminal and libraries.
   static CString FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
+  // Appends the UTF-8 of the characters [begin, end) to out, without a copy
+  // of them on the way (for long texts); a lone surrogate becomes U+FFFD.
+  static void AppendUtf8(std::string& out, const WCHAR* begin, const WCHAR* end);
   // Names as the OS keeps them: any bytes, UTF-8 where they are. A byte that
   // is not part of valid UTF-8 becomes the lone surrogate U+DC00 + byte and
   // goes back to that byte, so a file name in another encoding survives the

@@ -109,7 +109,7 @@ INT_PTR CDialog::RunModal(HINSTANCE hResource) {
         if (HWND first = FirstTabStop(h)) {
           AfxSetFocusWindow(first);
           // An edit field that gets the focus this way has its text selected.
-          if (AfxIsEdit(first)) AfxSetEditSelection(first, 0, -1);
+          if (AfxDialogCodeOf(first) & DLGC_HASSETSEL) SendMessageW(first, EM_SETSEL, 0, -1);
         }
       AfxPaintPending(h);
       COwnerDisabled disabled(owner);
@@ -211,7 +211,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
   for (size_t j = start; j < siblings.size(); ++j) {
     HWND h = siblings[j];
     if (j != start && (h->style & WS_GROUP)) break;
-    if (!AfxIsRadio(h)) continue;
+    if (!(AfxDialogCodeOf(h) & DLGC_RADIOBUTTON)) continue;
     if (pDX->m_bSaveAndValidate) {
       if (value == -1 && SendMessageW(h, BM_GETCHECK) != BST_UNCHECKED) value = n;
     } else {

@@ -12,30 +12,6 @@ void AppendHex(std::string& out, const char* form, unsigned value) {
 bool IsHigh(WCHAR c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLow(WCHAR c) { return c >= 0xDC00 && c < 0xE000; }
 
-// Appends the UTF-8 of characters shown as they are (no lone surrogates
-// among them), straight from the string: a long text is not copied on its
-// way out.
-void AppendUtf8(std::string& out, const WCHAR* p, const WCHAR* end) {
-  for (; p < end; ++p) {
-    char32_t c = *p;
-    if (IsHigh(*p) && p + 1 < end) c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-}
 }  // namespace
 
 std::string AfxPrintable(const CString& text) {
@@ -45,7 +21,7 @@ std::string AfxPrintable(const CString& text) {
   // Runs of characters shown as they are go to UTF-8 in one piece.
   int plainFrom = 0;
   auto flush = [&](int upTo) {
-    if (upTo > plainFrom) AppendUtf8(out, text.GetString() + plainFrom, text.GetString() + upTo);
+    if (upTo > plainFrom) CString::AppendUtf8(out, text.GetString() + plainFrom, text.GetString() + upTo);
   };
   for (int i = 0; i < n; ++i) {
     const WCHAR c = text[i];

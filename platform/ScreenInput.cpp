@@ -3,15 +3,18 @@
 #include <algorithm>
 
 namespace {
-// The button that took the last press and waits for its release.
-HWND g_pressed = nullptr;
-
 bool Accepts(HWND top) { return IsWindow(top) && !(top->style & WS_DISABLED); }
-
-bool IsGroupBox(HWND h) { return AfxIsButton(h) && (h->style & BS_TYPEMASK) == BS_GROUPBOX; }
 
 void Finish(HWND top) {
   if (IsWindow(top)) AfxPaintPending(top);
+}
+
+// A point of the top-level's client area in the client area of a window
+// that it holds.
+CPoint ToClient(HWND top, HWND h, CPoint point) {
+  if (h == top) return point;
+  CRect topClient = AfxClientRectOnScreen(top), client = AfxClientRectOnScreen(h);
+  return CPoint(point.x + topClient.left - client.left, point.y + topClient.top - client.top);
 }
 
 // The window under a point of the top-level's client area and the point in
@@ -32,56 +35,15 @@ HWND FocusIn(HWND top) {
   return f && AfxTopLevelOf(f) == top ? f : nullptr;
 }
 
+// Tab gives a field the focus with its text selected.
 void FocusAndSelect(HWND h) {
   AfxSetFocusWindow(h);
-  if (IsWindow(h) && AfxIsEdit(h)) AfxSetEditSelection(h, 0, -1);
-}
-
-// The edit field's text changed by the person: the new text with the caret
-// after what was typed, then the one notification of the change.
-void EditChanged(HWND h, const CString& text, int caret) {
-  AfxSetWindowTextOnly(h, text);
-  AfxSetEditSelection(h, caret, caret);
-  AfxInvalidateWindow(h);
-  if (h->parent) SendMessageW(h->parent, WM_COMMAND, MAKELONG(h->nID, EN_CHANGE), reinterpret_cast<LPARAM>(h));
-}
-
-// Keys that move the caret or delete in an edit field; FALSE for others.
-bool EditKey(HWND h, UINT vk, UINT modifiers) {
-  const CString& t = h->text;
-  int n = t.GetLength();
-  int start = std::min(h->selStart, h->selEnd), end = std::max(h->selStart, h->selEnd);
-  const bool shift = (modifiers & MK_SHIFT) != 0;
-  auto moveTo = [&](int caret) {
-    caret = std::clamp(caret, 0, n);
-    AfxSetEditSelection(h, shift ? h->selStart : caret, caret);
-  };
-  switch (vk) {
-    case VK_LEFT: moveTo(!shift && start != end ? start : h->selEnd - 1); return true;
-    case VK_RIGHT: moveTo(!shift && start != end ? end : h->selEnd + 1); return true;
-    case VK_HOME: moveTo(0); return true;
-    case VK_END: moveTo(n); return true;
-    case VK_BACK:
-    case VK_DELETE: {
-      if (start == end) {
-        if (vk == VK_BACK && start > 0) --start;
-        else if (vk == VK_DELETE && end < n) ++end;
-        else return true;   // nothing to delete: no change, no notification
-      }
-      EditChanged(h, t.Left(start) + t.Mid(end), start);
-      return true;
-    }
-    case 'A':
-      if (!(modifiers & MK_CONTROL)) return false;
-      AfxSetEditSelection(h, 0, -1);
-      return true;
-    default: return false;
-  }
+  if (IsWindow(h) && (AfxDialogCodeOf(h) & DLGC_HASSETSEL)) SendMessageW(h, EM_SETSEL, 0, -1);
 }
 
 HWND DefaultButton(HWND top) {
   for (HWND c : top->children)
-    if (AfxIsButton(c) && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return c;
+    if (AfxDialogCodeOf(c) & DLGC_DEFPUSHBUTTON) return c;
   return GetDlgItem(top, IDOK);
 }
 
@@ -96,21 +58,17 @@ void PressCommand(HWND top, HWND button, UINT id) {
   SendMessageW(top, WM_COMMAND, MAKELONG(id, BN_CLICKED), 0);
 }
 
-// Arrow keys move through the radio buttons of the focused one's group,
-// checking the one they reach when it checks itself.
-void MoveInRadioGroup(HWND focus, bool forward) {
-  std::vector<HWND> group = AfxRadioGroupOf(focus);
-  auto it = std::find(group.begin(), group.end(), focus);
-  if (it == group.end()) return;
-  size_t n = group.size(), i = static_cast<size_t>(it - group.begin());
-  for (size_t step = 1; step < n; ++step) {
-    HWND r = group[(forward ? i + step : i + n - step) % n];
-    if (!AfxIsReachable(r)) continue;
-    AfxSetFocusWindow(r);
-    if (IsWindow(r) && (r->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) SendMessageW(r, BM_CLICK);
-    return;
-  }
-}
+// The modifiers held while one key is handled.
+class CKeyModifiers {
+public:
+  explicit CKeyModifiers(UINT modifiers) : m_before(AfxSetKeyModifiers(modifiers)) {}
+  ~CKeyModifiers() { AfxSetKeyModifiers(m_before); }
+  CKeyModifiers(const CKeyModifiers&) = delete;
+  CKeyModifiers& operator=(const CKeyModifiers&) = delete;
+
+private:
+  UINT m_before;
+};
 }  // namespace
 
 HWND AfxNextTabStop(HWND dlg, HWND from, bool previous) {
@@ -143,31 +101,28 @@ void AfxScreenMouseDown(HWND top, CPoint point, bool doubleClick) {
   if (!Accepts(top)) return;
   CPoint local;
   HWND target = Under(top, point, local);
-  if (AfxIsButton(target) && !IsGroupBox(target)) {
-    // A button's double click is its second press.
-    AfxSetFocusWindow(target);
-    g_pressed = target;
-  } else if (AfxIsEdit(target)) {
-    if (FocusIn(top) != target) AfxSetFocusWindow(target);
-    if (IsWindow(target)) AfxSetEditSelection(target, -1, -1);
-  } else {
-    if (target != top && (target->style & WS_TABSTOP)) AfxSetFocusWindow(target);
-    if (IsWindow(target))
-      SendMessageW(target, doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM_POINT(local));
-  }
+  // What the press does is the window's own: a button takes the focus and
+  // the mouse, an edit field the focus and the caret, any other window the
+  // message (and the focus first, when it is a tab stop).
+  SendMessageW(target, WM_MOUSEACTIVATE);
+  if (IsWindow(target))
+    SendMessageW(target, doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM_POINT(local));
   Finish(top);
 }
 
 void AfxScreenMouseUp(HWND top, CPoint point) {
-  HWND pressed = g_pressed;
-  g_pressed = nullptr;
-  if (!Accepts(top)) return;
-  CPoint local;
-  HWND target = Under(top, point, local);
-  if (pressed) {
-    // Released elsewhere: the press is let go without a click.
-    if (IsWindow(pressed) && pressed == target && AfxIsReachable(pressed)) SendMessageW(pressed, BM_CLICK);
-  } else if (!AfxIsButton(target) && !AfxIsEdit(target)) {
+  // The window that took the press has the mouse until it is let go.
+  HWND captured = AfxGetCapture();
+  if (!Accepts(top)) {
+    AfxReleaseCapture();
+    return;
+  }
+  if (captured) {
+    SendMessageW(captured, WM_LBUTTONUP, 0, MAKELPARAM_POINT(ToClient(top, captured, point)));
+    AfxReleaseCapture();
+  } else {
+    CPoint local;
+    HWND target = Under(top, point, local);
     SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM_POINT(local));
   }
   Finish(top);
@@ -184,27 +139,17 @@ void AfxScreenMouseWheel(HWND top, CPoint point, int delta) {
 
 void AfxScreenKeyDown(HWND top, UINT vk, UINT modifiers) {
   if (!Accepts(top)) return;
+  CKeyModifiers held(modifiers);
   HWND focus = FocusIn(top);
-  if (focus && AfxIsEdit(focus) && EditKey(focus, vk, modifiers)) {
-    Finish(top);
-    return;
-  }
+  // The dialog manager's keys: Tab, Enter and Esc. Every other key is the
+  // focused control's (an edit field's caret, a radio group's arrows, a
+  // button's Space, the cell list's moves).
   switch (vk) {
     case VK_TAB:
       if (HWND next = AfxNextTabStop(top, focus, (modifiers & MK_SHIFT) != 0)) FocusAndSelect(next);
       break;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-      if (focus && AfxIsRadio(focus)) MoveInRadioGroup(focus, vk == VK_RIGHT || vk == VK_DOWN);
-      else if (focus) SendMessageW(focus, WM_KEYDOWN, vk, 0);
-      break;
-    case VK_SPACE:
-      if (focus && AfxIsButton(focus) && !IsGroupBox(focus)) SendMessageW(focus, BM_CLICK);
-      break;
     case VK_RETURN:
-      if (focus && AfxIsPushButton(focus)) {
+      if (AfxDialogCodeOf(focus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
         SendMessageW(focus, BM_CLICK);
       } else {
         HWND def = DefaultButton(top);
@@ -221,17 +166,32 @@ void AfxScreenKeyDown(HWND top, UINT vk, UINT modifiers) {
   Finish(top);
 }
 
-void AfxScreenChar(HWND top, WCHAR ch) {
-  if (!Accepts(top)) return;
+namespace {
+// The focused control of the top-level window when it takes typing.
+HWND TypingTarget(HWND top) {
+  if (!Accepts(top)) return nullptr;
   HWND h = FocusIn(top);
-  // Control characters are keys, not text.
-  if (!h || !AfxIsEdit(h) || ch < 0x20 || ch == 0x7F || !AfxIsReachable(h)) return;
-  int start = std::min(h->selStart, h->selEnd), end = std::max(h->selStart, h->selEnd);
-  CString text = h->text.Left(start) + ch + h->text.Mid(end);
-  // A full field refuses the character (the limit counts what would stay).
-  if (h->textLimit > 0 && text.GetLength() > h->textLimit) return;
-  EditChanged(h, text, start + 1);
+  return h && AfxIsReachable(h) && (AfxDialogCodeOf(h) & DLGC_WANTCHARS) ? h : nullptr;
+}
+}  // namespace
+
+void AfxScreenChar(HWND top, WCHAR ch) {
+  // Control characters of the keyboard are keys, not text.
+  if (ch < 0x20 || ch == 0x7F) return;
+  HWND h = TypingTarget(top);
+  if (!h) return;
+  SendMessageW(h, WM_CHAR, ch);
   Finish(top);
+}
+
+void AfxScreenText(HWND top, const CString& text) {
+  HWND h = TypingTarget(top);
+  for (int i = 0; h && i < text.GetLength(); ++i) {
+    SendMessageW(h, WM_CHAR, text[i]);
+    // A handler of the change may move the focus or destroy the field.
+    if (TypingTarget(top) != h) break;
+  }
+  if (h) Finish(top);
 }
 
 void AfxScreenClose(HWND top) {

@@ -1,9 +1,11 @@
 // Input from a real screen, as the system turns it into messages: the
 // mouse with its capture, double clicks and wheel, the dialog manager's
-// keyboard (Tab order, radio groups, Space, Enter for the default button,
-// Esc for Cancel), typing and editing in edit fields, scroll bars and the
-// close button of a window's frame. A screen driver calls these with what
-// the person did; points are in the top-level window's client coordinates.
+// keyboard (Tab order, Enter for the default button, Esc for Cancel; every
+// other key goes to the focused control, whose kind decides what it does:
+// platform/controls), typing, scroll bars and the close button of a
+// window's frame. A screen driver calls these with what the person did, and
+// a script gives its clicks and typing through them too (UserInput.h);
+// points are in the top-level window's client coordinates.
 // Input to a disabled top-level window (the owner of a running modal
 // dialog) is dropped, as the system drops it. Each call then runs the
 // painting that the input made necessary.
@@ -11,15 +13,16 @@
 
 #include "platform/WindowSystem.h"
 
-// The left button pressed at a point. A button (not a group box) takes the
-// focus and the mouse until the release; an edit field takes the focus; any
-// other window gets WM_LBUTTONDOWN at the point in its own client area.
-// A double click comes as a second press with doubleClick set, which reaches
-// windows other than buttons as WM_LBUTTONDBLCLK.
+// The left button pressed at a point: the window under it gets
+// WM_MOUSEACTIVATE (a tab stop of a class of its own takes the focus
+// there), then WM_LBUTTONDOWN at the point in its own client area, which a
+// button takes as the focus and the mouse until the release, and an edit
+// field as the focus. A double click comes as a second press with
+// doubleClick set, as WM_LBUTTONDBLCLK (a button's second press).
 void AfxScreenMouseDown(HWND hTop, CPoint point, bool doubleClick = false);
-// The left button released: a button that took the press is clicked when
-// the release is still over it; otherwise the window under the point gets
-// WM_LBUTTONUP.
+// The left button released: WM_LBUTTONUP to the window that took the
+// mouse with the press (a button is clicked when the release is still over
+// it), otherwise to the window under the point.
 void AfxScreenMouseUp(HWND hTop, CPoint point);
 // A turn of the wheel at a point (delta in WHEEL_DELTA steps, positive away
 // from the person): WM_MOUSEWHEEL to the window under the point.
@@ -28,7 +31,13 @@ void AfxScreenMouseWheel(HWND hTop, CPoint point, int delta);
 void AfxScreenKeyDown(HWND hTop, UINT vk, UINT modifiers = 0);
 // A character typed: goes into the focused edit field, replacing its
 // selection, unless the field's limit is reached; one EN_CHANGE per change.
+// The keyboard's control characters (Tab, Enter) are keys, not text.
 void AfxScreenChar(HWND hTop, WCHAR ch);
+// Text given whole to the focused edit field (what a person without a
+// keyboard enters, such as the command line's names): each character goes
+// in as if typed, control characters too, with one EN_CHANGE per character
+// the field takes; it stops when the field loses the focus.
+void AfxScreenText(HWND hTop, const CString& text);
 // The close button of the window's frame: WM_CLOSE, which a dialog takes
 // as Cancel.
 void AfxScreenClose(HWND hTop);

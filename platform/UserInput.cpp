@@ -1,57 +1,59 @@
 #include "platform/UserInput.h"
 
 #include "platform/Dialog.h"
+#include "platform/ScreenInput.h"
 
+// A person without a screen works a dialog with the same mouse and keys as
+// one at a screen: every call here becomes the input of ScreenInput.h at the
+// place of the control, so that a script and a screen cannot drift apart.
 namespace {
-void MouseClick(HWND target, CPoint clientPoint) {
-  if (AfxIsButton(target)) {
-    SendMessageW(target, BM_CLICK);
-    return;
-  }
-  SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM_POINT(clientPoint));
-  SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM_POINT(clientPoint));
+// A point of a window's client area in its top-level window's client area,
+// where the screen's input is given.
+CPoint InTopLevel(HWND h, CPoint client) {
+  HWND top = AfxTopLevelOf(h);
+  CRect topClient = AfxClientRectOnScreen(top), own = AfxClientRectOnScreen(h);
+  return CPoint(client.x + own.left - topClient.left, client.y + own.top - topClient.top);
 }
 
-void SetEditText(HWND h, const CString& text) {
-  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+void ClickAtTop(HWND top, CPoint point) {
+  AfxScreenMouseDown(top, point);
+  AfxScreenMouseUp(top, point);
+}
+
+// The centre of a control, in its top-level window's client area.
+CPoint CentreOf(HWND h) {
+  CRect r = AfxWindowRectOnScreen(h), topClient = AfxClientRectOnScreen(AfxTopLevelOf(h));
+  CPoint c = r.CenterPoint();
+  return CPoint(c.x - topClient.left, c.y - topClient.top);
 }
 }  // namespace
 
 BOOL AfxUserClickControl(HWND hDlg, UINT nID) {
   HWND h = GetDlgItem(hDlg, nID);
   if (!h || !AfxIsReachable(h)) return FALSE;
-  HWND top = AfxTopLevelOf(hDlg);
-  MouseClick(h, CPoint(h->rect.Width() / 2, h->rect.Height() / 2));
-  AfxPaintPending(top);
+  ClickAtTop(AfxTopLevelOf(hDlg), CentreOf(h));
   return TRUE;
 }
 
 BOOL AfxUserType(HWND hDlg, UINT nID, const CString& text) {
   HWND h = GetDlgItem(hDlg, nID);
-  if (!h || !AfxIsReachable(h) || h->className.CompareNoCase(WC_EDIT) != 0) return FALSE;
+  if (!h || !AfxIsReachable(h) || !(AfxDialogCodeOf(h) & DLGC_WANTCHARS)) return FALSE;
   HWND top = AfxTopLevelOf(hDlg);
-  AfxSetFocusWindow(h);
-  // Typing over the selected text first deletes it, then adds a character
-  // at a time; the field may be destroyed by a handler on the way.
-  if (!h->text.IsEmpty()) SetEditText(h, CString());
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (GetDlgItem(hDlg, nID) != h) break;
-    if (h->textLimit > 0 && h->text.GetLength() >= h->textLimit) break;
-    SetEditText(h, h->text + text[i]);
-  }
-  AfxPaintPending(top);
+  // Into the field, all of its text selected and deleted, then a character
+  // at a time; a handler on the way may take the focus away or destroy the
+  // field, and what is typed then goes nowhere.
+  ClickAtTop(top, CentreOf(h));
+  auto stillThere = [&] { return IsWindow(top) && GetDlgItem(hDlg, nID) == h && AfxGetFocusWindow() == h; };
+  if (!stillThere()) return TRUE;
+  AfxScreenKeyDown(top, 'A', MK_CONTROL);
+  if (stillThere() && !h->text.IsEmpty()) AfxScreenKeyDown(top, VK_DELETE);
+  if (stillThere()) AfxScreenText(top, text);
   return TRUE;
 }
 
 BOOL AfxUserClickAt(HWND hDlg, CPoint point) {
   if (!hDlg) return FALSE;
-  HWND top = AfxTopLevelOf(hDlg);
-  HWND target = AfxChildFromPoint(hDlg, point);
-  if (target)
-    MouseClick(target, CPoint(point.x - target->rect.left, point.y - target->rect.top));
-  else
-    MouseClick(hDlg, point);
-  AfxPaintPending(top);
+  ClickAtTop(AfxTopLevelOf(hDlg), InTopLevel(hDlg, point));
   return TRUE;
 }
 
@@ -64,11 +66,10 @@ BOOL AfxUserSelectCell(HWND hDlg, UINT nID, int index) {
   client.OffsetRect(-client.left, -client.top);
   CRect visible;
   if (!visible.IntersectRect(&cell, &client) || visible != cell) {
+    // The person scrolls the cell into view first.
     SendMessageW(h, LB_SETTOPINDEX, index);
     if (SendMessageW(h, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&cell)) == LB_ERR) return FALSE;
   }
-  HWND top = AfxTopLevelOf(hDlg);
-  MouseClick(h, cell.CenterPoint());
-  AfxPaintPending(top);
+  ClickAtTop(AfxTopLevelOf(hDlg), InTopLevel(h, cell.CenterPoint()));
   return TRUE;
 }

@@ -1,20 +1,23 @@
-// What the system does with a person's input to a dialog: the mouse and
-// the keyboard as they reach the controls. A person without a screen (a
-// script) works dialogs through these; each gives FALSE when the input
-// cannot reach its target (no such control, hidden, disabled), and runs the
-// painting that the input made necessary.
+// What a person without a screen (a script) does to a dialog, given as the
+// mouse and keys of a screen (ScreenInput.h) at the place of the control,
+// so that it reaches the controls exactly as a person's at a screen does.
+// Each gives FALSE when the input cannot reach its target (no such
+// control, hidden, disabled), and runs the painting that the input made
+// necessary.
 #pragma once
 
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 
-// A click on the control: a button is pressed (an automatic radio button
-// checks itself and clears the rest of its group), another control gets the
-// mouse at its centre.
+// A press and release at the control's centre: a button takes the focus
+// and is clicked (an automatic radio button checks itself and clears the
+// rest of its group), an edit field takes the focus, a control that lets
+// the mouse through passes it to what lies below.
 BOOL AfxUserClickControl(HWND hDlg, UINT nID);
-// Focus in the edit field, its text selected and typed over one character
-// at a time; each character that the field takes notifies EN_CHANGE, and
-// characters beyond the field's limit are refused.
+// A click into the edit field, Ctrl+A, Delete when it holds a text, then
+// the text typed one character at a time; each change notifies EN_CHANGE,
+// and characters beyond the field's limit are refused. FALSE also for a
+// control that takes no typing.
 BOOL AfxUserType(HWND hDlg, UINT nID, const CString& text);
 // A click at a point of the dialog's client area: the topmost enabled
 // control there that takes mouse input gets it, otherwise the dialog.

@@ -5,9 +5,12 @@
 
 #include "platform/ScreenDriver.h"
 #include "platform/Window.h"
+#include "platform/controls/ControlKind.h"
 
 namespace {
 HWND g_focus = nullptr;
+HWND g_capture = nullptr;
+UINT g_modifiers = 0;
 // Every window that exists, so that a stale handle (a driver's, a test's)
 // can be told from a live one.
 std::set<HWND>& LiveWindows() {
@@ -19,26 +22,9 @@ void Tell(HWND h, UINT changes) {
   if (CScreenDriver* d = AfxGetScreenDriver()) d->WindowChanged(h, changes);
 }
 
-void NotifyParent(HWND h, UINT code) {
-  if (h->parent) SendMessageW(h->parent, WM_COMMAND, MAKELONG(h->nID, code), reinterpret_cast<LPARAM>(h));
-}
 }  // namespace
 
 HWND__::~HWND__() = default;
-
-bool AfxIsButton(HWND h) { return h && h->className.CompareNoCase(WC_BUTTON) == 0; }
-bool AfxIsEdit(HWND h) { return h && h->className.CompareNoCase(WC_EDIT) == 0; }
-bool AfxIsStatic(HWND h) { return h && h->className.CompareNoCase(WC_STATIC) == 0; }
-bool AfxIsRadio(HWND h) {
-  if (!AfxIsButton(h)) return false;
-  DWORD t = h->style & BS_TYPEMASK;
-  return t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON;
-}
-bool AfxIsPushButton(HWND h) {
-  if (!AfxIsButton(h)) return false;
-  DWORD t = h->style & BS_TYPEMASK;
-  return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
-}
 
 bool AfxIsReachable(HWND h) {
   for (HWND w = h; w; w = w->parent)
@@ -52,32 +38,18 @@ HWND AfxChildFromPoint(HWND parent, CPoint point) {
   for (auto it = parent->children.rbegin(); it != parent->children.rend(); ++it) {
     HWND c = *it;
     if (!c->rect.PtInRect(point) || !AfxIsReachable(c)) continue;
-    if (AfxIsStatic(c) && !(c->style & SS_NOTIFY)) continue;
-    if (AfxIsButton(c) && (c->style & BS_TYPEMASK) == BS_GROUPBOX) continue;
+    if (static_cast<int>(SendMessageW(c, WM_NCHITTEST, 0, MAKELPARAM_POINT(point))) == HTTRANSPARENT) continue;
     return c;
   }
   return nullptr;
 }
 
-std::vector<HWND> AfxRadioGroupOf(HWND h) {
-  std::vector<HWND> group;
-  if (!h || !h->parent) return group;
-  auto& sib = h->parent->children;
-  auto it = std::find(sib.begin(), sib.end(), h);
-  if (it == sib.end()) return group;
-  size_t i = static_cast<size_t>(it - sib.begin());
-  size_t first = i;
-  while (first > 0 && !(sib[first]->style & WS_GROUP)) --first;
-  for (size_t j = first; j < sib.size(); ++j) {
-    if (j != first && (sib[j]->style & WS_GROUP)) break;
-    if (AfxIsRadio(sib[j])) group.push_back(sib[j]);
-  }
-  return group;
-}
+UINT AfxDialogCodeOf(HWND h) { return h ? static_cast<UINT>(SendMessageW(h, WM_GETDLGCODE)) : 0; }
 
 HWND AfxCreateWindow(LPCWSTR className, LPCWSTR text, DWORD style, const RECT& rect, HWND parent, UINT id) {
   auto* h = new HWND__;
   h->className = className;
+  h->wndClass = &AfxFindWindowClass(h->className);
   h->text = text;
   h->style = style;
   h->rect = rect;
@@ -104,6 +76,7 @@ void AfxDestroyWindow(HWND h) {
     sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
   }
   if (g_focus == h) g_focus = nullptr;
+  if (g_capture == h) g_capture = nullptr;
   if (h->temporary) h->temporary->m_hWnd = nullptr;
   LiveWindows().erase(h);
   delete h;
@@ -118,49 +91,27 @@ LRESULT SendMessageW(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT AfxDefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!h) return 0;
+  return h->wndClass ? h->wndClass->proc(h, message, wParam, lParam) : DefWindowProcW(h, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcW(HWND h, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
-    case WM_SETTEXT: {
-      CString text = reinterpret_cast<LPCWSTR>(lParam);
-      AfxSetWindowTextOnly(h, text);
+    case WM_SETTEXT:
+      AfxSetWindowTextOnly(h, CString(reinterpret_cast<LPCWSTR>(lParam)));
       AfxInvalidateWindow(h);
-      // An edit field reports every change of its text, also one made by
-      // the program.
-      if (AfxIsEdit(h)) NotifyParent(h, EN_CHANGE);
       return TRUE;
-    }
     case WM_PAINT:
       h->invalid = false;
       return 0;
-    case WM_CLOSE:
-      // The close button of a dialog's frame is its Cancel.
-      if (h->className.CompareNoCase(WC_DIALOG) == 0)
-        SendMessageW(h, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, IDCANCEL)));
-      return 0;
-    case EM_LIMITTEXT:
-      h->textLimit = static_cast<int>(wParam);
-      return 0;
-    case EM_GETSEL:
-      return MAKELONG(h->selStart, h->selEnd);
-    case EM_SETSEL:
-      AfxSetEditSelection(h, static_cast<int>(static_cast<LONG_PTR>(wParam)), static_cast<int>(lParam));
-      return 0;
-    case BM_GETCHECK:
-      return h->check;
-    case BM_SETCHECK:
-      AfxSetButtonCheck(h, static_cast<int>(wParam));
-      return 0;
-    case BM_CLICK: {
-      if (!AfxIsButton(h) || (h->style & WS_DISABLED)) return 0;
-      DWORD type = h->style & BS_TYPEMASK;
-      if (type == BS_GROUPBOX) return 0;
-      if (type == BS_AUTORADIOBUTTON) {
-        for (HWND r : AfxRadioGroupOf(h)) SendMessageW(r, BM_SETCHECK, r == h ? BST_CHECKED : BST_UNCHECKED);
-      } else if (type == BS_AUTOCHECKBOX) {
-        SendMessageW(h, BM_SETCHECK, h->check ? BST_UNCHECKED : BST_CHECKED);
-      }
-      NotifyParent(h, BN_CLICKED);
-      return 0;
-    }
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+      // A press on a child that is a tab stop gives it the focus before the
+      // press reaches it; the system's own controls that take the focus
+      // themselves (buttons, edit fields) answer this without it.
+      if (h->parent && (h->style & WS_TABSTOP)) AfxSetFocusWindow(h);
+      return MA_ACTIVATE;
     default:
       return 0;
   }
@@ -223,11 +174,29 @@ void AfxPaintPending(HWND h) {
 void AfxSetWindowTextOnly(HWND h, const CString& text) {
   if (!h) return;
   h->text = text;
-  if (AfxIsEdit(h)) {
-    // A new text puts the caret at its end with nothing selected.
-    h->selStart = h->selEnd = text.GetLength();
-  }
   Tell(h, AFX_CHANGE_TEXT);
+}
+
+void AfxSetEditText(HWND h, const CString& text) {
+  if (!h) return;
+  h->text = text;
+  h->selStart = h->selEnd = text.GetLength();
+  Tell(h, AFX_CHANGE_TEXT);
+}
+
+HWND AfxGetCapture() { return g_capture; }
+void AfxSetCapture(HWND h) { g_capture = h; }
+void AfxReleaseCapture() { g_capture = nullptr; }
+
+SHORT GetKeyState(int vk) {
+  const UINT held = vk == VK_SHIFT ? (g_modifiers & MK_SHIFT) : vk == VK_CONTROL ? (g_modifiers & MK_CONTROL) : 0;
+  return held ? static_cast<SHORT>(0x8000) : 0;
+}
+
+UINT AfxSetKeyModifiers(UINT modifiers) {
+  UINT before = g_modifiers;
+  g_modifiers = modifiers;
+  return before;
 }
 
 void AfxSetWindowStyle(HWND h, DWORD style) {

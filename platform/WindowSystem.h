@@ -20,6 +20,7 @@
 #include "platform/WinTypes.h"
 
 class CWnd;
+struct AFX_WNDCLASS;
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000u
@@ -49,6 +50,8 @@ class CWnd;
 #define BST_CHECKED 1
 // Statics.
 #define SS_LEFT 0x0u
+#define SS_CENTER 0x1u
+#define SS_RIGHT 0x2u
 #define SS_BLACKFRAME 0x7u
 #define SS_TYPEMASK 0x1Fu
 #define SS_NOTIFY 0x100u
@@ -67,6 +70,9 @@ class CWnd;
 #define WM_PAINT 0x000Fu
 #define WM_CLOSE 0x0010u
 #define WM_SHOWWINDOW 0x0018u
+#define WM_MOUSEACTIVATE 0x0021u
+#define WM_NCHITTEST 0x0084u
+#define WM_GETDLGCODE 0x0087u
 #define WM_KEYDOWN 0x0100u
 #define WM_CHAR 0x0102u
 #define WM_INITDIALOG 0x0110u
@@ -85,6 +91,21 @@ class CWnd;
 #define LB_SETTOPINDEX 0x0197u
 #define LB_GETITEMRECT 0x0198u
 #define LB_ERR (-1)
+// What a control is to the dialog manager (WM_GETDLGCODE's answer).
+#define DLGC_WANTARROWS 0x0001u
+#define DLGC_HASSETSEL 0x0008u
+#define DLGC_DEFPUSHBUTTON 0x0010u
+#define DLGC_UNDEFPUSHBUTTON 0x0020u
+#define DLGC_RADIOBUTTON 0x0040u
+#define DLGC_WANTCHARS 0x0080u
+#define DLGC_STATIC 0x0100u
+#define DLGC_BUTTON 0x2000u
+// Where a point lies in a window (WM_NCHITTEST's answer): in its client
+// area, or in a window that lets the mouse through to what lies below.
+#define HTTRANSPARENT (-1)
+#define HTCLIENT 1
+// WM_MOUSEACTIVATE's answer.
+#define MA_ACTIVATE 1
 // Notifications carried by WM_COMMAND (high word of wParam).
 #define BN_CLICKED 0u
 #define EN_CHANGE 0x0300u
@@ -117,6 +138,8 @@ inline CPoint AfxPointFromLParam(LPARAM l) { return CPoint((SHORT)LOWORD(l), (SH
 #define VK_TAB 0x09u
 #define VK_RETURN 0x0Du
 #define VK_ESCAPE 0x1Bu
+#define VK_SHIFT 0x10u
+#define VK_CONTROL 0x11u
 #define VK_SPACE 0x20u
 #define VK_END 0x23u
 #define VK_HOME 0x24u
@@ -148,6 +171,7 @@ struct AFX_SCROLLINFO {
 struct HWND__ {
   UINT nID = 0;
   CString className;
+  const AFX_WNDCLASS* wndClass = nullptr;   // its class's procedure (platform/controls)
   DWORD style = 0;
   CString text;
   CRect rect;                 // parent's client coordinates (screen for top level)
@@ -180,8 +204,12 @@ BOOL IsWindow(HWND hWnd);
 // Delivers a message to the window's framework object, or to the system's
 // own handling when none is attached; gives the handler's result.
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// The system's own handling of a message (what a control of that class does).
+// The system's own handling of a message: the procedure of the window's
+// class (what a control of that kind does, platform/controls).
 LRESULT AfxDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The handling every window shares, that each class's procedure falls back
+// to: its text, painting, the mouse reaching its client area.
+LRESULT DefWindowProcW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The child with that id, or null.
 HWND GetDlgItem(HWND hDlg, UINT id);
 // The window at the top of the window's parent chain.
@@ -201,6 +229,9 @@ void AfxPaintPending(HWND hWnd);
 
 // Changes of a window's state. Each tells the screen driver what changed.
 void AfxSetWindowTextOnly(HWND hWnd, const CString& text);   // no notification to the parent
+// An edit field's new text with the caret at its end and nothing selected,
+// told as one change; no notification to the parent.
+void AfxSetEditText(HWND hWnd, const CString& text);
 void AfxSetWindowStyle(HWND hWnd, DWORD style);
 void AfxSetWindowRect(HWND hWnd, const CRect& rect);
 void AfxSetButtonCheck(HWND hWnd, int check);
@@ -215,18 +246,25 @@ void AfxSetWindowFont(HWND hWnd, const CString& face, int points, CSize baseUnit
 // An edit field's selection, clamped to its text; the caret goes to end.
 void AfxSetEditSelection(HWND hWnd, int start, int end);
 
-// Kinds of windows, as the dialog manager and the screen drivers tell them.
-bool AfxIsButton(HWND hWnd);
-bool AfxIsRadio(HWND hWnd);
-bool AfxIsPushButton(HWND hWnd);
-bool AfxIsEdit(HWND hWnd);
-bool AfxIsStatic(HWND hWnd);
 // TRUE when the window and all its parents are visible and it is enabled.
 bool AfxIsReachable(HWND hWnd);
 // The topmost child at a point of the parent's client area that takes the
-// mouse there (statics without SS_NOTIFY and group boxes let it through to
-// what lies below), or null when the point reaches the parent itself.
+// mouse there (one that answers WM_NCHITTEST with HTTRANSPARENT, as statics
+// without SS_NOTIFY and group boxes do, lets it through to what lies
+// below), or null when the point reaches the parent itself.
 HWND AfxChildFromPoint(HWND hParent, CPoint point);
-// The radio buttons of the group that holds the window, in creation order:
-// from the control that starts the group to the next one that does.
-std::vector<HWND> AfxRadioGroupOf(HWND hWnd);
+// The answer of WM_GETDLGCODE (DLGC_*); 0 for null.
+UINT AfxDialogCodeOf(HWND hWnd);
+
+// The window that takes the mouse until the button is let go (a pressed
+// button), or null; it goes with its window.
+HWND AfxGetCapture();
+void AfxSetCapture(HWND hWnd);
+void AfxReleaseCapture();
+
+// The state of a modifier key (VK_SHIFT, VK_CONTROL) while the key the
+// person pressed is handled: negative when it is held down.
+SHORT GetKeyState(int nVirtKey);
+// The modifiers (MK_SHIFT, MK_CONTROL) the person holds from now on, as the
+// input of a screen reports them; gives the ones held before.
+UINT AfxSetKeyModifiers(UINT modifiers);

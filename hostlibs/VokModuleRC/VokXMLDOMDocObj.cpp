@@ -63,29 +63,7 @@ std::string Utf8(LPCWSTR text, ULONGLONG length = 0) {
   std::string out;
   if (!text) return out;
   const char16_t* end = text + std::max<ULONGLONG>(length, std::char_traits<char16_t>::length(text));
-  for (const char16_t* p = text; p < end; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  CString::AppendUtf8(out, text, end);
   return out;
 }
 

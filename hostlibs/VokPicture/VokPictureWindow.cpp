@@ -4,6 +4,7 @@
 
 #include "hostlibs/VokPicture/PictureFormats.h"
 #include "hostlibs/VokPicture/PictureNames.h"
+#include "hostlibs/VokPicture/PictureTexts.h"
 #include "hostapi/VokPicture.h"
 #include "hostapi/VokPublicApi.h"
 #include "platform/DC.h"
@@ -12,7 +13,7 @@
 
 int VokPictureSelectPicFile(int, int, CString& path, CStringArray* pFiles, CWnd* pParent, int) {
   AFX_FILE_REQUEST request;
-  request.title = u"Select Picture File";
+  request.title = vokpic::ChooserTitle();
   // Only what the decoders read (PictureFormats.h): a file the user can pick
   // here is one that can be added.
   const std::string patterns = vokpic::PictureFilePatterns(";");

@@ -80,6 +80,27 @@ std::vector<std::string> Split(const std::string& s, char by) {
   return parts;
 }
 
+// GTK 3's location field (Ctrl+L) completes a name inline from an idle that
+// runs before the folder it names has been read, when its completion has no
+// list yet; the toolkit's assertion then prints a critical line for each key
+// typed meanwhile (a plain GTK program prints them too). The field keeps its
+// popup of matches; only the inline part is kept off.
+void KeepInlineCompletionOff(GObject* completion, GParamSpec*, gpointer) {
+  GtkEntryCompletion* c = GTK_ENTRY_COMPLETION(completion);
+  if (gtk_entry_completion_get_inline_completion(c)) gtk_entry_completion_set_inline_completion(c, FALSE);
+}
+
+// The location field is made when it is first asked for, and takes the
+// focus then: its completion is found there.
+void OnFocusMoved(GtkWindow*, GtkWidget* widget, gpointer) {
+  if (!widget || !GTK_IS_ENTRY(widget)) return;
+  GtkEntryCompletion* c = gtk_entry_get_completion(GTK_ENTRY(widget));
+  if (!c || g_object_get_data(G_OBJECT(c), "vok-no-inline")) return;
+  g_object_set_data(G_OBJECT(c), "vok-no-inline", GINT_TO_POINTER(1));
+  g_signal_connect(c, "notify::inline-completion", G_CALLBACK(KeepInlineCompletionOff), nullptr);
+  KeepInlineCompletionOff(G_OBJECT(c), nullptr, nullptr);
+}
+
 // "Pictures (*.png;*.jpg)|*.png;*.jpg|All Files (*.*)|*.*||": pairs of a
 // name and its patterns; "*.*" stands for every file.
 void AddFilters(GtkFileChooser* chooser, const CString& filter) {
@@ -134,6 +155,7 @@ BOOL CGtkScreen::ChooseFile(AFX_FILE_REQUEST& request) {
                                              open, GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(d);
   VokTakeKeyboardWhenShown(d);
+  g_signal_connect(d, "set-focus", G_CALLBACK(OnFocusMoved), nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
   AddFilters(chooser, request.filter);
   // The chooser starts at the current picture when it is a file there is,

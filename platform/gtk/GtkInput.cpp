@@ -5,7 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "platform/ScreenInput.h"
-#include "platform/gtk/GtkScreen.h"
+#include "platform/gtk/GtkKinds.h"
 
 namespace {
 CGtkScreen* g_screen = nullptr;
@@ -93,7 +93,9 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer) {
 
 bool FocusIsEdit(HWND top) {
   HWND f = AfxGetFocusWindow();
-  return f && AfxTopLevelOf(f) == top && AfxIsEdit(f);
+  if (!f || AfxTopLevelOf(f) != top || !g_screen) return false;
+  CGtkMirror* m = g_screen->Find(f);
+  return m && m->kind && m->kind->typesText;
 }
 
 bool TypedThroughInputMethod(GtkWidget* window, HWND top, GdkEventKey* e) {

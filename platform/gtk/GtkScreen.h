@@ -13,11 +13,14 @@
 
 #include "platform/ScreenDriver.h"
 
+struct CGtkKind;
+
 // One mirrored window. Every child control sits in a wrapper event box
 // above it that takes its mouse input, so that the control itself never
 // reacts; the window system decides what the press does.
 struct CGtkMirror {
   HWND hWnd = nullptr;
+  const CGtkKind* kind = nullptr; // child controls: how its kind is shown (GtkKinds.h)
   GtkWidget* outer = nullptr;     // what is placed: the wrapper, or the top-level GtkWindow
   GtkWidget* widget = nullptr;    // the control: button, label, entry, drawing area
   GtkWidget* label = nullptr;     // the label whose text shows the window's text, if any
@@ -61,6 +64,7 @@ private:
   void CreateTopLevel(CGtkMirror& m);
   void CreateControl(CGtkMirror& m, CGtkMirror& top);
   void Mirror(CGtkMirror& m, UINT changes);
+  void MirrorTopLevel(CGtkMirror& m, UINT changes);
   void Update();
   void WriteTree();
   static gboolean UpdateSoon(gpointer self);

@@ -1,10 +1,10 @@
 // make deb, as Debian and a Debian user meet it: dpkg-buildpackage makes the
-// five packages and their debugging symbols; lintian finds no error and no
+// six packages and their debugging symbols; lintian finds no error and no
 // warning in them; each holds its own part; installed with dpkg into a
 // scratch root (no privileges needed), the program runs from an empty
-// environment, ffmpeg and GStreamer run the packaged frei0r filter without
-// being told where the libraries are, and removing the packages leaves
-// nothing behind.
+// environment, ffmpeg and GStreamer run the packaged frei0r filter and
+// GStreamer the packaged elements without being told where the libraries
+// are, and removing the packages leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef VOK_DEB_BUILD_DIR
-const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag", "obs-vokflag"};
+const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag",
+                                 "gstreamer1.0-vokflag", "obs-vokflag"};
 
 std::string DebFile(const std::string& package) {
   return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_amd64.deb";
@@ -108,7 +109,10 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
        {"./usr/include/vokflag/flag/VokFlagObj.h", "./usr/lib/x86_64-linux-gnu/cmake/VokFlag/VokFlagConfig.cmake",
         "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc"}},
       {"frei0r-plugins-vokflag",
-       {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so"}},
+       {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so",
+        "./usr/share/kdenlive/effects/frei0r_vokflag.xml", "./usr/share/mlt-7/frei0r/filter_frei0r.vokflag.yml",
+        "./usr/share/shotcut/qml/filters/vokflag/meta.qml", "./usr/share/shotcut/qml/filters/vokflag/ui.qml"}},
+      {"gstreamer1.0-vokflag", {"./usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstvokflag.so"}},
       {"obs-vokflag",
        {"./usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so",
         "./usr/share/obs/obs-plugins/vokflag-obs/locale/en-US.ini",
@@ -191,6 +195,15 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
                          ShellQuote(root.File("usr/lib/frei0r-1")) + " gst-inspect-1.0 frei0r-filter-vokflag");
   EXPECT_EQ(gst.code, 0) << gst.out;
   EXPECT_NE(gst.out.find("Paints a flag"), std::string::npos) << gst.out;
+
+  // GStreamer's own elements, from the packaged plug-in folder standing in
+  // for the system's; the plug-in finds the libraries relative to itself.
+  ProgramRun elements = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
+                              ShellQuote(home.File("registry-own.bin")) + " GST_PLUGIN_SYSTEM_PATH_1_0=" +
+                              ShellQuote(root.File("usr/lib/x86_64-linux-gnu/gstreamer-1.0")) +
+                              " gst-inspect-1.0 vokflagoverlay");
+  EXPECT_EQ(elements.code, 0) << elements.out;
+  EXPECT_NE(elements.out.find("Filter/Effect/Video"), std::string::npos) << elements.out;
 
   // Removed, the packages leave nothing but dpkg's own database.
   std::string names;

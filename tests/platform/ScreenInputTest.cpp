@@ -13,6 +13,7 @@
 #include "platform/ScreenDriver.h"
 #include "platform/ScreenInput.h"
 #include "platform/ScreenPerson.h"
+#include "platform/ScriptedPerson.h"
 #include "tests/platform/TestDialogItems.h"
 
 namespace {
@@ -280,6 +281,49 @@ TEST_F(ScreenTest, ButtonsClickOnReleaseOverThemAndStaticsLetTheMouseThrough) {
   dlg.DoModal();
   EXPECT_EQ(dlg.log, (std::vector<std::string>{"push"}));
   EXPECT_EQ(dlg.lastDown, CPoint(20, 150));
+}
+
+TEST_F(ScreenTest, AScriptWorksADialogExactlyAsThePersonAtTheScreenDoes) {
+  struct Outcome {
+    std::vector<std::string> log;
+    UINT focus = 0;
+    int radio = -1;
+    CString text;
+  };
+  // The same clicks and typing, once by a script and once as a screen's
+  // mouse and keys: what the dialog sees must not differ.
+  Outcome scripted, screened;
+  {
+    CScriptedPerson script;
+    CPersonScope inner(&script);
+    CScreenDlg dlg;
+    script.Click(101).Type(105, u"hello").Click(102).Look([&](CDialog&) { scripted.focus = FocusId(); }).PressOK();
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(script.Problems().empty()) << script.Problems().front();
+    scripted = {dlg.log, scripted.focus, dlg.radio, dlg.text};
+  }
+  {
+    CScreenDlg dlg;
+    screen.runs.push_back([&](HWND d) {
+      Click(d, Centre(d, 101));
+      Click(d, Centre(d, 105));
+      AfxScreenKeyDown(d, 'A', MK_CONTROL);
+      for (const char16_t* c = u"hello"; *c; ++c) AfxScreenChar(d, *c);
+      Click(d, Centre(d, 102));
+      screened.focus = FocusId();
+      Click(d, Centre(d, IDOK));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    screened = {dlg.log, screened.focus, dlg.radio, dlg.text};
+  }
+  EXPECT_EQ(scripted.log, (std::vector<std::string>{"clickB", "change", "change", "change", "change", "change", "push"}));
+  EXPECT_EQ(scripted.log, screened.log);
+  EXPECT_EQ(scripted.focus, 102u);   // a clicked button takes the focus
+  EXPECT_EQ(scripted.focus, screened.focus);
+  EXPECT_EQ(scripted.radio, 1);
+  EXPECT_EQ(scripted.radio, screened.radio);
+  EXPECT_EQ(scripted.text, CString(u"hello"));
+  EXPECT_EQ(scripted.text, screened.text);
 }
 
 TEST_F(ScreenTest, TheOwnerIsDisabledWhileANestedDialogRunsAndTakesNoInput) {

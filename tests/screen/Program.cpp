@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 Program::Program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
@@ -42,6 +44,25 @@ bool Program::Running() {
     return false;
   }
   return true;
+}
+
+double Program::CpuSeconds() {
+  if (!Running()) return -1;
+  std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // The name in parentheses may hold spaces; the fields after it are plain:
+  // utime and stime are the 14th and 15th of the line, in clock ticks.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 int Program::Wait(double seconds) {

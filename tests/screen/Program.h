@@ -18,6 +18,9 @@ public:
   Program& operator=(const Program&) = delete;
 
   bool Running();
+  // The processor time it has used so far (user and system), in seconds;
+  // -1 once it has ended.
+  double CpuSeconds();
   // Its exit code once it has ended within that time; -1 when it still runs
   // (it is stopped then) or was stopped by a signal.
   int Wait(double seconds);

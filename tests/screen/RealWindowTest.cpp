@@ -7,9 +7,11 @@
 // windows' sizes and the pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "tests/screen/Program.h"
 #include "tests/screen/XScreen.h"
@@ -63,6 +65,7 @@ protected:
     fs::create_directories(dir.File("home"));
   }
   void TearDown() override {
+    ExpectToolkitQuiet();
     if (HasFailure() && x.Started()) {
       // What the screen showed, beside the test's other output.
       const std::string shot = std::string("screen-failure-") +
@@ -77,7 +80,18 @@ protected:
     return std::string(b.begin(), b.end());
   }
 
+  // The toolkit (GTK, GDK, GLib, Pango) says on stderr when it is used
+  // wrongly or fails: a run of the program prints no such line.
+  void ExpectToolkitQuiet() {
+    std::istringstream out(ReadText(dir.File("output.txt")));
+    for (std::string line; std::getline(out, line);)
+      EXPECT_TRUE(line.find("-CRITICAL **") == std::string::npos && line.find("-WARNING **") == std::string::npos)
+          << "the toolkit complained: " << line;
+  }
+
   void Start(const std::vector<std::string>& args, const std::string& language = "1033") {
+    // The output of the program before this one is read before it goes.
+    if (program) ExpectToolkitQuiet();
     // The tree a program before this one left shows nothing of this one.
     fs::remove(dir.File("tree.txt"));
     std::vector<std::string> argv = {VOK_PROGRAM_FILE};
@@ -391,6 +405,46 @@ TEST_F(RealWindowTest, TheChineseTemplatesOpenWithTheirCaptions) {
     x.Key("Escape");
     EXPECT_EQ(program->Wait(20), 0) << c.language;
   }
+}
+
+TEST_F(RealWindowTest, TheChoosersCompletionPopupLeavesTheProgramIdle) {
+  // Two names that the location field completes to, in a folder nobody else
+  // writes to (GTK's completion re-sorts its list on every change of the
+  // folder, which in a busy one costs the toolkit itself).
+  WriteFileBytes(pictures + "/newa.bmp", MakeTinyBmp(4, 4, kRed));
+  WriteFileBytes(pictures + "/newb.bmp", MakeTinyBmp(4, 4, kBlue));
+  Start({"library", "edit", "--library", library}, "2052");
+  ShownDialog d = WaitDialog("旗帜参数");
+  ASSERT_TRUE(d.xid);
+  x.Click(Centre(d, 1007));
+  // The chooser speaks the dialogs' language.
+  ASSERT_TRUE(x.PointInto("选择图片文件")) << "no file chooser with the Chinese title";
+  const int windows = x.ShownWindowCount();
+  x.Key("ctrl+l");
+  // Names relative to the chooser's folder (the working folder), so that
+  // the completion reads no folder but that quiet one. First a name in a
+  // folder that is not there: GTK 3 completed it inline with no list to
+  // complete from and asserted once for each key.
+  x.Type("nothere/abc");
+  x.Key("ctrl+a");
+  x.Type("new");
+  ASSERT_TRUE(WaitFor([&] { return x.ShownWindowCount() > windows; })) << "the completion popup did not open";
+  // While it shows, the program waits for input: a few seconds of it cost
+  // the processor a small part of that time (a loop that spins takes all).
+  const double before = program->CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double used = program->CpuSeconds() - before;
+  ASSERT_GE(before, 0);
+  EXPECT_LT(used, 0.6) << "seconds of processor time in 3 seconds of an open popup";
+  x.SavePng(dir.File("popup.png"));
+  // Esc closes the popup, then the chooser, then the dialog.
+  x.Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return x.ShownWindowCount() == windows; })) << "the popup stayed";
+  x.Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Innermost("旗帜参数").has_value(); })) << "the chooser stayed";
+  x.Move(Centre(d, 1024));
+  x.Key("Escape");
+  EXPECT_EQ(program->Wait(20), 0);
 }
 
 TEST(NoDisplay, TheWindowCommandsSayWhatToUseInstead) {

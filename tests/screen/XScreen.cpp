@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +39,33 @@ CSize Pair(const std::string& s) {
 // Windows come and go while the test looks; a vanished one is no error.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-Window NamedWindowBelow(Display* d, Window w, const std::string& name) {
+// A window's title as its program set it: the UTF-8 one that toolkits
+// write (a Chinese title has no Latin-1 form), else the plain one.
+bool WindowName(Display* d, Window w, std::string& name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+      data && format == 8) {
+    name.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    return true;
+  }
+  if (data) XFree(data);
   char* got = nullptr;
-  if (XFetchName(d, w, &got) && got) {
-    bool same = name == got;
-    XFree(got);
+  if (!XFetchName(d, w, &got) || !got) return false;
+  name = got;
+  XFree(got);
+  return true;
+}
+
+Window NamedWindowBelow(Display* d, Window w, const std::string& name) {
+  std::string got;
+  if (WindowName(d, w, got) && got == name) {
     XWindowAttributes a;
-    if (same && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
   }
   Window root, parent, *children = nullptr;
   unsigned n = 0;
@@ -154,7 +175,15 @@ void XScreen::Click(CPoint p) {
   Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
 }
 void XScreen::Move(CPoint p) { Run({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
-void XScreen::Type(const std::string& text) { Run({"type", "--delay", "40", text}); }
+void XScreen::Type(const std::string& text) {
+  // A character that no key of the keyboard makes (Chinese) is typed by
+  // xdotool through a key it maps to it for that one stroke; the program
+  // reads the key's meaning when it gets to the event, so a busy machine
+  // needs the mapping to stay a while longer, or the program reads the next
+  // character's mapping, or none.
+  const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+  Run({"type", "--delay", beyondAscii ? "250" : "40", text});
+}
 void XScreen::Key(const std::string& name) { Run({"key", "--delay", "40", name}); }
 void XScreen::Wheel(CPoint p, bool down, int notches) {
   Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
@@ -216,6 +245,20 @@ bool XScreen::HasFocus(unsigned long xid) {
 bool XScreen::HasWindow(const std::string& name) {
   Display* d = D(m_display);
   return NamedWindowBelow(d, DefaultRootWindow(d), name) != 0;
+}
+
+int XScreen::ShownWindowCount() {
+  Display* d = D(m_display);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
+  int shown = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) ++shown;
+  }
+  if (children) XFree(children);
+  return shown;
 }
 
 bool XScreen::PointInto(const std::string& name) {

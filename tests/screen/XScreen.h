@@ -69,6 +69,9 @@ public:
   bool HasFocus(unsigned long xid);
   // TRUE when a top-level window of that name is shown.
   bool HasWindow(const std::string& name);
+  // How many top-level windows are shown now, named or not (a popup of the
+  // toolkit is one of its own).
+  int ShownWindowCount();
   // Waits for the window of that name and puts the pointer in its middle,
   // so that keys reach it; FALSE when it does not come.
   bool PointInto(const std::string& name);

@@ -101,6 +101,21 @@ TEST_F(LibraryEditTest, AddMakesTheEntryCopiesThePictureAndMarksTheLibrary) {
   EXPECT_TRUE(person.Choosers()[0].path.IsEmpty());
 }
 
+TEST_F(LibraryEditTest, TheChoosersTitleSpeaksTheDialogsLanguage) {
+  struct Case { const char* lang; const char16_t* title; };
+  const Case cases[] = {
+      {"1033", u"Select Picture File"}, {"2052", u"选择图片文件"}, {"1028", u"選擇圖片檔案"}};
+  for (const Case& c : cases) {
+    setenv("VOK_LANGUAGE", c.lang, 1);
+    person.Reset();
+    person.CancelChooser();
+    EXPECT_EQ(Lib().AddFlag(0, nullptr), 0) << c.lang;
+    ASSERT_EQ(person.Choosers().size(), 1u) << c.lang;
+    EXPECT_EQ(person.Choosers()[0].title, CString(c.title)) << c.lang;
+  }
+  setenv("VOK_LANGUAGE", "1033", 1);
+}
+
 TEST_F(LibraryEditTest, AddReplacesAPictureOfTheSameNameOnlyWhenTheUserSaysSo) {
   // A stray file is replaced at once; another flag's picture (in any letter
   // case, or named from another category through "..") only after a Yes to

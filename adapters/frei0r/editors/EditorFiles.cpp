@@ -1,0 +1,229 @@
+#include "adapters/frei0r/editors/EditorFiles.h"
+
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostkit/HostParams.h"
+
+namespace vokeditors {
+
+namespace {
+
+// How an editor shows one parameter: its title, and for a number the unit it
+// is shown in (`factor` times the frei0r value, as Kdenlive multiplies) with
+// the range in that unit. The box is a fraction of the frame for frei0r and
+// a percentage on screen; it may stick out of the frame.
+struct Shown {
+  const char* name;
+  const char* title;
+  double factor = 1, min = 0, max = 0;
+  const char* suffix = "";
+  int decimals = 0;
+  const char* const* choiceTitles = nullptr;  // in the order of the table's choices
+};
+
+const char* const kMixTitles[] = {"Flag over the video", "Video over the flag", "Flag replaces the video", nullptr};
+const char* const kFitTitles[] = {"Keep the picture's shape", "Fill the box", nullptr};
+
+const Shown kShown[] = {
+    {"flag", "Flag"},
+    {"wave", "Waving cloth"},
+    {"left", "Left", 100, -100, 200, "%", 1},
+    {"top", "Top", 100, -100, 200, "%", 1},
+    {"width", "Width", 100, 0, 200, "%", 1},
+    {"height", "Height", 100, 0, 200, "%", 1},
+    {"mix", "Mix", 1, 0, 0, "", 0, kMixTitles},
+    {"picture", "Picture file"},
+    {"library", "Flag library folder"},
+    {"speed", "Wave speed", 1, -10, 10, " cycles/s", 2},
+    {"fit", "Fit", 1, 0, 0, "", 0, kFitTitles},
+};
+
+const Shown& ShownFor(const vokhostkit::HostParam& param) {
+  for (const Shown& shown : kShown)
+    if (std::strcmp(shown.name, param.name) == 0) return shown;
+  // A parameter added to the table needs its presentation here too; the
+  // build stops rather than ship an editor file without it.
+  throw std::runtime_error(std::string("no editor presentation for the parameter ") + param.name);
+}
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Kdenlive splits a list's shown names at commas and its values at
+// semicolons, so neither may appear inside one.
+std::string ListItem(std::string text, char separator) {
+  for (char& c : text)
+    if (c == separator) c = ' ';
+  return text;
+}
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << value;
+  return out.str();
+}
+
+std::string YamlQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& param,
+                       const std::vector<vokhostkit::LibraryFlag>& flags) {
+  using vokhostkit::HostParamType;
+  const Shown& shown = ShownFor(param);
+  const std::string name = XmlEscaped(param.name);
+  std::string items, titles;
+  switch (param.type) {
+    case HostParamType::Text:
+      // The one text parameter is the flag's identifier: chosen from the
+      // library's flags by their English names.
+      for (const vokhostkit::LibraryFlag& flag : flags) {
+        items += (items.empty() ? "" : ";") + ListItem(flag.id, ';');
+        titles += (titles.empty() ? "" : ",") + ListItem(flag.englishName.empty() ? flag.id : flag.englishName, ',');
+      }
+      out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
+          << "\" paramlist=\"" << XmlEscaped(items) << "\">\n"
+          << "        <paramlistdisplay>" << XmlEscaped(titles) << "</paramlistdisplay>\n";
+      break;
+    case HostParamType::Choice:
+      for (int i = 0; param.choices[i]; ++i) {
+        items += (i ? ";" : "") + std::string(param.choices[i]);
+        std::string title = shown.choiceTitles && shown.choiceTitles[i] ? shown.choiceTitles[i] : param.choices[i];
+        titles += (i ? "," : "") + ListItem(title, ',');
+      }
+      out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
+          << "\" paramlist=\"" << XmlEscaped(items) << "\">\n"
+          << "        <paramlistdisplay>" << XmlEscaped(titles) << "</paramlistdisplay>\n";
+      break;
+    case HostParamType::Bool:
+      out << "    <parameter type=\"bool\" name=\"" << name << "\" default=\"" << Number(param.numberDefault)
+          << "\">\n";
+      break;
+    case HostParamType::Number:
+      out << "    <parameter type=\"animated\" name=\"" << name << "\" default=\"" << Number(param.numberDefault)
+          << "\" min=\"" << Number(shown.min) << "\" max=\"" << Number(shown.max) << "\" factor=\""
+          << Number(shown.factor) << "\" decimals=\"" << shown.decimals << "\" suffix=\"" << XmlEscaped(shown.suffix)
+          << "\">\n";
+      break;
+    // Kdenlive's own url parameters have no default: the field starts empty,
+    // which is the table's default for both.
+    case HostParamType::File:
+      out << "    <parameter type=\"url\" name=\"" << name << "\" filter=\""
+          << XmlEscaped(vokhostkit::PictureFilePatterns()) << "\">\n";
+      break;
+    case HostParamType::Folder:
+      out << "    <parameter type=\"url\" name=\"" << name << "\">\n";
+      break;
+  }
+  out << "        <name>" << XmlEscaped(shown.title) << "</name>\n"
+      << "        <comment>" << XmlEscaped(param.help) << "</comment>\n"
+      << "    </parameter>\n";
+}
+
+std::string JsQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags) {
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\"?>\n"
+      << "<!DOCTYPE kpartgui>\n"
+      << "<effect LC_NUMERIC=\"C\" tag=\"frei0r.vokflag\" id=\"frei0r.vokflag\">\n"
+      << "    <name>Flag</name>\n"
+      << "    <description>Paints a flag of the flag library or a picture file into the video, flat or as a "
+         "waving cloth</description>\n"
+      << "    <author>VokFlag developers</author>\n";
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) KdenliveParameter(out, param, flags);
+  out << "</effect>\n";
+  return out.str();
+}
+
+std::string MltMetadata() {
+  using vokhostkit::HostParamType;
+  std::ostringstream out;
+  out << "schema_version: 0.3\n"
+      << "type: filter\n"
+      << "identifier: frei0r.vokflag\n"
+      << "title: Flag\n"
+      << "version: 1\n"
+      << "creator: VokFlag developers\n"
+      << "language: en\n"
+      << "tags:\n  - Video\n"
+      << "description: " << YamlQuoted("Paints a flag of the flag library or a picture file into the video, "
+                                       "flat or as a waving cloth.")
+      << "\n"
+      << "parameters:\n";
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) {
+    const Shown& shown = ShownFor(param);
+    out << "  - identifier: " << param.name << "\n"
+        << "    title: " << YamlQuoted(shown.title) << "\n"
+        << "    description: " << YamlQuoted(param.help) << "\n"
+        << "    mutable: yes\n";
+    switch (param.type) {
+      case HostParamType::Bool:
+        out << "    type: boolean\n    default: " << (param.numberDefault != 0 ? 1 : 0) << "\n    widget: checkbox\n";
+        break;
+      case HostParamType::Number:
+        out << "    type: float\n    default: " << Number(param.numberDefault) << "\n"
+            << "    minimum: " << Number(shown.min / shown.factor) << "\n"
+            << "    maximum: " << Number(shown.max / shown.factor) << "\n"
+            << "    animation: yes\n";
+        break;
+      case HostParamType::Choice:
+        out << "    type: string\n    default: " << YamlQuoted(param.textDefault) << "\n    values:\n";
+        for (int i = 0; param.choices[i]; ++i) out << "      - " << param.choices[i] << "\n";
+        out << "    widget: combo\n";
+        break;
+      case HostParamType::Text:
+      case HostParamType::File:
+      case HostParamType::Folder:
+        out << "    type: string\n    default: " << YamlQuoted(param.textDefault) << "\n";
+        if (param.type == HostParamType::File) out << "    widget: fileopen\n";
+        if (param.type == HostParamType::Folder) out << "    widget: directory\n";
+        break;
+    }
+  }
+  return out.str();
+}
+
+std::string ShotcutFlagList(const std::vector<vokhostkit::LibraryFlag>& flags) {
+  std::string ids, names;
+  for (const vokhostkit::LibraryFlag& flag : flags) {
+    ids += (ids.empty() ? "" : ", ") + JsQuoted(flag.id);
+    names += (names.empty() ? "" : ", ") + JsQuoted(flag.englishName.empty() ? flag.id : flag.englishName);
+  }
+  return ".pragma library\n// Made at build time from the sample flag library.\nvar ids = [" + ids + "];\nvar names = [" +
+         names + "];\n";
+}
+
+}  // namespace vokeditors

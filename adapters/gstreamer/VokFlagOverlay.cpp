@@ -1,0 +1,113 @@
+#include "adapters/gstreamer/VokFlagOverlay.h"
+
+#include <new>
+
+#include "adapters/gstreamer/FlagProperties.h"
+#include "adapters/gstreamer/FramePainter.h"
+
+GST_DEBUG_CATEGORY_STATIC(vokflag_overlay_debug);
+#define GST_CAT_DEFAULT vokflag_overlay_debug
+
+namespace {
+
+// What the element holds beyond its GObject part; constructed in place in
+// init and destroyed in finalize, since GObject knows nothing of C++.
+struct OverlayState {
+  vokgst::FlagValues values;  // under the object's lock
+  vokgst::FramePainter painter;  // the streaming thread's only
+};
+
+}  // namespace
+
+struct _GstVokFlagOverlay {
+  GstVideoFilter parent;
+  OverlayState* state;
+};
+
+G_DEFINE_TYPE(GstVokFlagOverlay, gst_vokflag_overlay, GST_TYPE_VIDEO_FILTER)
+
+namespace {
+
+#define OVERLAY_CAPS GST_VIDEO_CAPS_MAKE("{ BGRA, BGRx, RGBA, RGBx }")
+
+GstStaticPadTemplate sink_template =
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(OVERLAY_CAPS));
+GstStaticPadTemplate src_template =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(OVERLAY_CAPS));
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
+  GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
+  GST_OBJECT_LOCK(self);
+  bool known = vokgst::SetFlagProperty(self->state->values, id, value);
+  GST_OBJECT_UNLOCK(self);
+  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
+  GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
+  GST_OBJECT_LOCK(self);
+  bool known = vokgst::GetFlagProperty(self->state->values, id, value);
+  GST_OBJECT_UNLOCK(self);
+  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+void Finalize(GObject* object) {
+  GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
+  delete self->state;
+  self->state = nullptr;
+  G_OBJECT_CLASS(gst_vokflag_overlay_parent_class)->finalize(object);
+}
+
+// Control bindings move the properties to the values of this buffer's
+// stream time before the frame is painted.
+void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
+  GstClockTime timestamp = GST_BUFFER_PTS(buffer);
+  if (!GST_CLOCK_TIME_IS_VALID(timestamp) || trans->segment.format != GST_FORMAT_TIME) return;
+  GstClockTime streamTime = gst_segment_to_stream_time(&trans->segment, GST_FORMAT_TIME, timestamp);
+  if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(trans), streamTime);
+}
+
+GstFlowReturn TransformFrameIp(GstVideoFilter* filter, GstVideoFrame* frame) {
+  GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(filter);
+  GST_OBJECT_LOCK(self);
+  vokgst::FlagValues values = self->state->values;
+  GST_OBJECT_UNLOCK(self);
+  double seconds = vokgst::StreamSeconds(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer));
+  // A flag that cannot be painted leaves the frame as it came: the stream
+  // goes on and the warning says why.
+  self->state->painter.Paint(GST_ELEMENT(filter), values, seconds, *frame);
+  return GST_FLOW_OK;
+}
+
+}  // namespace
+
+static void gst_vokflag_overlay_class_init(GstVokFlagOverlayClass* klass) {
+  GObjectClass* gobject_class = G_OBJECT_CLASS(klass);
+  GstElementClass* element_class = GST_ELEMENT_CLASS(klass);
+  GstBaseTransformClass* trans_class = GST_BASE_TRANSFORM_CLASS(klass);
+  GstVideoFilterClass* filter_class = GST_VIDEO_FILTER_CLASS(klass);
+
+  GST_DEBUG_CATEGORY_INIT(vokflag_overlay_debug, "vokflagoverlay", 0, "flag overlay");
+  gobject_class->set_property = SetProperty;
+  gobject_class->get_property = GetProperty;
+  gobject_class->finalize = Finalize;
+  vokgst::InstallFlagProperties(gobject_class, GParamFlags(GST_PARAM_MUTABLE_PLAYING));
+
+  gst_element_class_set_static_metadata(element_class, "Flag overlay", "Filter/Effect/Video",
+      "Paints a flag of the flag library or a picture file into the video, flat or as a waving cloth",
+      "VokFlag developers");
+  gst_element_class_add_static_pad_template(element_class, &sink_template);
+  gst_element_class_add_static_pad_template(element_class, &src_template);
+  gst_type_mark_as_plugin_api(vokgst::FitEnumType(), GstPluginAPIFlags(0));
+  gst_type_mark_as_plugin_api(vokgst::MixEnumType(), GstPluginAPIFlags(0));
+
+  trans_class->before_transform = BeforeTransform;
+  filter_class->transform_frame_ip = TransformFrameIp;
+}
+
+static void gst_vokflag_overlay_init(GstVokFlagOverlay* self) {
+  // GLib ends the process when memory runs out; an exception must not
+  // cross its C frames, so the same happens here.
+  self->state = new (std::nothrow) OverlayState;
+  if (!self->state) g_error("vokflagoverlay: out of memory");
+}
