@@ -53,14 +53,15 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
   // Nothing may be thrown back into a host, which may well be C.
   try {
     auto lock = ModuleGate::Enter();
-    // One status call of the picture file serves the whole frame.
-    CFileIdentityScope oneCheck;
     if (!ModuleGate::ModuleUsable()) {
       if (copyIn) CopyFrame(frame, input);
       return Failure("the flag module did not start (process attach failed)");
     }
     // A picture-file flag does not need the library, so it never opens one.
     const bool libraryOpen = settings.picture.empty() && ModuleGate::EnsureLibrary(lock, settings.library);
+    // From here on nothing writes files: one status call of the picture file
+    // serves the whole frame.
+    CFileIdentityScope oneCheck;
     CVokFlagObj flag;
     SetUp(flag, settings);
     PaintJob job;
