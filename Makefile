@@ -14,10 +14,8 @@ CONFIGURE := tools/configure
 # Our builds stop on any warning (VOK_WERROR in CMakeLists.txt).
 WERROR ?= ON
 PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
-# OBS Studio's per-user plug-in folder, and the system's library folder name
-# (libobs searches /usr/lib/MULTIARCH/obs-plugins).
+# OBS Studio's per-user plug-in folder.
 OBS_USER_PLUGIN := $(HOME)/.config/obs-studio/plugins/vokflag-obs
-MULTIARCH := $(shell gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 
 .PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb clean
 
