@@ -146,9 +146,12 @@ TEST_F(RealFiles, AFolderThatCannotBeReadPrunesNothing) {
       fs::permissions(lib + "/Sub1", fs::perms::none);
     else
       fs::rename(lib + "/Sub1", dir.File("away"));
-    Outcome drawn = Run({"draw", "--flag", "EU", "--library", lib, "-o", "/dev/null/out.png"}, {}, true);
+    // Only the unreadable folder needs the unprivileged user (root reads
+    // any folder); a moved folder shows the fault to whoever runs, so that
+    // row also runs where the build lies in a folder only its owner enters.
+    Outcome drawn = Run({"draw", "--flag", "EU", "--library", lib, "-o", "/dev/null/out.png"}, {}, c.unreadable);
     EXPECT_NE(drawn.code, kHung);
-    Outcome shown = Run({"library", "list", "--library", lib}, {}, true);
+    Outcome shown = Run({"library", "list", "--library", lib}, {}, c.unreadable);
     EXPECT_EQ(shown.code, 0) << shown.err;
     if (c.unreadable) fs::permissions(lib + "/Sub1", fs::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(Index()), index) << "no entry of the folder is dropped from the index";
