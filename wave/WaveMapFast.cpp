@@ -150,8 +150,6 @@ bool ValidPart(const VisiblePart& p) {
 }
 }  // namespace
 
-bool wave::VectorPathAvailable() { return WalkRuns(Walk::Avx2); }
-
 bool wave::WalkRuns(Walk walk) {
   switch (walk) {
     case Walk::Scalar: return true;
