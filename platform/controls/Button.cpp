@@ -44,8 +44,6 @@ const ButtonStyle& StyleOf(DWORD style) {
   return kOtherStyle;
 }
 
-bool IsGroupBox(HWND h) { return StyleOf(h->style).kind == AFX_KIND_GROUPBOX; }
-
 // Arrow keys move through the radio buttons of the focused one's group,
 // wrapping around, clicking the one they reach when its style says so.
 void MoveInGroup(HWND focus, bool forward) {
@@ -114,7 +112,7 @@ LRESULT AfxButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_SPACE:
-          if (!IsGroupBox(h)) SendMessageW(h, BM_CLICK);
+          if (style.kind != AFX_KIND_GROUPBOX) SendMessageW(h, BM_CLICK);
           return 0;
         case VK_LEFT:
         case VK_UP:
