@@ -73,7 +73,6 @@ double ColumnShade(int i, int W, double shift);
 // can hold both to the same results. WaveMap and WaveMapAt pick the vector
 // path when the processor has it.
 tagCOLOR32* WaveMapWith(int W, int H, const tagCOLOR32* source, double phase, bool allowVector);
-bool VectorPathAvailable();
 
 // The column walks. The vector path takes the one named by UseWalk, else by
 // the VOK_WAVE_WALK variable (scalar, avx2 or avx512) when the processor

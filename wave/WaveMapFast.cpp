@@ -14,6 +14,7 @@
 
 #include "hostapi/VokThreads.h"
 #include "platform/GlobalMemory.h"
+#include "wave/RowBands.h"
 #include "wave/WaveMap.h"
 #include "wave/WaveShade.h"
 #include "wave/WaveWalk.h"
@@ -21,11 +22,10 @@
 using namespace wave;
 
 namespace {
-// Bands are whole strips of the walks (32 columns); pictures below this many
-// output pixels stay on the calling thread, where handing out would cost
-// more than it saves.
+// Bands are whole strips of the walks (32 columns); pictures below
+// kMinBandedPixels output pixels stay on the calling thread, as the row
+// bands do.
 constexpr int kBandColumns = 32;
-constexpr LONGLONG kMinThreadedPixels = 64 * 1024;
 
 // What UseWalk set: -1 for none, else a Walk.
 std::atomic<int> g_forced{-1};
@@ -99,7 +99,7 @@ void WalkPart(const WaveJob& job, int first, int last, double shift, bool allowV
   const int threads = VokPublicBandThreads();
   const LONGLONG pixels = LONGLONG(last - first) * (job.rowEnd - job.rowBegin);
   int bands = 1;
-  if (threads > 1 && pixels >= kMinThreadedPixels) {
+  if (threads > 1 && pixels >= kMinBandedPixels) {
     // Several bands per thread even out bands that cost more than others
     // (columns whose picture moved further down have fewer rows to sample)
     // and threads that start late.
@@ -149,8 +149,6 @@ bool ValidPart(const VisiblePart& p) {
          p.r0 >= 0 && p.r0 < p.r1 && p.r1 <= p.h;
 }
 }  // namespace
-
-bool wave::VectorPathAvailable() { return WalkRuns(Walk::Avx2); }
 
 bool wave::WalkRuns(Walk walk) {
   switch (walk) {

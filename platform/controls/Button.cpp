@@ -3,6 +3,7 @@
 // focus and the mouse; the click comes when the button is let go over it,
 // or from Space, or from BM_CLICK.
 #include <algorithm>
+#include <vector>
 
 #include "platform/controls/ControlKind.h"
 
@@ -11,9 +12,27 @@ void Notify(HWND h, UINT code) {
   if (h->parent) SendMessageW(h->parent, WM_COMMAND, MAKELONG(h->nID, code), reinterpret_cast<LPARAM>(h));
 }
 
+// The radio buttons of the group that holds the window, in creation order:
+// from the control that starts the group to the next one that does.
+std::vector<HWND> RadioGroupOf(HWND h) {
+  std::vector<HWND> group;
+  if (!h || !h->parent) return group;
+  auto& sib = h->parent->children;
+  auto it = std::find(sib.begin(), sib.end(), h);
+  if (it == sib.end()) return group;
+  size_t i = static_cast<size_t>(it - sib.begin());
+  size_t first = i;
+  while (first > 0 && !(sib[first]->style & WS_GROUP)) --first;
+  for (size_t j = first; j < sib.size(); ++j) {
+    if (j != first && (sib[j]->style & WS_GROUP)) break;
+    if (AfxDialogCodeOf(sib[j]) & DLGC_RADIOBUTTON) group.push_back(sib[j]);
+  }
+  return group;
+}
+
 // What an automatic style does with its check when it is clicked.
 void CheckInGroup(HWND h) {
-  for (HWND r : AfxRadioGroupOf(h)) SendMessageW(r, BM_SETCHECK, r == h ? BST_CHECKED : BST_UNCHECKED);
+  for (HWND r : RadioGroupOf(h)) SendMessageW(r, BM_SETCHECK, r == h ? BST_CHECKED : BST_UNCHECKED);
 }
 void Toggle(HWND h) { SendMessageW(h, BM_SETCHECK, h->check ? BST_UNCHECKED : BST_CHECKED); }
 
@@ -44,12 +63,10 @@ const ButtonStyle& StyleOf(DWORD style) {
   return kOtherStyle;
 }
 
-bool IsGroupBox(HWND h) { return StyleOf(h->style).kind == AFX_KIND_GROUPBOX; }
-
 // Arrow keys move through the radio buttons of the focused one's group,
 // wrapping around, clicking the one they reach when its style says so.
 void MoveInGroup(HWND focus, bool forward) {
-  std::vector<HWND> group = AfxRadioGroupOf(focus);
+  std::vector<HWND> group = RadioGroupOf(focus);
   auto it = std::find(group.begin(), group.end(), focus);
   if (it == group.end()) return;
   size_t n = group.size(), i = static_cast<size_t>(it - group.begin());
@@ -72,22 +89,6 @@ bool ReleasedOver(HWND h, CPoint local) {
 }  // namespace
 
 AFX_KIND AfxButtonKind(DWORD style) { return StyleOf(style).kind; }
-
-std::vector<HWND> AfxRadioGroupOf(HWND h) {
-  std::vector<HWND> group;
-  if (!h || !h->parent) return group;
-  auto& sib = h->parent->children;
-  auto it = std::find(sib.begin(), sib.end(), h);
-  if (it == sib.end()) return group;
-  size_t i = static_cast<size_t>(it - sib.begin());
-  size_t first = i;
-  while (first > 0 && !(sib[first]->style & WS_GROUP)) --first;
-  for (size_t j = first; j < sib.size(); ++j) {
-    if (j != first && (sib[j]->style & WS_GROUP)) break;
-    if (AfxDialogCodeOf(sib[j]) & DLGC_RADIOBUTTON) group.push_back(sib[j]);
-  }
-  return group;
-}
 
 LRESULT AfxButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   const ButtonStyle& style = StyleOf(h->style);
@@ -114,7 +115,7 @@ LRESULT AfxButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_SPACE:
-          if (!IsGroupBox(h)) SendMessageW(h, BM_CLICK);
+          if (style.kind != AFX_KIND_GROUPBOX) SendMessageW(h, BM_CLICK);
           return 0;
         case VK_LEFT:
         case VK_UP:

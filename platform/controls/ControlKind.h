@@ -62,7 +62,3 @@ AFX_KIND AfxButtonKind(DWORD style);
 bool AfxStaticShowsText(DWORD style);
 // SS_LEFT, SS_CENTER or SS_RIGHT: where a text static puts its text.
 DWORD AfxStaticAlignment(DWORD style);
-
-// The radio buttons of the group that holds the window, in creation order:
-// from the control that starts the group to the next one that does.
-std::vector<HWND> AfxRadioGroupOf(HWND hWnd);
