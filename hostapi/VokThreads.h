@@ -1,7 +1,8 @@
 // VokPublic's band service: threads that a host lends for work that splits
-// into independent bands (the wave map's columns). The module creates no
-// threads and takes no locks of its own; it hands its bands to this service,
-// and the host decides how many threads it lends. A host that lends none
+// into independent bands (the wave map's columns; rows of scaling, mixing
+// and the hosts' frames). The module creates no threads and takes no locks
+// of its own; it hands its bands to this service, and the host decides how
+// many threads it lends. A host that lends none
 // gets every band run on the calling thread, in order.
 #pragma once
 
