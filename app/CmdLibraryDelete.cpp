@@ -36,11 +36,8 @@ int RunDelete(const std::vector<std::string>& args) {
   const std::string id = o.Positionals()[0];
   VokEditSession session;
   if (int status = session.Open(o.Get("--library"), "delete")) return status;
-  std::optional<VokShownFlag> flag = VokFindOrTell(id, "delete", session.Folder());
-  if (!flag) {
-    session.Close("delete");
-    return kExitFailed;
-  }
+  const std::optional<VokShownFlag> flag = VokFindOrClose(id, "delete", session);
+  if (!flag) return kExitFailed;
 
   CScriptedPerson person;
   CTerminalPerson terminal;

@@ -31,11 +31,8 @@ int RunRename(const std::vector<std::string>& args) {
   if (!VokIdentifierFits(newId, "rename")) return kExitUsage;
   VokEditSession session;
   if (int status = session.Open(o.Get("--library"), "rename")) return status;
-  std::optional<VokShownFlag> flag = VokFindOrTell(o.Positionals()[0], "rename", session.Folder());
-  if (!flag) {
-    session.Close("rename");
-    return kExitFailed;
-  }
+  const std::optional<VokShownFlag> flag = VokFindOrClose(o.Positionals()[0], "rename", session);
+  if (!flag) return kExitFailed;
 
   CScriptedPerson person;
   CTerminalPerson terminal;

@@ -39,6 +39,12 @@ std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* act
   return std::nullopt;
 }
 
+std::optional<VokShownFlag> VokFindOrClose(const std::string& id, const char* action, VokEditSession& session) {
+  std::optional<VokShownFlag> found = VokFindOrTell(id, action, session.Folder());
+  if (!found) session.Close(action);
+  return found;
+}
+
 std::string VokStoredId(const std::string& folder, int category, int position, const std::string& typed) {
   std::vector<VokIndexEntry> entries;
   std::string why;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/EditSession.h"
 #include "app/FlagDialogDriver.h"
 #include "platform/CString.h"
 
@@ -20,6 +21,9 @@ bool VokIdentifierFits(const std::string& id, const char* action);
 // on stderr saying why (in a category the dialog does not show, or not in
 // the library at `folder`).
 std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder);
+// The same in the library of an open session, which is closed again when
+// the flag is not found.
+std::optional<VokShownFlag> VokFindOrClose(const std::string& id, const char* action, VokEditSession& session);
 // The identifier that the index on disk gives the flag at that position of
 // the category (-1: its last one, the flag just added), so that what is
 // printed is what was stored (the name dialog drops spaces around it);

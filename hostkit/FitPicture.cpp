@@ -5,22 +5,14 @@
 #include <string>
 
 #include "hostapi/VokPicture.h"
+#include "hostkit/HostParams.h"
 #include "platform/FileSystem.h"
 #include "platform/GlobalMemory.h"
 
 std::optional<PictureFit> PictureFitFromName(const char* name) {
   if (!name) return std::nullopt;
-  auto same = [name](const char* word) {
-    size_t i = 0;
-    for (; name[i] && word[i]; ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-      if (c != word[i]) return false;
-    }
-    return !name[i] && !word[i];
-  };
-  if (same("stretch")) return PictureFit::Stretch;
-  if (same("contain")) return PictureFit::Contain;
+  if (vokhostkit::SameHostName(name, "stretch")) return PictureFit::Stretch;
+  if (vokhostkit::SameHostName(name, "contain")) return PictureFit::Contain;
   return std::nullopt;
 }
 

@@ -75,8 +75,13 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
       s.painted = true;
       s.settings = settings;
       s.box = box;
-      s.picFile = flag.GetPicFile();
-      s.identified = AfxGetFileIdentity(s.picFile, s.identity) != FALSE;
+      // Unchanged never holds for a moving flag, which is painted on every
+      // frame: only a still one has its picture looked up again and checked.
+      s.identified = false;
+      if (!Moves(settings)) {
+        s.picFile = flag.GetPicFile();
+        s.identified = AfxGetFileIdentity(s.picFile, s.identity) != FALSE;
+      }
     }
     return result;
   } catch (CException* e) {

@@ -27,8 +27,9 @@ const HostParam kParams[] = {
      kFitNames},
 };
 
-// Letter case folds for ASCII letters only, whatever the host's locale.
-bool SameName(const char* a, const char* b) {
+}  // namespace
+
+bool SameHostName(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
     const char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
     const char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
@@ -36,7 +37,6 @@ bool SameName(const char* a, const char* b) {
   }
   return !*a && !*b;
 }
-}  // namespace
 
 std::span<const HostParam> HostParams() { return std::span<const HostParam>(kParams); }
 
@@ -51,7 +51,7 @@ bool HostParamAccepts(const HostParam& param, const char* text) {
   if (!text || param.type == HostParamType::Bool || param.type == HostParamType::Number) return false;
   if (param.type != HostParamType::Choice) return true;
   for (const char* const* c = param.choices; *c; ++c)
-    if (SameName(*c, text)) return true;
+    if (SameHostName(*c, text)) return true;
   return false;
 }
 

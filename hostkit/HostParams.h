@@ -41,6 +41,10 @@ const HostParam* FindHostParam(const char* name);
 // Bool and Number, which are not texts, and for null.
 bool HostParamAccepts(const HostParam& param, const char* text);
 
+// True when the two names (not null) are the same with ASCII letters folded
+// to one case, whatever the host's locale: how every choice's name is read.
+bool SameHostName(const char* a, const char* b);
+
 // The positions, for hosts that switch on them; HostParams() holds them in
 // this order.
 enum HostParamIndexes {

@@ -2,19 +2,11 @@
 
 #include <cmath>
 
+#include "hostkit/HostParams.h"
+
 namespace vokhostkit {
 
 namespace {
-bool EqualsAsciiNoCase(const char* a, const char* b) {
-  size_t i = 0;
-  for (; a[i] && b[i]; ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (x != b[i]) return false;
-  }
-  return !a[i] && !b[i];
-}
-
 // Half-way values go up, on both sides of zero, so that a box moved by
 // whole pixels keeps its shape.
 double RoundPixel(double v) { return std::floor(v + 0.5); }
@@ -37,9 +29,9 @@ std::optional<PixelBox> BoxFromFractions(double left, double top, double width, 
 
 std::optional<MIXMODE> MixModeFromName(const char* name) {
   if (!name) return std::nullopt;
-  if (EqualsAsciiNoCase(name, "over")) return MIXMODE(MIXMODE_OVER);
-  if (EqualsAsciiNoCase(name, "under")) return MIXMODE(MIXMODE_UNDER);
-  if (EqualsAsciiNoCase(name, "replace")) return MIXMODE(MIXMODE_REPLACE);
+  if (SameHostName(name, "over")) return MIXMODE(MIXMODE_OVER);
+  if (SameHostName(name, "under")) return MIXMODE(MIXMODE_UNDER);
+  if (SameHostName(name, "replace")) return MIXMODE(MIXMODE_REPLACE);
   return std::nullopt;
 }
 

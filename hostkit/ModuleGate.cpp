@@ -38,8 +38,14 @@ std::string Describe(const std::string& folder) {
 std::unique_lock<std::mutex> ModuleGate::Enter() { return std::unique_lock<std::mutex>(GateMutex()); }
 
 bool ModuleGate::ModuleUsable() {
-  const std::vector<std::string> events = AfxGetLoadEvents();
-  return std::find(events.begin(), events.end(), "process attach failed") == events.end();
+  // The module starts in its load constructor, which runs before the host
+  // kit that links it can be called, and it starts only once: the answer is
+  // read from the load events once, not copied out of them on every frame.
+  static const bool usable = [] {
+    const std::vector<std::string> events = AfxGetLoadEvents();
+    return std::find(events.begin(), events.end(), "process attach failed") == events.end();
+  }();
+  return usable;
 }
 
 bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder) {

@@ -120,9 +120,10 @@ void FlagInstance::Update(double seconds, const uint32_t* in, uint32_t* out) {
   // A filter's input is copied by the painter, on the lent threads.
   const bool copyIn = !m_source && in && in != out;
   if (m_source || !in) std::memset(out, 0, bytes);
-  const std::optional<PixelBox> box = m_width > 0x7fffffff || m_height > 0x7fffffff ? std::nullopt : Box();
+  const bool frameFits = m_width <= 0x7fffffff && m_height <= 0x7fffffff;
+  const std::optional<PixelBox> box = frameFits ? Box() : std::nullopt;
   if (!box && copyIn) std::memcpy(out, in, bytes);
-  if (m_width > 0x7fffffff || m_height > 0x7fffffff) return;
+  if (!frameFits) return;
   if (!box) {
     if (BoxTooLarge(m_numbers[kHostParamWidth], m_numbers[kHostParamHeight], int(m_width), int(m_height)))
       Report("the flag is not painted: a side of more than " + std::to_string(kMaxFlagSide) + " pixels");
