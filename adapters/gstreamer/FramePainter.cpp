@@ -42,11 +42,13 @@ bool FramePainter::Unchanged(const FlagValues& values, int frameWidth, int frame
   return values == m_lastValues && m_painter.Unchanged(values.settings, values.BoxIn(frameWidth, frameHeight));
 }
 
-double StreamSeconds(const GstSegment& segment, GstClockTime timestamp) {
-  if (!GST_CLOCK_TIME_IS_VALID(timestamp) || segment.format != GST_FORMAT_TIME) return 0.0;
-  guint64 streamTime = gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, timestamp);
-  if (!GST_CLOCK_TIME_IS_VALID(streamTime)) return 0.0;
-  return double(streamTime) / double(GST_SECOND);
+GstClockTime StreamTime(const GstSegment& segment, GstClockTime timestamp) {
+  if (!GST_CLOCK_TIME_IS_VALID(timestamp) || segment.format != GST_FORMAT_TIME) return GST_CLOCK_TIME_NONE;
+  return gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, timestamp);
+}
+
+double StreamSeconds(GstClockTime streamTime) {
+  return GST_CLOCK_TIME_IS_VALID(streamTime) ? double(streamTime) / double(GST_SECOND) : 0.0;
 }
 
 }  // namespace vokgst

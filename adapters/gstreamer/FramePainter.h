@@ -34,8 +34,13 @@ private:
   FlagValues m_lastValues;
 };
 
-// The stream time of `timestamp` in `segment` as seconds; 0 when either has
-// none (a buffer without a timestamp paints the wave's first instant).
-double StreamSeconds(const GstSegment& segment, GstClockTime timestamp);
+// The stream time of `timestamp` in `segment`: what control bindings are
+// synchronised to and the wave's clock; GST_CLOCK_TIME_NONE when either has
+// none.
+GstClockTime StreamTime(const GstSegment& segment, GstClockTime timestamp);
+
+// A stream time as seconds; 0 for none (a buffer without a timestamp paints
+// the wave's first instant).
+double StreamSeconds(GstClockTime streamTime);
 
 }  // namespace vokgst

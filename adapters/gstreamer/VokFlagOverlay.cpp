@@ -61,9 +61,7 @@ void Finalize(GObject* object) {
 // Control bindings move the properties to the values of this buffer's
 // stream time before the frame is painted.
 void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
-  GstClockTime timestamp = GST_BUFFER_PTS(buffer);
-  if (!GST_CLOCK_TIME_IS_VALID(timestamp) || trans->segment.format != GST_FORMAT_TIME) return;
-  GstClockTime streamTime = gst_segment_to_stream_time(&trans->segment, GST_FORMAT_TIME, timestamp);
+  GstClockTime streamTime = vokgst::StreamTime(trans->segment, GST_BUFFER_PTS(buffer));
   if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(trans), streamTime);
 }
 
@@ -72,7 +70,8 @@ GstFlowReturn TransformFrameIp(GstVideoFilter* filter, GstVideoFrame* frame) {
   GST_OBJECT_LOCK(self);
   vokgst::FlagValues values = self->state->values;
   GST_OBJECT_UNLOCK(self);
-  double seconds = vokgst::StreamSeconds(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer));
+  double seconds =
+      vokgst::StreamSeconds(vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer)));
   // A flag that cannot be painted leaves the frame as it came: the stream
   // goes on and the warning says why.
   self->state->painter.Paint(GST_ELEMENT(filter), values, seconds, *frame);

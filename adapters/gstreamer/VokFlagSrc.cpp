@@ -183,7 +183,7 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
   }
   GstClockTime pts = FrameTime(state.info, state.frames);
   GstClockTime next = FrameTime(state.info, state.frames + 1);
-  GstClockTime streamTime = gst_segment_to_stream_time(&base->segment, GST_FORMAT_TIME, pts);
+  GstClockTime streamTime = vokgst::StreamTime(base->segment, pts);
   if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(self), streamTime);
   GST_OBJECT_LOCK(self);
   vokgst::FlagValues values = state.values;
@@ -195,7 +195,7 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
     buffer = gst_buffer_copy(state.last);
   } else {
     state.DropLast();
-    buffer = PaintedFrame(self, values, vokgst::StreamSeconds(base->segment, pts));
+    buffer = PaintedFrame(self, values, vokgst::StreamSeconds(streamTime));
     if (!buffer) {
       GST_ELEMENT_ERROR(self, RESOURCE, NO_SPACE_LEFT, ("Not enough memory for a frame of %d x %d",
                         state.info.width, state.info.height), (nullptr));

@@ -23,9 +23,12 @@ struct FlagSource {
   FlagCanvas canvas;
 
   // Settings arrive from the thread that changed them; the graphics thread
-  // takes a copy at each tick.
+  // copies them at the first tick after they changed, not at every tick.
   std::mutex lock;
   CanvasConfig config;
+  uint64_t generation = 0;  // counts the settings stored, under the lock
+  CanvasConfig ticked;      // the graphics thread's copy
+  uint64_t tickedGeneration = 0;
 
   // The source's clock: seconds since it went on air (or, shown only in a
   // preview, since it was first shown), in OBS's frame times.
@@ -47,6 +50,7 @@ void Update(void* data, obs_data_t* settings) {
   CanvasConfig config = ConfigFromSettings(settings);
   std::lock_guard<std::mutex> guard(self->lock);
   self->config = std::move(config);
+  ++self->generation;
 }
 
 void* Create(obs_data_t* settings, obs_source_t* source) {
@@ -102,12 +106,14 @@ void VideoTick(void* data, float) {
   const uint64_t now = obs_get_video_frame_time();
   if (self->restartClock.exchange(false)) self->clockStart = now;
   const double seconds = double(now - self->clockStart) / 1e9;
-  CanvasConfig config;
   {
     std::lock_guard<std::mutex> guard(self->lock);
-    config = self->config;
+    if (self->tickedGeneration != self->generation) {
+      self->ticked = self->config;
+      self->tickedGeneration = self->generation;
+    }
   }
-  if (self->canvas.Update(config, seconds)) self->upload = true;
+  if (self->canvas.Update(self->ticked, seconds)) self->upload = true;
 }
 
 void VideoRender(void* data, gs_effect_t*) {

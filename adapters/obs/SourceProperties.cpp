@@ -9,11 +9,6 @@ namespace vokobs {
 
 namespace {
 
-const char* Text(obs_data_t* settings, const char* key) {
-  const char* text = settings ? obs_data_get_string(settings, key) : nullptr;
-  return text ? text : "";
-}
-
 // The flag list follows the library: a new folder brings its own flags.
 bool LibraryChanged(obs_properties_t* props, obs_property_t*, obs_data_t* settings) {
   FillFlagList(obs_properties_get(props, kKeyFlag), settings);
@@ -30,8 +25,9 @@ void FillFlagList(obs_property_t* list, obs_data_t* settings) {
   if (!list) return;
   obs_property_list_clear(list);
   std::string error;
-  const std::vector<vokhostkit::LibraryFlag> flags = vokhostkit::ListLibraryFlags(Text(settings, kKeyLibrary), error);
-  const std::string current = Text(settings, kKeyFlag);
+  const std::vector<vokhostkit::LibraryFlag> flags =
+      vokhostkit::ListLibraryFlags(SettingText(settings, kKeyLibrary), error);
+  const std::string current = SettingText(settings, kKeyFlag);
   bool listed = current.empty();
   for (const vokhostkit::LibraryFlag& flag : flags) {
     const std::string label = flag.id + "  " + flag.englishName;

@@ -23,21 +23,21 @@ int Side(obs_data_t* settings, const char* key) {
   return int(std::clamp<long long>(obs_data_get_int(settings, key), 1, kMaxSide));
 }
 
-const char* Text(obs_data_t* settings, const char* key) {
-  const char* text = obs_data_get_string(settings, key);
+}  // namespace
+
+const char* SettingText(obs_data_t* settings, const char* key) {
+  const char* text = settings ? obs_data_get_string(settings, key) : nullptr;
   return text ? text : "";
 }
 
-}  // namespace
-
 CanvasConfig ConfigFromSettings(obs_data_t* settings) {
   CanvasConfig config;
-  config.flag.library = Text(settings, kKeyLibrary);
-  config.flag.flag = Text(settings, kKeyFlag);
-  config.flag.picture = Text(settings, kKeyPicture);
+  config.flag.library = SettingText(settings, kKeyLibrary);
+  config.flag.flag = SettingText(settings, kKeyFlag);
+  config.flag.picture = SettingText(settings, kKeyPicture);
   config.flag.wave = obs_data_get_bool(settings, kKeyWave);
   config.flag.speed = obs_data_get_double(settings, kKeySpeed);
-  config.flag.fit = PictureFitFromName(Text(settings, kKeyFit)).value_or(PictureFit::Contain);
+  config.flag.fit = PictureFitFromName(SettingText(settings, kKeyFit)).value_or(PictureFit::Contain);
   config.width = Side(settings, kKeyWidth);
   config.height = Side(settings, kKeyHeight);
   return config;

@@ -29,6 +29,9 @@ inline constexpr int kMaxSide = 8192;
 // flag, and a 640 x 400 source.
 void SetSourceDefaults(obs_data_t* settings);
 
+// The text stored under `key`; "" when there is none (or no settings).
+const char* SettingText(obs_data_t* settings, const char* key);
+
 // The canvas the settings describe. Text that names no fit gives contain; a
 // side outside 1..kMaxSide is clamped into it.
 CanvasConfig ConfigFromSettings(obs_data_t* settings);
