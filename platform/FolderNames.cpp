@@ -1,32 +1,21 @@
 #include "platform/FolderNames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/NameMatch.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 bool ListInto(const std::string& folder, const CNameKeys& keys, std::unordered_set<std::u16string>& into) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return false;
   std::vector<std::u16string> found;
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+  return AfxOsEachEntry(folder.c_str(), [&](const std::string& name) {
     keys.KeysOf(name, found);
     for (std::u16string& k : found) into.insert(std::move(k));
-  }
-  const bool failed = errno != 0;
-  ::closedir(d);
-  return !failed;
+  });
 }
 
 std::string Parent(const std::string& path, std::string& leaf) {
@@ -47,24 +36,16 @@ BOOL CFolderNames::Read(LPCWSTR folder) {
   if (leaf.empty() || leaf == "." || leaf == "..") return FALSE;
   const CNameKeys keys;
   const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
-  DIR* d = ::opendir(parent.c_str());
-  if (!d) return FALSE;
   std::vector<std::string> spellings;
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name != "." && name != ".." && (name == leaf || keys.Matches(name, wanted))) spellings.push_back(name);
-  }
-  const bool failed = errno != 0;
-  ::closedir(d);
-  if (failed) return FALSE;
+  const bool read = AfxOsEachEntry(parent.c_str(), [&](const std::string& name) {
+    if (name == leaf || keys.Matches(name, wanted)) spellings.push_back(name);
+  });
+  if (!read) return FALSE;
   bool any = false;
   for (const std::string& s : spellings) {
     const std::string path = parent + "/" + s;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return FALSE;
+    if (AfxOsStat(path.c_str(), &st) != 0) return FALSE;
     if (!S_ISDIR(st.st_mode)) continue;
     if (!ListInto(path, keys, m_keys)) return FALSE;
     any = true;
