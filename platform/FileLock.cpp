@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 
@@ -49,9 +50,7 @@ bool ModelOf(LPCWSTR modelPath, const std::string& lockOs, mode_t& mode, gid_t& 
   if (modelPath && *modelPath && ::stat(AfxOsPath(modelPath).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     mode = st.st_mode & 0666;
   } else {
-    const size_t cut = lockOs.rfind('/');
-    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : lockOs.substr(0, cut);
-    if (::stat(folder.c_str(), &st) != 0) return false;
+    if (::stat(AfxOsFolderOf(lockOs).c_str(), &st) != 0) return false;
     mode = st.st_mode & 0666;
   }
   gid = st.st_gid;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/FileExact.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
@@ -22,12 +23,6 @@ bool Fail(CFileException* pError, int cause, int err, LPCWSTR path) {
     pError->m_strFileName = path;
   }
   return false;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? "/" : path.substr(0, cut);
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
@@ -78,7 +73,7 @@ BOOL CFileSave::Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError) 
   }
   m_target = AfxPathFromOs(os);
   CString temp;
-  if (!GetTempFileNameW(AfxPathFromOs(FolderOf(os)), tempPrefix, 0, temp))
+  if (!GetTempFileNameW(AfxPathFromOs(AfxOsFolderOf(os)), tempPrefix, 0, temp))
     return Fail(pError, CFileException::accessDenied, errno ? errno : EACCES, path);
   if (!m_file.Open(temp, CFile::modeCreate | CFile::modeWrite, pError)) {
     DeleteFileW(temp);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
 #include "platform/NameMatch.h"
 #include "platform/OsFileCalls.h"
@@ -23,8 +24,7 @@ std::string Parent(const std::string& path, std::string& leaf) {
   std::string trimmed = cut == std::string::npos ? path : path.substr(0, cut + 1);
   size_t slash = trimmed.rfind('/');
   leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : trimmed.substr(0, slash);
+  return AfxOsFolderOf(trimmed);
 }
 }  // namespace
 
