@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,29 +31,49 @@ std::string Parent(const std::string& path, std::string& leaf) {
 }  // namespace
 
 BOOL CFolderNames::Read(LPCWSTR folder) {
-  m_keys.clear();
-  m_complete = false;
-  std::string leaf;
-  const std::string parent = Parent(AfxOsPath(folder), leaf);
-  if (leaf.empty() || leaf == "." || leaf == "..") return FALSE;
+  const CString one(folder);
+  ReadEach(&one, this, 1);
+  return m_complete ? TRUE : FALSE;
+}
+
+void CFolderNames::ReadEach(const CString folders[], CFolderNames names[], int count) {
   const CNameKeys keys;
-  const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
-  std::vector<std::string> spellings;
-  const bool read = AfxOsEachEntry(parent.c_str(), [&](const std::string& name) {
-    if (name == leaf || keys.Matches(name, wanted)) spellings.push_back(name);
-  });
-  if (!read) return FALSE;
-  bool any = false;
-  for (const std::string& s : spellings) {
-    const std::string path = parent + "/" + s;
-    struct stat st;
-    if (AfxOsStat(path.c_str(), &st) != 0) return FALSE;
-    if (!S_ISDIR(st.st_mode)) continue;
-    if (!ListInto(path, keys, m_keys)) return FALSE;
-    any = true;
+  // The entries of each parent listed so far; none for one that could not
+  // be read in full.
+  std::map<std::string, std::optional<std::vector<std::string>>> listed;
+  for (int i = 0; i < count; ++i) {
+    CFolderNames& into = names[i];
+    into.m_keys.clear();
+    into.m_complete = false;
+    std::string leaf;
+    const std::string parent = Parent(AfxOsPath(folders[i]), leaf);
+    if (leaf.empty() || leaf == "." || leaf == "..") continue;
+    auto [at, added] = listed.try_emplace(parent);
+    if (added) {
+      std::vector<std::string> entries;
+      if (AfxOsEachEntry(parent.c_str(), [&](const std::string& name) { entries.push_back(name); }))
+        at->second = std::move(entries);
+    }
+    if (!at->second) continue;
+    const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
+    bool any = false, failed = false;
+    for (const std::string& s : *at->second) {
+      if (s != leaf && !keys.Matches(s, wanted)) continue;
+      const std::string path = parent + "/" + s;
+      struct stat st;
+      if (AfxOsStat(path.c_str(), &st) != 0) {
+        failed = true;
+        break;
+      }
+      if (!S_ISDIR(st.st_mode)) continue;
+      if (!ListInto(path, keys, into.m_keys)) {
+        failed = true;
+        break;
+      }
+      any = true;
+    }
+    into.m_complete = any && !failed;
   }
-  m_complete = any;
-  return any ? TRUE : FALSE;
 }
 
 BOOL CFolderNames::Holds(const CString& name) const {
