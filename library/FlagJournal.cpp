@@ -1,6 +1,7 @@
 #include "library/FlagJournal.h"
 
 #include <cstring>
+#include <set>
 
 #include "platform/Exceptions.h"
 #include "platform/FileExact.h"
@@ -203,8 +204,12 @@ BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const s
       AfxOsRemove(path);
     }
   }
+  // Each folder that changed goes to the disk once, however many of its
+  // pictures did.
+  std::set<std::string> changed;
   for (const Record& rec : records)
-    if (rec.kind == 'S' || rec.kind == 'A') AfxOsSyncFolder(AfxOsFolderOf(full(rec.path)));
+    if (rec.kind == 'S' || rec.kind == 'A') changed.insert(AfxOsFolderOf(full(rec.path)));
+  for (const std::string& folder : changed) AfxOsSyncFolder(folder);
   DeleteFileW(root + u"\\" + kJournalName);
   return TRUE;
 }
