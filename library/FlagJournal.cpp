@@ -3,13 +3,13 @@
 #include <cstring>
 #include <set>
 
+#include "library/FlagLibraryFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FileExact.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
 namespace {
-const WCHAR kJournalName[] = u"INDEX.JNL";
 const char kMagic[8] = {'V', 'O', 'K', 'J', 'N', 'L', '1', '\n'};
 // A journal records one session's changes; anything larger is not one.
 const ULONGLONG kMaxJournalBytes = 64ull << 20;
@@ -181,7 +181,7 @@ BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const s
     }
     return FALSE;
   }
-  if (!AfxGetFileStamp(root + u"\\INDEX.FLG", now)) return FALSE;  // cannot tell: leave it all for later
+  if (!AfxGetFileStamp(root + u"\\" + kIndexFileName, now)) return FALSE;  // cannot tell: leave it all for later
   const bool saved = !(now.exists == then.exists && now.dev == then.dev && now.ino == then.ino &&
                        now.size == then.size && now.mtimeNs == then.mtimeNs);
   const std::string rootOs = AfxOsPath(root);

@@ -8,6 +8,7 @@
 // whether the pictures are spelled as the index has them or not.
 #include "library/FlagCategory.h"
 #include "library/FlagJournal.h"
+#include "library/FlagLibraryFiles.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "hostapi/VokPublicApi.h"
@@ -21,10 +22,6 @@
 #include <vector>
 
 namespace {
-const WCHAR kLockFileName[] = u"INDEX.LCK";
-const WCHAR kIndexFileName[] = u"INDEX.FLG";
-const WCHAR kJournalName[] = u"INDEX.JNL";
-
 CString CategoryFolderName(int c) {
   CString folder = FlagCategoryFolder(c);
   return folder.Left(folder.GetLength() - 1);  // without its backslash
