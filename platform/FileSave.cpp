@@ -1,6 +1,5 @@
 #include "platform/FileSave.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "platform/FileExact.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 long long Ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
@@ -119,19 +119,15 @@ void CFileSave::Discard() {
 void CFileSave::RemoveLeftovers(LPCWSTR folder, LPCWSTR tempPrefix) {
   const std::string os = AfxOsPath(folder);
   const std::string prefix = CString(tempPrefix).Left(3).ToUtf8();
-  DIR* d = ::opendir(os.empty() ? "." : os.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+  AfxOsEachEntry(os.empty() ? "." : os.c_str(), [&](const std::string& name) {
     // prefix, one to four hexadecimal digits, ".TMP": what GetTempFileNameW makes
-    if (name.size() < prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name.size() > prefix.size() + 8 || name.compare(name.size() - 4, 4, ".TMP") != 0) continue;
+    if (name.size() < prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0) return;
+    if (name.size() > prefix.size() + 8 || name.compare(name.size() - 4, 4, ".TMP") != 0) return;
     bool hex = true;
     for (size_t i = prefix.size(); i < name.size() - 4; ++i) hex = hex && IsHex(name[i]);
-    if (!hex) continue;
+    if (!hex) return;
     const std::string full = os + "/" + name;
     struct stat st;
     if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
-  }
-  ::closedir(d);
+  });
 }
