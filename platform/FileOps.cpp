@@ -29,9 +29,7 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 const char kCopyTempPrefix[] = ".vokcopy-";
-}  // namespace
 
-namespace {
 // The copy itself, into the open temporary file `out` named tmpl, renamed
 // over dst once it is complete on disk.
 BOOL CopyThrough(const std::string& src, const std::string& dst, const std::string& tmpl, int out) {
