@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "library/FlagCategory.h"
+#include "library/FlagLibraryFiles.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "platform/FileExact.h"
@@ -18,8 +19,6 @@
 #include "platform/FileSystem.h"
 
 namespace {
-const WCHAR kLockFileName[] = u"INDEX.LCK";
-const WCHAR kIndexFileName[] = u"INDEX.FLG";
 // Another editor of the library is given this long to finish.
 const DWORD kLockWaitMs = 5000;
 // A picture kept aside is named "~DL", one to four hexadecimal digits, "~"

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/FlagCategory.h"
+#include "library/FlagLibraryFiles.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "hostapi/VokPublicApi.h"
@@ -17,7 +18,6 @@
 #include <cerrno>
 
 namespace {
-const WCHAR kIndexFileName[] = u"INDEX.FLG";
 // Saves write "FLG", hexadecimal digits, ".TMP" beside the index.
 const WCHAR kTempPrefix[] = u"FLG";
 }  // namespace

@@ -1,14 +1,15 @@
 #include "library/FlagJournal.h"
 
 #include <cstring>
+#include <set>
 
+#include "library/FlagLibraryFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FileExact.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
 namespace {
-const WCHAR kJournalName[] = u"INDEX.JNL";
 const char kMagic[8] = {'V', 'O', 'K', 'J', 'N', 'L', '1', '\n'};
 // A journal records one session's changes; anything larger is not one.
 const ULONGLONG kMaxJournalBytes = 64ull << 20;
@@ -180,7 +181,7 @@ BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const s
     }
     return FALSE;
   }
-  if (!AfxGetFileStamp(root + u"\\INDEX.FLG", now)) return FALSE;  // cannot tell: leave it all for later
+  if (!AfxGetFileStamp(root + u"\\" + kIndexFileName, now)) return FALSE;  // cannot tell: leave it all for later
   const bool saved = !(now.exists == then.exists && now.dev == then.dev && now.ino == then.ino &&
                        now.size == then.size && now.mtimeNs == then.mtimeNs);
   const std::string rootOs = AfxOsPath(root);
@@ -203,8 +204,12 @@ BOOL CFlagJournal::Recover(const CString& root, const std::function<bool(const s
       AfxOsRemove(path);
     }
   }
+  // Each folder that changed goes to the disk once, however many of its
+  // pictures did.
+  std::set<std::string> changed;
   for (const Record& rec : records)
-    if (rec.kind == 'S' || rec.kind == 'A') AfxOsSyncFolder(AfxOsFolderOf(full(rec.path)));
+    if (rec.kind == 'S' || rec.kind == 'A') changed.insert(AfxOsFolderOf(full(rec.path)));
+  for (const std::string& folder : changed) AfxOsSyncFolder(folder);
   DeleteFileW(root + u"\\" + kJournalName);
   return TRUE;
 }

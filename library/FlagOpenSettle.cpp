@@ -8,6 +8,7 @@
 // whether the pictures are spelled as the index has them or not.
 #include "library/FlagCategory.h"
 #include "library/FlagJournal.h"
+#include "library/FlagLibraryFiles.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "hostapi/VokPublicApi.h"
@@ -21,10 +22,6 @@
 #include <vector>
 
 namespace {
-const WCHAR kLockFileName[] = u"INDEX.LCK";
-const WCHAR kIndexFileName[] = u"INDEX.FLG";
-const WCHAR kJournalName[] = u"INDEX.JNL";
-
 CString CategoryFolderName(int c) {
   CString folder = FlagCategoryFolder(c);
   return folder.Left(folder.GetLength() - 1);  // without its backslash
@@ -50,20 +47,21 @@ std::unordered_set<std::u16string> AsideOriginals(const CFolderNames& listing) {
 
 struct FlagFolderListings {
   CFolderNames folder[FLAG_CATEGORY_COUNT];
-  bool complete[FLAG_CATEGORY_COUNT] = {};
   std::unordered_set<std::u16string> aside[FLAG_CATEGORY_COUNT];
 
+  // The root is listed once for the six folders.
   void Read(const CString& root) {
-    for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
-      complete[c] = folder[c].Read(root + u"\\" + CategoryFolderName(c)) != FALSE;
-      aside[c] = complete[c] ? AsideOriginals(folder[c]) : std::unordered_set<std::u16string>();
-    }
+    CString paths[FLAG_CATEGORY_COUNT];
+    for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) paths[c] = root + u"\\" + CategoryFolderName(c);
+    CFolderNames::ReadEach(paths, folder, FLAG_CATEGORY_COUNT);
+    for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) aside[c] = AsideOriginals(folder[c]);
   }
   // Only a picture proven absent goes: a folder that is briefly
   // unreadable, moved away or not mounted must not empty the library at
-  // the next save.
+  // the next save (Holds is TRUE for every name of a folder not read in
+  // full).
   bool Absent(int c, const CString& picFile) const {
-    return complete[c] && !folder[c].Holds(picFile) && !aside[c].count(AfxNameKey(picFile));
+    return !folder[c].Holds(picFile) && !aside[c].count(AfxNameKey(picFile));
   }
 };
 

@@ -42,8 +42,12 @@ CString CVokFlagIndexObj::GetPicPath() {
   CVokFlagLibrary& library = GetFlagLibrary();
   if (!library.IsOpen()) return CString();
   // A name that leads outside the library is never followed: the entry
-  // stays, but nothing is drawn, copied or removed through it.
-  if (!PicFile.IsEmpty() && FlagPictureLocation(Category, PicFile).IsEmpty()) {
+  // stays, but nothing is drawn, copied or removed through it. A bare name
+  // (the usual one, asked for on every frame) stays in its folder unless it
+  // holds a NUL, at which the OS would cut the path; only a name with
+  // folders of its own is walked to see where it leads.
+  const bool bare = IsPlainPictureName(PicFile) && PicFile.Find(WCHAR(0)) < 0;
+  if (!PicFile.IsEmpty() && !bare && FlagPictureLocation(Category, PicFile).IsEmpty()) {
     SetLastError(ERROR_BAD_PATHNAME);
     return CString();
   }

@@ -90,6 +90,14 @@ CString CString::FromUtf8(std::string_view s) { return DecodeText(s, false); }
 
 CString CString::FromOsBytes(std::string_view bytes) { return DecodeText(bytes, true); }
 
+bool CString::IsUtf8(std::string_view bytes) {
+  char32_t cp = 0;
+  size_t len = 1;
+  for (size_t i = 0; i < bytes.size(); i += len)
+    if (!DecodeUtf8(bytes, i, cp, len)) return false;
+  return true;
+}
+
 std::string CString::ToOsBytes() const {
   std::string out;
   out.reserve(m_str.size());

@@ -37,6 +37,9 @@ public:
   // way through UTF-16 unchanged (ToUtf8 shows such a byte as U+FFFD).
   static CString FromOsBytes(std::string_view bytes);
   std::string ToOsBytes() const;
+  // true when the bytes are well-formed UTF-8 throughout (no stray or cut
+  // sequence, overlong form, surrogate or code point above U+10FFFF).
+  static bool IsUtf8(std::string_view bytes);
 
   int GetLength() const { return static_cast<int>(m_str.size()); }
   BOOL IsEmpty() const { return m_str.empty(); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 
@@ -46,14 +47,9 @@ namespace {
 // umask of the first one who made it.
 bool ModelOf(LPCWSTR modelPath, const std::string& lockOs, mode_t& mode, gid_t& gid) {
   struct stat st;
-  if (modelPath && *modelPath && ::stat(AfxOsPath(modelPath).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    mode = st.st_mode & 0666;
-  } else {
-    const size_t cut = lockOs.rfind('/');
-    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : lockOs.substr(0, cut);
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    mode = st.st_mode & 0666;
-  }
+  const bool model = modelPath && *modelPath && ::stat(AfxOsPath(modelPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!model && ::stat(AfxOsFolderOf(lockOs).c_str(), &st) != 0) return false;
+  mode = st.st_mode & 0666;
   gid = st.st_gid;
   return true;
 }

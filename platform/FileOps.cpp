@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -29,13 +30,6 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 const char kCopyTempPrefix[] = ".vokcopy-";
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-}  // namespace
-
-namespace {
 // The copy itself, into the open temporary file `out` named tmpl, renamed
 // over dst once it is complete on disk.
 BOOL CopyThrough(const std::string& src, const std::string& dst, const std::string& tmpl, int out) {
@@ -83,7 +77,7 @@ BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL bFailIfExists) {
   std::string src = AfxOsPath(source), dst = AfxOsPath(destination);
   const int check = CheckCopy(src, dst, bFailIfExists);
   if (check != 1) return check == 2 ? TRUE : FALSE;
-  std::string tmpl = FolderOf(dst) + "/" + kCopyTempPrefix + "XXXXXX";
+  std::string tmpl = AfxOsFolderOf(dst) + "/" + kCopyTempPrefix + "XXXXXX";
   int out = ::mkstemp(tmpl.data());
   if (out < 0) return FALSE;
   return CopyThrough(src, dst, tmpl, out);
@@ -95,7 +89,7 @@ std::string AfxCopyTempName(const std::string& destinationOs) {
   unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 6364136223846793005ULL +
                             static_cast<unsigned long long>(counter.fetch_add(1) + 1) * 1442695040888963407ULL +
                             static_cast<unsigned long long>(::time(nullptr));
-  std::string name = FolderOf(destinationOs) + "/" + kCopyTempPrefix;
+  std::string name = AfxOsFolderOf(destinationOs) + "/" + kCopyTempPrefix;
   for (int i = 0; i < 6; ++i) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     name += kLetters[(seed >> 33) % (sizeof kLetters - 1)];

@@ -9,15 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
-
-namespace {
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? "/" : path.substr(0, cut);
-}
-}  // namespace
 
 UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, CString& tempFileName) {
   CString folder(pathName);
@@ -58,13 +51,7 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
     if (::lstat(to.c_str(), &st) == 0) return FALSE;
   }
   if (::rename(from.c_str(), to.c_str()) != 0) return FALSE;
-  if (flags & MOVEFILE_WRITE_THROUGH) {
-    int dir = ::open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
+  if (flags & MOVEFILE_WRITE_THROUGH) AfxOsSyncFolder(AfxOsFolderOf(to));
   return TRUE;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/FileSave.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,8 +8,10 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/FileExact.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 long long Ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
@@ -22,12 +23,6 @@ bool Fail(CFileException* pError, int cause, int err, LPCWSTR path) {
     pError->m_strFileName = path;
   }
   return false;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return ".";
-  return cut == 0 ? "/" : path.substr(0, cut);
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
@@ -78,7 +73,7 @@ BOOL CFileSave::Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError) 
   }
   m_target = AfxPathFromOs(os);
   CString temp;
-  if (!GetTempFileNameW(AfxPathFromOs(FolderOf(os)), tempPrefix, 0, temp))
+  if (!GetTempFileNameW(AfxPathFromOs(AfxOsFolderOf(os)), tempPrefix, 0, temp))
     return Fail(pError, CFileException::accessDenied, errno ? errno : EACCES, path);
   if (!m_file.Open(temp, CFile::modeCreate | CFile::modeWrite, pError)) {
     DeleteFileW(temp);
@@ -124,19 +119,15 @@ void CFileSave::Discard() {
 void CFileSave::RemoveLeftovers(LPCWSTR folder, LPCWSTR tempPrefix) {
   const std::string os = AfxOsPath(folder);
   const std::string prefix = CString(tempPrefix).Left(3).ToUtf8();
-  DIR* d = ::opendir(os.empty() ? "." : os.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+  AfxOsEachEntry(os.empty() ? "." : os.c_str(), [&](const std::string& name) {
     // prefix, one to four hexadecimal digits, ".TMP": what GetTempFileNameW makes
-    if (name.size() < prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name.size() > prefix.size() + 8 || name.compare(name.size() - 4, 4, ".TMP") != 0) continue;
+    if (name.size() < prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0) return;
+    if (name.size() > prefix.size() + 8 || name.compare(name.size() - 4, 4, ".TMP") != 0) return;
     bool hex = true;
     for (size_t i = prefix.size(); i < name.size() - 4; ++i) hex = hex && IsHex(name[i]);
-    if (!hex) continue;
+    if (!hex) return;
     const std::string full = os + "/" + name;
     struct stat st;
     if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
-  }
-  ::closedir(d);
+  });
 }

@@ -2,13 +2,10 @@
 
 #include "platform/OsFileCalls.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <string>
 
 CString AfxPathFromOs(const std::string& osPath) { return CString::FromOsBytes(osPath); }
@@ -94,15 +91,7 @@ BOOL AfxFolderExists(LPCWSTR path) {
 
 BOOL AfxListFolder(LPCWSTR folder, std::vector<CString>& names) {
   names.clear();
-  DIR* d = AfxOsOpenDir(AfxOsPath(folder).c_str());
-  if (!d) return FALSE;
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(AfxPathFromOs(e->d_name));
-  }
-  const bool failed = errno != 0;
-  ::closedir(d);
-  return failed ? FALSE : TRUE;
+  const bool read = AfxOsEachEntry(AfxOsPath(folder).c_str(),
+                                   [&](const std::string& name) { names.push_back(AfxPathFromOs(name)); });
+  return read ? TRUE : FALSE;
 }

@@ -1,32 +1,24 @@
 #include "platform/FolderNames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FileExact.h"
 #include "platform/FileSystem.h"
 #include "platform/NameMatch.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 bool ListInto(const std::string& folder, const CNameKeys& keys, std::unordered_set<std::u16string>& into) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return false;
   std::vector<std::u16string> found;
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+  return AfxOsEachEntry(folder.c_str(), [&](const std::string& name) {
     keys.KeysOf(name, found);
     for (std::u16string& k : found) into.insert(std::move(k));
-  }
-  const bool failed = errno != 0;
-  ::closedir(d);
-  return !failed;
+  });
 }
 
 std::string Parent(const std::string& path, std::string& leaf) {
@@ -34,43 +26,54 @@ std::string Parent(const std::string& path, std::string& leaf) {
   std::string trimmed = cut == std::string::npos ? path : path.substr(0, cut + 1);
   size_t slash = trimmed.rfind('/');
   leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : trimmed.substr(0, slash);
+  return AfxOsFolderOf(trimmed);
 }
 }  // namespace
 
 BOOL CFolderNames::Read(LPCWSTR folder) {
-  m_keys.clear();
-  m_complete = false;
-  std::string leaf;
-  const std::string parent = Parent(AfxOsPath(folder), leaf);
-  if (leaf.empty() || leaf == "." || leaf == "..") return FALSE;
+  const CString one(folder);
+  ReadEach(&one, this, 1);
+  return m_complete ? TRUE : FALSE;
+}
+
+void CFolderNames::ReadEach(const CString folders[], CFolderNames names[], int count) {
   const CNameKeys keys;
-  const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
-  DIR* d = ::opendir(parent.c_str());
-  if (!d) return FALSE;
-  std::vector<std::string> spellings;
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name != "." && name != ".." && (name == leaf || keys.Matches(name, wanted))) spellings.push_back(name);
+  // The entries of each parent listed so far; none for one that could not
+  // be read in full.
+  std::map<std::string, std::optional<std::vector<std::string>>> listed;
+  for (int i = 0; i < count; ++i) {
+    CFolderNames& into = names[i];
+    into.m_keys.clear();
+    into.m_complete = false;
+    std::string leaf;
+    const std::string parent = Parent(AfxOsPath(folders[i]), leaf);
+    if (leaf.empty() || leaf == "." || leaf == "..") continue;
+    auto [at, added] = listed.try_emplace(parent);
+    if (added) {
+      std::vector<std::string> entries;
+      if (AfxOsEachEntry(parent.c_str(), [&](const std::string& name) { entries.push_back(name); }))
+        at->second = std::move(entries);
+    }
+    if (!at->second) continue;
+    const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
+    bool any = false, failed = false;
+    for (const std::string& s : *at->second) {
+      if (s != leaf && !keys.Matches(s, wanted)) continue;
+      const std::string path = parent + "/" + s;
+      struct stat st;
+      if (AfxOsStat(path.c_str(), &st) != 0) {
+        failed = true;
+        break;
+      }
+      if (!S_ISDIR(st.st_mode)) continue;
+      if (!ListInto(path, keys, into.m_keys)) {
+        failed = true;
+        break;
+      }
+      any = true;
+    }
+    into.m_complete = any && !failed;
   }
-  const bool failed = errno != 0;
-  ::closedir(d);
-  if (failed) return FALSE;
-  bool any = false;
-  for (const std::string& s : spellings) {
-    const std::string path = parent + "/" + s;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return FALSE;
-    if (!S_ISDIR(st.st_mode)) continue;
-    if (!ListInto(path, keys, m_keys)) return FALSE;
-    any = true;
-  }
-  m_complete = any;
-  return any ? TRUE : FALSE;
 }
 
 BOOL CFolderNames::Holds(const CString& name) const {

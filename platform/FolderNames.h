@@ -16,6 +16,9 @@ public:
   // or one could not be read in full: nothing can be proven absent then,
   // and Holds gives TRUE for every name.
   BOOL Read(LPCWSTR folder);
+  // Read for each of count folders into names[i]; folders that resolve to
+  // one parent (a library's category folders) list it once between them.
+  static void ReadEach(const CString folders[], CFolderNames names[], int count);
   // TRUE when an entry of the folder is a spelling of the name.
   BOOL Holds(const CString& name) const;
   // The keys of all entries, for lookups of the caller's own (AfxNameKey).

@@ -8,31 +8,6 @@
 namespace {
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    const unsigned c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-    } else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
-      i += 2;
-    } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
-      const unsigned cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6);
-      if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) return false;
-      i += 3;
-    } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      const unsigned cp = ((c & 0x07) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 12);
-      if (cp < 0x10000 || cp > 0x10FFFF) return false;
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 // NFC, then ASCII capitals. Text ICU cannot normalise keeps its spelling:
 // it then matches only itself, as before normalisation was known.
 std::u16string Key(std::u16string text) {
@@ -98,7 +73,7 @@ CNameKeys::~CNameKeys() {
 
 void CNameKeys::KeysOf(const std::string& osName, std::vector<std::u16string>& keys) const {
   keys.clear();
-  if (IsValidUtf8(osName)) {
+  if (CString::IsUtf8(osName)) {
     const CString wide = CString::FromUtf8(osName);
     keys.push_back(Key(std::u16string(wide.GetString(), size_t(wide.GetLength()))));
     return;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 std::atomic<unsigned long long> g_calls{0};
@@ -28,6 +29,21 @@ int AfxOsAccess(const char* path, int mode) {
 DIR* AfxOsOpenDir(const char* path) {
   Count();
   return ::opendir(path);
+}
+
+bool AfxOsEachEntry(const char* folder, const std::function<void(const std::string&)>& each) {
+  DIR* d = AfxOsOpenDir(folder);
+  if (!d) return false;
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") each(name);
+  }
+  const bool failed = errno != 0;
+  ::closedir(d);
+  return !failed;
 }
 
 int AfxOsOpen(const char* path, int flags, int mode) {

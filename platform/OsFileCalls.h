@@ -7,10 +7,17 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <string>
+
 int AfxOsStat(const char* path, struct stat* st);
 int AfxOsLstat(const char* path, struct stat* st);
 int AfxOsAccess(const char* path, int mode);
 DIR* AfxOsOpenDir(const char* path);
+// Calls each with the name of every entry of the folder but "." and "..",
+// in the order the OS lists them; false when the folder cannot be opened
+// or read in full.
+bool AfxOsEachEntry(const char* folder, const std::function<void(const std::string&)>& each);
 // open(2) with its flags and mode.
 int AfxOsOpen(const char* path, int flags, int mode = 0);
 

@@ -6,7 +6,6 @@
 // are spellings of it (docs/formats.md, "Letter case and other spellings").
 // A folder spelled in several ways ("Sub1" and "SUB1" side by side) is one
 // folder: a name is looked for in each of them.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,22 +35,13 @@ Lookup Better(Lookup a, Lookup b) {
 // which the OS lists them. FALSE when the folder cannot be read in full.
 bool FindSpellings(const std::string& folder, const std::string& name, std::vector<std::string>& matches) {
   matches.clear();
-  DIR* d = AfxOsOpenDir(folder.empty() ? "." : folder.c_str());
-  if (!d) return false;
   const CNameKeys keys;
   const std::u16string wanted = AfxNameKey(CString::FromOsBytes(name));
-  for (;;) {
-    errno = 0;
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    const std::string entry = e->d_name;
-    if (entry == "." || entry == ".." || entry == name) continue;
-    if (keys.Matches(entry, wanted)) matches.push_back(entry);
-  }
-  const bool failed = errno != 0;
-  ::closedir(d);
+  const bool read = AfxOsEachEntry(folder.empty() ? "." : folder.c_str(), [&](const std::string& entry) {
+    if (entry != name && keys.Matches(entry, wanted)) matches.push_back(entry);
+  });
   std::sort(matches.begin(), matches.end());
-  return !failed;
+  return read;
 }
 
 struct Component {

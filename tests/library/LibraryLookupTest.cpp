@@ -44,6 +44,10 @@ TEST(FlagLibrary, PicturePathRule) {
     un->PicFile = c.picFile;
     EXPECT_EQ(un->GetPicPath(), CString(c.path)) << c.label;
   }
+  // A bare name with a NUL, at which the OS would cut the path short.
+  un->Category = 0;
+  un->PicFile = CString(u"CHN\0.png", 8);
+  EXPECT_EQ(un->GetPicPath(), CString()) << "a NUL in a bare name";
   Lib::SetOpen(TRUE, u"D:\\Data\\Flag\\");
   un->Category = 0;
   un->PicFile = u"A.png";
