@@ -25,6 +25,7 @@ enum : UINT {
   AFX_CHANGE_SCROLL = 0x200,  // its scroll bar
   AFX_CHANGE_SELECTION = 0x400, // an edit field's selection or caret
   AFX_CHANGE_FONT = 0x800,    // a dialog's font
+  AFX_CHANGE_PUSHED = 0x1000, // a button held down by a key, or let go
 };
 
 class CScreenDriver {

@@ -166,6 +166,20 @@ void AfxScreenKeyDown(HWND top, UINT vk, UINT modifiers) {
   Finish(top);
 }
 
+void AfxScreenKeyUp(HWND top, UINT vk, UINT modifiers) {
+  if (!Accepts(top)) return;
+  CKeyModifiers held(modifiers);
+  if (HWND focus = FocusIn(top)) SendMessageW(focus, WM_KEYUP, vk, 0);
+  Finish(top);
+}
+
+void AfxScreenKeyboardLost(HWND top) {
+  HWND focus = IsWindow(top) ? FocusIn(top) : nullptr;
+  if (!focus) return;
+  SendMessageW(focus, WM_CANCELMODE);
+  Finish(top);
+}
+
 namespace {
 // The focused control of the top-level window when it takes typing.
 HWND TypingTarget(HWND top) {

@@ -27,8 +27,19 @@ void AfxScreenMouseUp(HWND hTop, CPoint point);
 // A turn of the wheel at a point (delta in WHEEL_DELTA steps, positive away
 // from the person): WM_MOUSEWHEEL to the window under the point.
 void AfxScreenMouseWheel(HWND hTop, CPoint point, int delta);
-// A key pressed (VK_*), with MK_SHIFT and MK_CONTROL as modifiers.
+// A key pressed (VK_*), with MK_SHIFT and MK_CONTROL as modifiers. A key
+// held down repeats as further key-downs with no key-up between them, as a
+// screen's autorepeat sends them.
 void AfxScreenKeyDown(HWND hTop, UINT vk, UINT modifiers = 0);
+// A key let go: WM_KEYUP to the focused control, Tab, Enter and Esc too
+// (the dialog manager acts on their key-down alone). A button held down by
+// Space is clicked now.
+void AfxScreenKeyUp(HWND hTop, UINT vk, UINT modifiers = 0);
+// The screen gave the keyboard to a window that is not this one (another
+// program's, or none): WM_CANCELMODE to the focused control, so that a
+// button held down by Space is let go without a click, since the key's
+// release will not come here. The mouse keeps its press.
+void AfxScreenKeyboardLost(HWND hTop);
 // A character typed: goes into the focused edit field, replacing its
 // selection, unless the field's limit is reached; one EN_CHANGE per change.
 // The keyboard's control characters (Tab, Enter) are keys, not text.

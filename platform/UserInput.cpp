@@ -20,6 +20,12 @@ void ClickAtTop(HWND top, CPoint point) {
   AfxScreenMouseUp(top, point);
 }
 
+// A key pressed and let go, as a person's finger does.
+void PressKey(HWND top, UINT vk, UINT modifiers = 0) {
+  AfxScreenKeyDown(top, vk, modifiers);
+  AfxScreenKeyUp(top, vk, modifiers);
+}
+
 // The centre of a control, in its top-level window's client area.
 CPoint CentreOf(HWND h) {
   CRect r = AfxWindowRectOnScreen(h), topClient = AfxClientRectOnScreen(AfxTopLevelOf(h));
@@ -45,8 +51,8 @@ BOOL AfxUserType(HWND hDlg, UINT nID, const CString& text) {
   ClickAtTop(top, CentreOf(h));
   auto stillThere = [&] { return IsWindow(top) && GetDlgItem(hDlg, nID) == h && AfxGetFocusWindow() == h; };
   if (!stillThere()) return TRUE;
-  AfxScreenKeyDown(top, 'A', MK_CONTROL);
-  if (stillThere() && !h->text.IsEmpty()) AfxScreenKeyDown(top, VK_DELETE);
+  PressKey(top, 'A', MK_CONTROL);
+  if (stillThere() && !h->text.IsEmpty()) PressKey(top, VK_DELETE);
   if (stillThere()) AfxScreenText(top, text);
   return TRUE;
 }

@@ -185,8 +185,12 @@ void AfxSetEditText(HWND h, const CString& text) {
 }
 
 HWND AfxGetCapture() { return g_capture; }
-void AfxSetCapture(HWND h) { g_capture = h; }
-void AfxReleaseCapture() { g_capture = nullptr; }
+void AfxSetCapture(HWND h) {
+  HWND old = g_capture;
+  g_capture = h;
+  if (old && old != h) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(h));
+}
+void AfxReleaseCapture() { AfxSetCapture(nullptr); }
 
 SHORT GetKeyState(int vk) {
   const UINT held = vk == VK_SHIFT ? (g_modifiers & MK_SHIFT) : vk == VK_CONTROL ? (g_modifiers & MK_CONTROL) : 0;
@@ -208,6 +212,9 @@ void AfxSetWindowStyle(HWND h, DWORD style) {
   if (changed & WS_VISIBLE) what |= AFX_CHANGE_SHOWN;
   if (changed & ~(WS_DISABLED | WS_VISIBLE)) what |= AFX_CHANGE_STYLE;
   Tell(h, what);
+  // A window disabled while it holds a press (a button held down by a key)
+  // lets it go: it takes no input that could end it.
+  if ((changed & WS_DISABLED) && (style & WS_DISABLED)) SendMessageW(h, WM_CANCELMODE);
 }
 
 void AfxSetWindowRect(HWND h, const CRect& rect) {
@@ -222,6 +229,13 @@ void AfxSetButtonCheck(HWND h, int check) {
   h->check = check;
   h->invalid = true;
   Tell(h, AFX_CHANGE_CHECK | AFX_CHANGE_REPAINT);
+}
+
+void AfxSetButtonPushed(HWND h, bool pushed) {
+  if (!h || h->pushed == pushed) return;
+  h->pushed = pushed;
+  h->invalid = true;
+  Tell(h, AFX_CHANGE_PUSHED | AFX_CHANGE_REPAINT);
 }
 
 void AfxInvalidateWindow(HWND h) {

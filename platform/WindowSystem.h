@@ -69,11 +69,13 @@ struct AFX_WNDCLASS;
 #define WM_SETTEXT 0x000Cu
 #define WM_PAINT 0x000Fu
 #define WM_CLOSE 0x0010u
+#define WM_CANCELMODE 0x001Fu
 #define WM_SHOWWINDOW 0x0018u
 #define WM_MOUSEACTIVATE 0x0021u
 #define WM_NCHITTEST 0x0084u
 #define WM_GETDLGCODE 0x0087u
 #define WM_KEYDOWN 0x0100u
+#define WM_KEYUP 0x0101u
 #define WM_CHAR 0x0102u
 #define WM_INITDIALOG 0x0110u
 #define WM_COMMAND 0x0111u
@@ -82,6 +84,7 @@ struct AFX_WNDCLASS;
 #define WM_LBUTTONUP 0x0202u
 #define WM_LBUTTONDBLCLK 0x0203u
 #define WM_MOUSEWHEEL 0x020Au
+#define WM_CAPTURECHANGED 0x0215u
 #define EM_GETSEL 0x00B0u
 #define EM_SETSEL 0x00B1u
 #define EM_LIMITTEXT 0x00C5u
@@ -183,6 +186,7 @@ struct HWND__ {
   int textLimit = 0;               // edit fields: 0 means no limit
   int selStart = 0, selEnd = 0;    // edit fields: the selection; the caret is at selEnd
   int check = BST_UNCHECKED;
+  bool pushed = false;             // buttons: held down by Space until it is let go
   bool invalid = false;            // needs painting
   AFX_SCROLLINFO vscroll;          // the vertical scroll bar, for windows with WS_VSCROLL
   CString fontFace;                // a dialog's font, from its template: face, points
@@ -232,9 +236,12 @@ void AfxSetWindowTextOnly(HWND hWnd, const CString& text);   // no notification 
 // An edit field's new text with the caret at its end and nothing selected,
 // told as one change; no notification to the parent.
 void AfxSetEditText(HWND hWnd, const CString& text);
+// A window that becomes disabled gets WM_CANCELMODE.
 void AfxSetWindowStyle(HWND hWnd, DWORD style);
 void AfxSetWindowRect(HWND hWnd, const CRect& rect);
 void AfxSetButtonCheck(HWND hWnd, int check);
+// A button shown held down (pressed by Space, not yet let go) or not.
+void AfxSetButtonPushed(HWND hWnd, bool pushed);
 // Marks the window as needing painting.
 void AfxInvalidateWindow(HWND hWnd);
 // Says that what the window shows (HWND__::drawing) has changed.
@@ -257,7 +264,9 @@ HWND AfxChildFromPoint(HWND hParent, CPoint point);
 UINT AfxDialogCodeOf(HWND hWnd);
 
 // The window that takes the mouse until the button is let go (a pressed
-// button), or null; it goes with its window.
+// button), or null; it goes with its window. The window that loses it to
+// another, or to a release, gets WM_CAPTURECHANGED (lParam: the window
+// that has it now, or null), so that a press it holds ends there.
 HWND AfxGetCapture();
 void AfxSetCapture(HWND hWnd);
 void AfxReleaseCapture();

@@ -1,7 +1,7 @@
 // Buttons: one procedure for every style of the class, with a table that
 // says what each style is and does when it is clicked. A press takes the
 // focus and the mouse; the click comes when the button is let go over it,
-// or from Space, or from BM_CLICK.
+// when Space is let go, or from BM_CLICK.
 #include <algorithm>
 #include <vector>
 
@@ -86,6 +86,32 @@ bool ReleasedOver(HWND h, CPoint local) {
   CPoint inParent(local.x + h->rect.left + h->clientInset.left, local.y + h->rect.top + h->clientInset.top);
   return AfxChildFromPoint(h->parent, inParent) == h && AfxIsReachable(h);
 }
+
+// Space holds the button down and takes the mouse, as a press of the
+// mouse does; a held key repeats its key-down, which changes nothing.
+void PushByKey(HWND h, const ButtonStyle& style) {
+  if (h->pushed || style.kind == AFX_KIND_GROUPBOX || (h->style & WS_DISABLED)) return;
+  AfxSetButtonPushed(h, true);
+  AfxSetCapture(h);
+}
+
+// A press held by Space ends without a click when the button loses the
+// focus or the mouse, or its window the screen's keyboard (the key's
+// release will not reach it), or when it is disabled.
+void CancelPush(HWND h) {
+  if (!h->pushed) return;
+  AfxSetButtonPushed(h, false);
+  if (AfxGetCapture() == h) AfxReleaseCapture();
+}
+
+// Space let go: the button held by it is clicked; one that Space did not
+// hold down (the key pressed elsewhere, or its press cancelled) is not.
+void ReleaseKey(HWND h) {
+  if (!h->pushed) return;
+  AfxSetButtonPushed(h, false);
+  if (AfxGetCapture() == h) AfxReleaseCapture();
+  if (IsWindow(h)) SendMessageW(h, BM_CLICK);
+}
 }  // namespace
 
 AFX_KIND AfxButtonKind(DWORD style) { return StyleOf(style).kind; }
@@ -115,7 +141,7 @@ LRESULT AfxButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_SPACE:
-          if (style.kind != AFX_KIND_GROUPBOX) SendMessageW(h, BM_CLICK);
+          PushByKey(h, style);
           return 0;
         case VK_LEFT:
         case VK_UP:
@@ -126,6 +152,14 @@ LRESULT AfxButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
           return 0;
       }
+    case WM_KEYUP:
+      if (wParam == VK_SPACE) ReleaseKey(h);
+      return 0;
+    case WM_KILLFOCUS:
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      CancelPush(h);
+      return 0;
     case BM_GETCHECK:
       return h->check;
     case BM_SETCHECK:

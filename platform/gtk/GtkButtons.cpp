@@ -3,9 +3,16 @@
 #include "platform/gtk/GtkKinds.h"
 
 namespace {
+// Text and the pushed look: a button held down by Space looks pressed, as
+// under the mouse. The widget never sees the press itself (its wrapper
+// takes the input), so the look is set from the window's state.
 void MirrorLabel(CGtkMirror& m, UINT changes) {
   if ((changes & AFX_CHANGE_TEXT) && m.label && GTK_IS_LABEL(m.label))
     gtk_label_set_text(GTK_LABEL(m.label), VokShownText(m.hWnd->text).c_str());
+  if (changes & AFX_CHANGE_PUSHED) {
+    if (m.hWnd->pushed) gtk_widget_set_state_flags(m.widget, GTK_STATE_FLAG_ACTIVE, FALSE);
+    else gtk_widget_unset_state_flags(m.widget, GTK_STATE_FLAG_ACTIVE);
+  }
 }
 
 void CreatePush(CGtkMirror& m) {

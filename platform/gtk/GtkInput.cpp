@@ -106,6 +106,17 @@ bool TypedThroughInputMethod(GtkWidget* window, HWND top, GdkEventKey* e) {
   return gtk_im_context_filter_keypress(g_im, e) != FALSE;
 }
 
+UINT ModifiersOf(const GdkEventKey* e) {
+  UINT modifiers = 0;
+  if (e->state & GDK_SHIFT_MASK) modifiers |= MK_SHIFT;
+  if (e->state & GDK_CONTROL_MASK) modifiers |= MK_CONTROL;
+  if (e->keyval == GDK_KEY_ISO_Left_Tab) modifiers |= MK_SHIFT;
+  return modifiers;
+}
+
+// A held key comes as repeated presses with one release at the end (GDK
+// asks X for detectable autorepeat): each press is a key-down, as the
+// system's autorepeat sends them, and the release the one key-up.
 gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
   HWND top = TopFor(widget);
   if (!top) return TRUE;
@@ -113,10 +124,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
     g_screen->ScheduleUpdate();
     return TRUE;
   }
-  UINT modifiers = 0;
-  if (e->state & GDK_SHIFT_MASK) modifiers |= MK_SHIFT;
-  if (e->state & GDK_CONTROL_MASK) modifiers |= MK_CONTROL;
-  if (e->keyval == GDK_KEY_ISO_Left_Tab) modifiers |= MK_SHIFT;
+  const UINT modifiers = ModifiersOf(e);
   if (UINT vk = VirtualKey(e->keyval)) AfxScreenKeyDown(top, vk, modifiers);
   // The key's character follows the key, as the system's message loop
   // translates it; with Control held a key types nothing.
@@ -129,8 +137,22 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer) {
 
 gboolean OnKeyRelease(GtkWidget* widget, GdkEventKey* e, gpointer) {
   HWND top = TopFor(widget);
-  if (top && g_im && FocusIsEdit(top)) gtk_im_context_filter_keypress(g_im, e);
+  if (!top) return TRUE;
+  if (g_im && FocusIsEdit(top) && gtk_im_context_filter_keypress(g_im, e)) {
+    g_screen->ScheduleUpdate();
+    return TRUE;
+  }
+  if (UINT vk = VirtualKey(e->keyval)) AfxScreenKeyUp(top, vk, ModifiersOf(e));
+  g_screen->ScheduleUpdate();
   return TRUE;
+}
+
+// The keyboard went to another window: a key held here will be let go
+// there.
+gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  if (HWND top = TopFor(widget)) AfxScreenKeyboardLost(top);
+  g_screen->ScheduleUpdate();
+  return FALSE;   // the window still shows that it lost the keyboard
 }
 
 gboolean OnDelete(GtkWidget* widget, GdkEvent*, gpointer) {
@@ -156,6 +178,7 @@ void VokConnectTopLevelInput(CGtkScreen* screen, CGtkMirror& top) {
   gtk_widget_add_events(top.outer, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
   g_signal_connect(top.outer, "key-press-event", G_CALLBACK(OnKey), nullptr);
   g_signal_connect(top.outer, "key-release-event", G_CALLBACK(OnKeyRelease), nullptr);
+  g_signal_connect(top.outer, "focus-out-event", G_CALLBACK(OnFocusOut), nullptr);
   g_signal_connect(top.outer, "delete-event", G_CALLBACK(OnDelete), nullptr);
   ConnectMouse(top.client);
 }

@@ -56,7 +56,8 @@ void CGtkScreen::WindowChanged(HWND h, UINT changes) {
   CGtkMirror* m = Find(h);
   if (!m) return;
   Mirror(*m, changes);
-  if (changes & (AFX_CHANGE_REPAINT | AFX_CHANGE_TEXT | AFX_CHANGE_CHECK | AFX_CHANGE_SHOWN | AFX_CHANGE_ENABLED))
+  if (changes & (AFX_CHANGE_REPAINT | AFX_CHANGE_TEXT | AFX_CHANGE_CHECK | AFX_CHANGE_PUSHED | AFX_CHANGE_SHOWN |
+                 AFX_CHANGE_ENABLED))
     ScheduleUpdate();
 }
 
@@ -157,9 +158,10 @@ void CGtkScreen::WriteTree() {
                   c.Height(), d->baseUnits.cx, d->baseUnits.cy, VokFontFamily(d->fontFace).c_str());
     text += line + VokShownText(d->text) + "\n";
     for (HWND k : d->children) {
-      std::snprintf(line, sizeof line, "control id=%u class=%s rect=%d,%d,%d,%d visible=%d enabled=%d check=%d focus=%d",
-                    k->nID, k->className.ToUtf8().c_str(), k->rect.left, k->rect.top, k->rect.right, k->rect.bottom,
-                    (k->style & WS_VISIBLE) ? 1 : 0, (k->style & WS_DISABLED) ? 0 : 1, k->check,
+      std::snprintf(line, sizeof line,
+                    "control id=%u class=%s rect=%d,%d,%d,%d visible=%d enabled=%d check=%d pushed=%d focus=%d", k->nID,
+                    k->className.ToUtf8().c_str(), k->rect.left, k->rect.top, k->rect.right, k->rect.bottom,
+                    (k->style & WS_VISIBLE) ? 1 : 0, (k->style & WS_DISABLED) ? 0 : 1, k->check, k->pushed ? 1 : 0,
                     AfxGetFocusWindow() == k ? 1 : 0);
       text += line;
       if (k->style & WS_VSCROLL) {

@@ -220,11 +220,12 @@ TEST_F(ScreenTest, KeysEndTheDialogThroughItsButtons) {
          AfxScreenKeyDown(d, VK_RETURN);
        },
        IDCANCEL},
-      {"Space presses the focused button",
+      {"Space pressed and let go presses the focused button",
        [](HWND d) {
          AfxScreenKeyDown(d, VK_TAB);
          AfxScreenKeyDown(d, VK_TAB);
          AfxScreenKeyDown(d, VK_SPACE);
+         AfxScreenKeyUp(d, VK_SPACE);
        },
        IDOK},
       {"the close button is Cancel", [](HWND d) { AfxScreenClose(d); }, IDCANCEL},

@@ -1,8 +1,9 @@
 // The flags dialog in real windows under Xvfb, worked by mouse and keyboard
 // alone (X input events, as a person's devices make them): the operator who
 // keeps a library adds, searches, renames and deletes flags, switches the
-// category and the view and picks a picture; the integrator's document is
-// edited with OK and with Cancel; the Chinese templates open. The screen
+// category and the view and picks a picture; a held Space presses a button
+// once; the integrator's document is edited with OK and with Cancel; the
+// Chinese templates open. The screen
 // is read back as X shows it: the window tree the driver writes, the X
 // windows' sizes and the pixels.
 #include <gtest/gtest.h>
@@ -321,6 +322,59 @@ TEST_F(RealWindowTest, TheListTakesTheKeyboard) {
   CPoint lastRow = Moved(RowIcon(d, countries - 1), 300, 0);
   EXPECT_TRUE(WaitFor([&] { return Near(x.Pixel(lastRow), selectionBlue); })) << std::hex << x.Pixel(lastRow);
   x.Key("Escape");
+  EXPECT_EQ(program->Wait(20), 0);
+}
+
+TEST_F(RealWindowTest, AHeldSpacePressesTheFocusedButtonOnceWhenLetGo) {
+  const int countries = static_cast<int>(Entries(library, 0).size());
+  Start({"library", "edit", "--library", library});
+  ShownDialog d = WaitDialog("Flags Parameter");
+  ASSERT_TRUE(d.xid);
+  // View switches the list between rows and icon cells of 60 x 48.
+  const int columns = std::max(1, d.Control(1024)->rect.Width() / 60);
+  const int rowView = countries * kCellHeight, iconView = (countries + columns - 1) / columns * kCellHeight;
+  ASSERT_NE(rowView, iconView);
+  x.Move(OnScreen(d, CPoint(d.client.cx / 2, 2)));
+  // Add, Delete, Rename, then View.
+  for (int i = 0; i < 3; ++i) x.Key("Tab");
+  ASSERT_TRUE(WaitFor([&] { return Now(1013).focus; })) << "Tab did not reach View";
+  ASSERT_EQ(Now(1024).scrollMax, rowView);
+  auto held = [&] { return Now(1013).pushed; };
+
+  // Held past the autorepeat's delay and pressed again while held: the
+  // button shows held down and nothing is clicked until the key is let go.
+  x.KeyDown("space");
+  ASSERT_TRUE(WaitFor(held)) << "Space did not hold the button down";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  x.KeyDown("space");
+  x.KeyDown("space");
+  EXPECT_TRUE(held());
+  EXPECT_EQ(Now(1024).scrollMax, rowView) << "View was clicked while Space was held";
+  x.KeyUp("space");
+  EXPECT_TRUE(WaitFor([&] { return !held() && Now(1024).scrollMax == iconView; }))
+      << "letting Space go did not click View: " << Now(1024).scrollMax;
+
+  // Held, then Tab moves the focus on: the press ends without a click.
+  x.KeyDown("space");
+  ASSERT_TRUE(WaitFor(held));
+  x.Key("Tab");
+  EXPECT_TRUE(WaitFor([&] { return !held() && Now(1024).focus; })) << "Tab did not end the press";
+  x.KeyUp("space");
+  x.Key("shift+Tab");
+  ASSERT_TRUE(WaitFor([&] { return Now(1013).focus; }));
+  // Every key before Shift+Tab has been taken: View was clicked once in
+  // all, by the first release.
+  EXPECT_EQ(Now(1024).scrollMax, iconView);
+
+  // Held, then the keyboard goes to another program: the release will not
+  // come, and the press ends without a click.
+  x.KeyDown("space");
+  ASSERT_TRUE(WaitFor(held));
+  x.TakeKeyboardAway();
+  EXPECT_TRUE(WaitFor([&] { return !held(); })) << "losing the keyboard did not end the press";
+  x.KeyUp("space");
+  EXPECT_EQ(Now(1024).scrollMax, iconView);
+  x.Close(d.xid);
   EXPECT_EQ(program->Wait(20), 0);
 }
 

@@ -107,6 +107,7 @@ std::vector<ShownDialog> ReadScreenTree(const std::string& path) {
       c.enabled = Field(line, "enabled") == "1";
       c.focus = Field(line, "focus") == "1";
       c.check = std::atoi(Field(line, "check").c_str());
+      c.pushed = Field(line, "pushed") == "1";
       std::sscanf(Field(line, "scroll").c_str(), "%d/%d/%d", &c.scrollPos, &c.scrollMax, &c.scrollPage);
       c.text = Field(line, "text");
       dialogs.back().controls.push_back(c);
@@ -185,6 +186,13 @@ void XScreen::Type(const std::string& text) {
   Run({"type", "--delay", beyondAscii ? "250" : "40", text});
 }
 void XScreen::Key(const std::string& name) { Run({"key", "--delay", "40", name}); }
+void XScreen::KeyDown(const std::string& name) { Run({"keydown", name}); }
+void XScreen::KeyUp(const std::string& name) { Run({"keyup", name}); }
+
+void XScreen::TakeKeyboardAway() {
+  XSetInputFocus(D(m_display), None, RevertToNone, CurrentTime);
+  XFlush(D(m_display));
+}
 void XScreen::Wheel(CPoint p, bool down, int notches) {
   Run({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat", std::to_string(notches),
        "--delay", "60", down ? "5" : "4"});

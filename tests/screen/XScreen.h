@@ -19,6 +19,7 @@ struct ShownControl {
   CRect rect;   // the dialog's client coordinates
   bool visible = false, enabled = false, focus = false;
   int check = 0;
+  bool pushed = false;   // a button held down by Space
   int scrollPos = 0, scrollMax = 0, scrollPage = 0;
 };
 
@@ -55,6 +56,13 @@ public:
   void Move(CPoint screenPoint);
   void Type(const std::string& text);
   void Key(const std::string& name);
+  // A key held down and, later, let go; a key-down while it is held is the
+  // X server's repeat of it, as autorepeat sends.
+  void KeyDown(const std::string& name);
+  void KeyUp(const std::string& name);
+  // The keyboard taken from every window (the focus set to none), as when
+  // a person switches to another program.
+  void TakeKeyboardAway();
   void Wheel(CPoint screenPoint, bool down, int notches);
   // The window manager's close button: WM_DELETE_WINDOW to the window.
   void Close(unsigned long xid);
