@@ -27,9 +27,12 @@ struct Held {
 // spellings of one path share one lock.
 using Key = std::pair<dev_t, ino_t>;
 std::mutex g_mutex;
+// Never destroyed: a module's library still holding its lock is closed by
+// the module's own exit handler, which may run after this file's statics
+// would have been torn down (a host that exits without closing the module).
 std::map<Key, Held>& HeldLocks() {
-  static std::map<Key, Held> held;
-  return held;
+  static auto* held = new std::map<Key, Held>;
+  return *held;
 }
 
 bool KeyOf(const std::string& path, Key& key) {
