@@ -163,7 +163,7 @@ BOOL CFileSave::Commit() {
   struct stat mine, named;
   ok = ok && ::fstat(m_fd, &mine) == 0 && ::fstatat(m_folder, m_tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
        SameFile(mine, named);
-  ok = ok && ::renameat(m_folder, m_tempName.c_str(), m_folder, m_leaf.c_str()) == 0;
+  ok = ok && PutInPlace(mine);
   if (!ok) {
     Discard();
     return FALSE;
@@ -176,6 +176,27 @@ BOOL CFileSave::Commit() {
   const bool landed = ::fstatat(m_folder, m_leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named);
   Discard();
   return synced && landed ? TRUE : FALSE;
+}
+
+bool CFileSave::PutInPlace(const struct stat& mine) {
+  const char* temp = m_tempName.c_str();
+  const char* target = m_leaf.c_str();
+  // An old file is exchanged with the new one in one step, so that if the
+  // name turns out not to have held the new file after all (replaced
+  // between the check and the exchange), the old file goes back where it
+  // was instead of being lost under what someone else put there.
+  if (m_replacing && ::renameat2(m_folder, temp, m_folder, target, RENAME_EXCHANGE) == 0) {
+    struct stat named;
+    if (::fstatat(m_folder, target, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named)) {
+      ::unlinkat(m_folder, temp, 0);  // the old file, now under the temporary name
+      return true;
+    }
+    (void)::renameat2(m_folder, temp, m_folder, target, RENAME_EXCHANGE);
+    return false;
+  }
+  if (m_replacing && errno != EINVAL && errno != ENOSYS && errno != ENOENT) return false;
+  // A new name, or a file system that cannot exchange names.
+  return ::renameat(m_folder, temp, m_folder, target) == 0;
 }
 
 void CFileSave::RemoveTemp() {

@@ -19,6 +19,7 @@
 // folder (the folders on the link's way are taken as the link names them).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -81,6 +82,9 @@ private:
   // Removes the temporary file by its name in the folder, if the name still
   // holds it.
   void RemoveTemp();
+  // Renames the temporary file (the file `mine`) over the target; false
+  // when that did not happen or put something else in its place.
+  bool PutInPlace(const struct stat& mine);
 
   CFile m_file;
   CString m_target;

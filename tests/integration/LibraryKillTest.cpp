@@ -185,8 +185,9 @@ TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPi
     if (line.find("rename(") != std::string::npos && line.find("/Sub1/new.png\"") != std::string::npos) copied = n;
     if (line.find("fsync(") != std::string::npos && line.find("/Sub1>)") != std::string::npos && copied >= 0 && synced < 0)
       synced = n;
-    // The index is renamed relative to its folder's descriptor: renameat(3</lib>, "FLG1.TMP", 3</lib>, "INDEX.FLG").
-    if (line.find("rename") != std::string::npos && line.find("INDEX.FLG\")") != std::string::npos) indexed = n;
+    // The index is put in place relative to its folder's descriptor:
+    // renameat2(3</lib>, "FLG1.TMP", 3</lib>, "INDEX.FLG", RENAME_EXCHANGE).
+    if (line.find("rename") != std::string::npos && line.find("INDEX.FLG\"") != std::string::npos) indexed = n;
   }
   ASSERT_GE(copied, 0) << "the copy's rename was seen";
   ASSERT_GE(indexed, 0) << "the index's rename was seen";
