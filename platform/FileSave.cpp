@@ -118,6 +118,7 @@ BOOL CFileSave::Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError) 
     m_mode = st.st_mode & 07777;
     m_uid = st.st_uid;
     m_gid = st.st_gid;
+    m_old = st;
   }
   // A file that replaces another is private until it takes the old one's
   // mode, so that nobody opens it for writing in between; a new one gets
@@ -188,7 +189,10 @@ bool CFileSave::PutInPlace(const struct stat& mine) {
   if (m_replacing && ::renameat2(m_folder, temp, m_folder, target, RENAME_EXCHANGE) == 0) {
     struct stat named;
     if (::fstatat(m_folder, target, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named)) {
-      ::unlinkat(m_folder, temp, 0);  // the old file, now under the temporary name
+      // The old file, now under the temporary name (unless someone put
+      // something else there meanwhile, which is theirs).
+      if (::fstatat(m_folder, temp, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(m_old, named))
+        ::unlinkat(m_folder, temp, 0);
       return true;
     }
     (void)::renameat2(m_folder, temp, m_folder, target, RENAME_EXCHANGE);

@@ -96,4 +96,5 @@ private:
   mode_t m_mode = 0;
   uid_t m_uid = 0;
   gid_t m_gid = 0;
+  struct stat m_old {};  // the file replaced, as Begin found it
 };
