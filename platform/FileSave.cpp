@@ -47,6 +47,53 @@ bool MayFollow(const struct stat& link) { return (link.st_uid == ::geteuid() || 
 const int kMaxLinks = 40;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The folder of the file a save replaces, open, with folder and leaf set to
+// its path and name: the path's own folder, or a followed link's target's
+// (see MayFollow), link after link. -1 with the cause and errno when the
+// path leads nowhere a save may go: a link to nothing, a link not to be
+// followed, a folder that cannot be opened.
+int FolderOfTarget(std::string& folder, std::string& leaf, int& cause, int& err) {
+  int dir = OpenFolderAt(AT_FDCWD, folder);
+  if (dir < 0) {
+    err = errno;
+    cause = AfxFileCauseFromErrno(err);
+    return -1;
+  }
+  auto fail = [&](int why, int number) {
+    ::close(dir);
+    cause = why;
+    err = number;
+    return -1;
+  };
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      // Nothing under the path's own name is a new file; nothing at a
+      // link's target is a link to nothing, which names no file to save.
+      if (errno == ENOENT && links == 0) return dir;
+      return fail(errno == ENOENT ? CFileException::badPath : AfxFileCauseFromErrno(errno), errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return dir;
+    // The link's target is the file; replacing the link would leave
+    // everyone else who reaches the target through it with the old one.
+    char text[4096];
+    const ssize_t n = ::readlinkat(dir, leaf.c_str(), text, sizeof text);
+    std::string linkFolder, linkLeaf;
+    if (n > 0 && static_cast<size_t>(n) < sizeof text) Split(std::string(text, static_cast<size_t>(n)), linkFolder, linkLeaf);
+    if (!MayFollow(st)) return fail(CFileException::accessDenied, ELOOP);
+    if (links == kMaxLinks || !IsPlain(linkLeaf)) return fail(CFileException::badPath, ELOOP);
+    const int next = OpenFolderAt(dir, linkFolder);
+    if (next < 0) return fail(CFileException::badPath, errno);
+    ::close(dir);
+    dir = next;
+    if (linkFolder[0] == '/')
+      folder = linkFolder;
+    else if (linkFolder != ".")
+      folder = folder + "/" + linkFolder;
+    leaf = linkLeaf;
+  }
+}
 }  // namespace
 
 BOOL AfxGetFileStamp(LPCWSTR path, AFX_FILE_STAMP& stamp) {
@@ -69,45 +116,16 @@ BOOL CFileSave::Begin(LPCWSTR path, LPCWSTR tempPrefix, CFileException* pError) 
   std::string folder, leaf;
   Split(AfxOsPath(path), folder, leaf);
   if (!IsPlain(leaf)) return Fail(pError, CFileException::badPath, EINVAL, path);
-  int dir = OpenFolderAt(AT_FDCWD, folder);
-  if (dir < 0) return Fail(pError, AfxFileCauseFromErrno(errno), errno, path);
-  m_replacing = false;
+  int why = CFileException::none, number = 0;
+  const int dir = FolderOfTarget(folder, leaf, why, number);
+  if (dir < 0) return Fail(pError, why, number, path);
   struct stat st;
-  for (int links = 0;; ++links) {
-    if (::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int err = errno;
-      // A link to nothing names no file to replace.
-      if (err == ENOENT && links == 0) break;
-      ::close(dir);
-      return Fail(pError, err == ENOENT ? CFileException::badPath : AfxFileCauseFromErrno(err), err, path);
-    }
-    if (!S_ISLNK(st.st_mode)) break;
-    // The link's target is the file; replacing the link would leave
-    // everyone else who reaches the target through it with the old one.
-    char text[4096];
-    const ssize_t n = ::readlinkat(dir, leaf.c_str(), text, sizeof text);
-    std::string linkFolder, linkLeaf;
-    if (n > 0 && static_cast<size_t>(n) < sizeof text) Split(std::string(text, static_cast<size_t>(n)), linkFolder, linkLeaf);
-    if (!MayFollow(st) || links == kMaxLinks || !IsPlain(linkLeaf)) {
-      ::close(dir);
-      return Fail(pError, MayFollow(st) ? CFileException::badPath : CFileException::accessDenied, ELOOP, path);
-    }
-    const int next = OpenFolderAt(dir, linkFolder);
-    const int err = errno;
-    ::close(dir);
-    if (next < 0) return Fail(pError, CFileException::badPath, err, path);
-    dir = next;
-    if (linkFolder[0] == '/')
-      folder = linkFolder;
-    else if (linkFolder != ".")
-      folder = folder + "/" + linkFolder;
-    leaf = linkLeaf;
-  }
   auto refuse = [&](int cause, int err) {
     ::close(dir);
     return Fail(pError, cause, err, path);
   };
-  if (m_replacing = ::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0; m_replacing) {
+  m_replacing = ::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (m_replacing) {
     if (!S_ISREG(st.st_mode)) return refuse(CFileException::accessDenied, S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
     // A new file renamed over one of several names of the file would leave
     // the other names with the old content: such a file is not replaced.
