@@ -62,6 +62,11 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
     if (GetLastError() == ERROR_LOCK_VIOLATION)
       std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
                    action, AfxPrintable(m_folder).c_str());
+    else if (GetLastError() == ERROR_BAD_FILE_TYPE)
+      std::fprintf(stderr,
+                   "vokflag: library %s: the lock file %s is not a regular file (a FIFO, a link or a folder); remove it; "
+                   "nothing was changed\n",
+                   action, AfxPrintable(lock).c_str());
     else
       std::fprintf(stderr, "vokflag: library %s: the lock file %s cannot be made; nothing was changed\n", action,
                    AfxPrintable(lock).c_str());

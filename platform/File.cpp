@@ -92,6 +92,18 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* pError) {
   return TRUE;
 }
 
+BOOL CFile::Attach(int fd, LPCWSTR fileName) {
+  if (m_fd >= 0) Abort();
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return FALSE;
+  }
+  m_strFilePath = fileName;
+  m_fd = fd;
+  return TRUE;
+}
+
 CString CFile::GetFileName() const {
   int cut = -1;
   for (int i = 0; i < m_strFilePath.GetLength(); ++i)

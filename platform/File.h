@@ -41,6 +41,9 @@ public:
   // Only a regular file (after following links) can be opened: a folder, a
   // FIFO or a device gives accessDenied without being waited on or emptied.
   virtual BOOL Open(LPCWSTR fileName, UINT openFlags, CFileException* pError = nullptr);
+  // Takes over fd, open on a regular file, as if Open had opened it under
+  // fileName; the file closes it. FALSE (and fd closed) when it is not one.
+  BOOL Attach(int fd, LPCWSTR fileName);
   // Up to count bytes; fewer only at the end of the file.
   virtual UINT Read(void* buffer, UINT count);
   // All count bytes, or CFileException.

@@ -27,9 +27,12 @@ struct Held {
 // spellings of one path share one lock.
 using Key = std::pair<dev_t, ino_t>;
 std::mutex g_mutex;
+// Never destroyed: a module's library still holding its lock is closed by
+// the module's own exit handler, which may run after this file's statics
+// would have been torn down (a host that exits without closing the module).
 std::map<Key, Held>& HeldLocks() {
-  static std::map<Key, Held> held;
-  return held;
+  static auto* held = new std::map<Key, Held>;
+  return *held;
 }
 
 bool KeyOf(const std::string& path, Key& key) {
@@ -56,17 +59,20 @@ bool ModelOf(LPCWSTR modelPath, const std::string& lockOs, mode_t& mode, gid_t& 
 
 // The lock file opened for locking: for writing where the process may,
 // else for reading (a shared lock file that only its owner may write still
-// takes an flock); made when missing. -1 when it can be neither.
+// takes an flock); made when missing. Never through a link, and never
+// waiting: a FIFO in its place would hold a reader's open until someone
+// writes to it. -1 when it can be neither opened nor made.
 int OpenLockFile(const std::string& os, LPCWSTR modelPath) {
+  const int how = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd = ::open(os.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(os.c_str(), O_RDWR | how);
     if (fd >= 0) return fd;
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return ::open(os.c_str(), O_RDONLY | how);
     if (errno != ENOENT) return -1;
     mode_t mode = 0644;
     gid_t gid = static_cast<gid_t>(-1);
     if (!ModelOf(modelPath, os, mode, gid)) return -1;
-    fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | how, 0600);
     if (fd >= 0) {
       // The group of what it guards first (where the process belongs to
       // it), then the mode, which a change of group may have cut.
@@ -83,10 +89,14 @@ int OpenLockFile(const std::string& os, LPCWSTR modelPath) {
 BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs, LPCWSTR modelPath) {
   const std::string os = AfxOsPath(lockFilePath);
   int fd = OpenLockFile(os, modelPath);
+  // Only a regular file is a lock file: a link (ELOOP, not followed), a
+  // FIFO, a folder or a device in its place is refused as what it is.
+  const bool link = fd < 0 && (errno == ELOOP || errno == EISDIR);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool other = link || (fd >= 0 && !S_ISREG(st.st_mode));
     if (fd >= 0) ::close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(other ? ERROR_BAD_FILE_TYPE : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   const Key key{st.st_dev, st.st_ino};

@@ -13,9 +13,11 @@
 // file made here gets the read and write bits and the group of modelPath,
 // the file it guards (of its folder while that is missing), never the
 // umask's; one that this process may not write is opened for reading,
-// which locks all the same. FALSE when it could not be had in that time or
-// the lock file cannot be opened or created (GetLastError:
-// ERROR_LOCK_VIOLATION or ERROR_ACCESS_DENIED).
+// which locks all the same. The lock file is never reached through a link
+// and never waited on to open. FALSE when it could not be had in that time
+// (GetLastError: ERROR_LOCK_VIOLATION), something other than a regular file
+// is in its place (a FIFO, a link, a folder: ERROR_BAD_FILE_TYPE), or it
+// cannot be opened or created (ERROR_ACCESS_DENIED).
 BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs, LPCWSTR modelPath = nullptr);
 // Gives one nesting of the lock back; the last one releases it (also when
 // the lock file was removed or replaced while it was held).

@@ -3,6 +3,10 @@
 // it. These are the Win32 calls that do it; paths may use '\'.
 #pragma once
 
+#include <sys/types.h>
+
+#include <string>
+
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -14,6 +18,12 @@
 // to tempFileName (the folder joined with '\'). Gives the number used, 0
 // when no file could be created.
 UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, CString& tempFileName);
+// Creates a new file named as GetTempFileNameW names them in the folder open
+// as folderFd, open for writing: made only where nothing is (O_CREAT |
+// O_EXCL | O_NOFOLLOW, so a link planted under the name is never followed),
+// with mode less the umask. Its descriptor, its name (one component) in
+// tempName; -1 (errno set) when none could be made.
+int AfxCreateTempFileAt(int folderFd, LPCWSTR prefixString, mode_t mode, std::string& tempName);
 // Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is
 // replaced in one step (readers see the old file or the new one, never a
 // mix); with MOVEFILE_WRITE_THROUGH the rename itself is on the disk before

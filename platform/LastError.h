@@ -9,6 +9,7 @@
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_WRITE_PROTECT 19u
 #define ERROR_LOCK_VIOLATION 33u
+#define ERROR_BAD_FILE_TYPE 222u  // not a regular file where one is needed (a FIFO, a folder, a link)
 #define ERROR_BAD_PATHNAME 161u  // a path that must not be followed (it leads outside its folder)
 #define ERROR_FILE_CHANGED 1003u  // the file was changed by someone else meanwhile
 #define ERROR_NO_UNICODE_TRANSLATION 1113u

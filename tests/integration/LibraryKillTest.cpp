@@ -175,7 +175,7 @@ TEST_F(LibraryKillTest, AKillAtAnyCallOfAddOrDeleteLosesNothingAndLeavesNothing)
 TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPicture) {
   const std::string lib = dir.File("start");
   std::vector<std::string> command = {"strace", "-f", "-qq", "-y", "-o", dir.File("trace"), "-e",
-                                      "trace=fsync,rename,renameat2", VOK_PROGRAM_FILE, "library", "add",
+                                      "trace=fsync,rename,renameat,renameat2", VOK_PROGRAM_FILE, "library", "add",
                                       dir.File("new.png"), "--id", "NEW", "--library", lib};
   ASSERT_EQ(RunProgram(command, Traced()).code, 0);
   const auto bytes = ReadFileBytes(dir.File("trace"));
@@ -185,7 +185,9 @@ TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPi
     if (line.find("rename(") != std::string::npos && line.find("/Sub1/new.png\"") != std::string::npos) copied = n;
     if (line.find("fsync(") != std::string::npos && line.find("/Sub1>)") != std::string::npos && copied >= 0 && synced < 0)
       synced = n;
-    if (line.find("rename(") != std::string::npos && line.find("/INDEX.FLG\"") != std::string::npos) indexed = n;
+    // The index is put in place relative to its folder's descriptor:
+    // renameat2(3</lib>, "FLG1.TMP", 3</lib>, "INDEX.FLG", RENAME_EXCHANGE).
+    if (line.find("rename") != std::string::npos && line.find("INDEX.FLG\"") != std::string::npos) indexed = n;
   }
   ASSERT_GE(copied, 0) << "the copy's rename was seen";
   ASSERT_GE(indexed, 0) << "the index's rename was seen";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/FileLock.h"
@@ -91,12 +92,89 @@ TEST(FileSave, WhatIsNotAWritableRegularFileIsLeftAsItIs) {
   EXPECT_EQ(Names(dir.Path()), before) << "no temporary file is left";
 }
 
+// Who a file is and what it holds, to show that nothing outside was touched.
+struct FileState {
+  std::string text;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {Text(path), st.st_mode, st.st_uid, st.st_gid};
+}
+
+// The user a shared folder's other member runs as in these tests.
+constexpr uid_t kMember = 61234;
+
+// A link in place of the file is followed only when the saving user or the
+// superuser made it: one that another member of a shared folder made would
+// let that member choose which file the saver replaces, with the saver's
+// rights and the old file's mode handed to the new one.
+TEST(FileSave, ALinkSomeoneElseMadeIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs the superuser";
+  TempDir dir;
+  WriteFileText(dir.File("outside/secret"), "root's own");
+  ASSERT_EQ(::chmod(dir.File("outside/secret").c_str(), 0600), 0);
+  fs::create_directories(dir.File("lib"));
+  fs::create_symlink(dir.File("outside/secret"), dir.File("lib/INDEX.FLG"));
+  ASSERT_EQ(::lchown(dir.File("lib/INDEX.FLG").c_str(), kMember, kMember), 0);
+  const FileState before = StateOf(dir.File("outside/secret"));
+  CFileException e;
+  EXPECT_FALSE(Save(dir.File("lib/INDEX.FLG"), "new", &e));
+  EXPECT_EQ(e.m_lOsError, ELOOP);
+  EXPECT_EQ(StateOf(dir.File("outside/secret")), before);
+  EXPECT_TRUE(fs::is_symlink(dir.File("lib/INDEX.FLG")));
+  EXPECT_EQ(Names(dir.File("lib")), std::vector<std::string>{"INDEX.FLG"}) << "no temporary file is left";
+  EXPECT_EQ(Names(dir.File("outside")), std::vector<std::string>{"secret"});
+}
+
+// Someone who may write to the folder replaces the temporary file while it
+// is being written: by a link to a file outside, or by a file of their own.
+// The save fails, the file outside is neither written nor given the old
+// file's mode and owner, and the target is not replaced by what they put
+// there.
+TEST(FileSave, ATemporaryFileReplacedMeanwhileFailsTheSaveAndTouchesNothingOutside) {
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link to a file outside" : "a file of their own");
+    TempDir dir;
+    WriteFileText(dir.File("outside/secret"), "root's own");
+    ASSERT_EQ(::chmod(dir.File("outside/secret").c_str(), 0600), 0);
+    WriteFileText(dir.File("lib/INDEX.FLG"), "old");
+    ASSERT_EQ(::chmod(dir.File("lib/INDEX.FLG").c_str(), 0664), 0);
+    const FileState outside = StateOf(dir.File("outside/secret")), target = StateOf(dir.File("lib/INDEX.FLG"));
+    CFileSave save;
+    ASSERT_TRUE(save.Begin(dir.WFile("lib/INDEX.FLG"), u"TST"));
+    std::string temp;
+    for (const std::string& name : Names(dir.File("lib")))
+      if (name.rfind("TST", 0) == 0) temp = dir.File("lib/" + name);
+    ASSERT_FALSE(temp.empty());
+    ASSERT_EQ(::unlink(temp.c_str()), 0);
+    if (link)
+      fs::create_symlink(dir.File("outside/secret"), temp);
+    else
+      WriteFileText(temp, "theirs");
+    save.File().Write("new", 3);
+    EXPECT_FALSE(save.Commit());
+    EXPECT_EQ(StateOf(dir.File("outside/secret")), outside);
+    EXPECT_EQ(StateOf(dir.File("lib/INDEX.FLG")), target);
+    EXPECT_TRUE(PathExists(temp)) << "what they put there is theirs to remove";
+  }
+}
+
 TEST(FileSave, LeftoversOfInterruptedSavesGoAndNothingElse) {
   TempDir dir;
   for (const char* name : {"TST1.TMP", "TSTBEEF.TMP", "TST12345.TMP", "TSTx.TMP", "OTH1.TMP", "TST1.tmp", "keep"})
     WriteFileText(dir.File(name), "x");
+  // A link under a leftover's name stays, and so does what it leads to.
+  WriteFileText(dir.File("outside/file"), "x");
+  fs::create_symlink(dir.File("outside/file"), dir.File("TST2.TMP"));
   CFileSave::RemoveLeftovers(dir.WPath(), u"TST");
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"OTH1.TMP", "TST1.tmp", "TST12345.TMP", "TSTx.TMP", "keep"}));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{"OTH1.TMP", "TST1.tmp", "TST12345.TMP", "TST2.TMP", "TSTx.TMP", "keep", "outside"}));
+  EXPECT_EQ(Text(dir.File("outside/file")), "x");
 }
 
 TEST(FileLock, OneHolderAtATimeAcrossProcessesNestedWithinOne) {
@@ -118,6 +196,52 @@ TEST(FileLock, OneHolderAtATimeAcrossProcessesNestedWithinOne) {
   EXPECT_TRUE(PathExists(dir.File("INDEX.LCK"))) << "the lock file stays";
   EXPECT_FALSE(AfxLockFile(dir.WFile("missing/INDEX.LCK"), 0));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Only a regular file is a lock file. A FIFO that the user may not write
+// used to be opened for reading, which waits for a writer for ever; a link
+// is never followed to make or open a file elsewhere. Each is refused at
+// once as not a regular file, also for a user who may only read it (a
+// child process, bounded by an alarm).
+TEST(FileLock, AnythingButARegularLockFileIsRefusedAtOnce) {
+  struct Case {
+    const char* label;
+    std::function<void(const TempDir&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.File("INDEX.LCK").c_str(), 0644), 0); }},
+      {"a link to a file outside",
+       [](const TempDir& d) {
+         WriteFileText(d.File("outside"), "x");
+         fs::create_symlink(d.File("outside"), d.File("INDEX.LCK"));
+       }},
+      {"a link to nothing", [](const TempDir& d) { fs::create_symlink(d.File("made"), d.File("INDEX.LCK")); }},
+      {"a folder", [](const TempDir& d) { fs::create_directories(d.File("INDEX.LCK")); }},
+  };
+  for (bool asOther : {false, true}) {
+    if (asOther && ::geteuid() != 0) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (asOther ? ", another user" : ""));
+      TempDir dir;
+      ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+      c.make(dir);
+      const auto before = Names(dir.Path());
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::alarm(10);
+        if (asOther && (::setgid(kMember) != 0 || ::setuid(kMember) != 0)) _exit(3);
+        if (AfxLockFile(dir.WFile("INDEX.LCK"), 0, dir.WFile("INDEX.FLG"))) _exit(1);
+        _exit(GetLastError() == ERROR_BAD_FILE_TYPE ? 0 : 2);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (SIGALRM: 14)";
+      EXPECT_EQ(Names(dir.Path()), before) << "nothing was made";
+      if (PathExists(dir.File("outside"))) {
+        EXPECT_EQ(Text(dir.File("outside")), "x");
+      }
+    }
+  }
 }
 
 // A lock file that someone removes or replaces while it is held is still
