@@ -129,8 +129,13 @@ std::string UnwritableIn(LPCWSTR text) {
       bad = true;
     }
     if (bad) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+      char hex[64];
+      // A file name's byte that is not UTF-8 travels as U+DC00 plus the
+      // byte (CString::FromOsBytes): named so, the user knows what it is.
+      if (c >= 0xDC80 && c <= 0xDCFF)
+        std::snprintf(hex, sizeof hex, "U+%04X (the byte %02X of a name that is not UTF-8)", unsigned(c), unsigned(c - 0xDC00));
+      else
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
       return hex;
     }
   }
