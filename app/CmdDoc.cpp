@@ -121,7 +121,7 @@ void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& l
                " leads outside the library folder; it is not drawn; the document names it anyway");
   else if (noPicture)
     VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
-               AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
+               AfxOsPath(CString::FromOsBytes(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
 }
 
@@ -269,7 +269,7 @@ bool UnlinkIfLink(const fs::path& path, std::error_code& ec) {
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return CString::FromUtf8(a).CompareNoCase(CString::FromUtf8(b)) == 0;
+  return CString::FromOsBytes(a).CompareNoCase(CString::FromOsBytes(b)) == 0;
 }
 
 int RunPack(const std::vector<std::string>& args) {

@@ -48,7 +48,7 @@ CVokFlagObj* ChooseFlag(const DrawRequest& r, CVokFlagObj& own, CVokObList& obje
   if (!r.document) {
     if (r.picture) {
       own.SrcMode = FLAG_SRC_PICFILE;
-      own.SrcPicFile = CString::FromUtf8(*r.picture);
+      own.SrcPicFile = CString::FromOsBytes(*r.picture);
     } else if (r.flag) {
       own.SrcMode = FLAG_SRC_LIBRARY;
       own.SrcLibID = CString::FromUtf8(*r.flag);
@@ -59,8 +59,8 @@ CVokFlagObj* ChooseFlag(const DrawRequest& r, CVokFlagObj& own, CVokObList& obje
     return &own;
   }
   CString docError;
-  if (!VokDocumentLoad(CString::FromUtf8(*r.document), objects, nullptr, docError)) {
-    error = docError.ToUtf8();
+  if (!VokDocumentLoad(CString::FromOsBytes(*r.document), objects, nullptr, docError)) {
+    error = docError.ToOsBytes();
     return nullptr;
   }
   long long seen = 0;

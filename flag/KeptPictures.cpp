@@ -1,7 +1,7 @@
 // The pictures Draw prepared, kept for the next frames: a host that paints
 // the same flag at the same place frame after frame pays for one mix per
 // frame. A kept picture is used only while the file still has the identity
-// it had (device, inode, size, modification time in nanoseconds), checked
+// it had (device, inode, size, modification and change times), checked
 // with one status call per frame; when any of them changed the part is
 // prepared again, which reads the file again. Least recently used pictures
 // go first when the bound is reached.

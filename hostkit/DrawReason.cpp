@@ -11,10 +11,11 @@
 namespace vokhostkit {
 
 namespace {
-// The flag as a line names it.
+// The flag as a line names it; a name's bytes that are not UTF-8 stay
+// bytes, for the printer to show as \xHH.
 std::string Subject(const CVokFlagObj& flag) {
-  if (flag.SrcMode == FLAG_SRC_LIBRARY) return "the flag \"" + flag.SrcLibID.ToUtf8() + "\"";
-  if (flag.SrcMode == FLAG_SRC_PICFILE) return "the picture \"" + flag.SrcPicFile.ToUtf8() + "\"";
+  if (flag.SrcMode == FLAG_SRC_LIBRARY) return "the flag \"" + flag.SrcLibID.ToOsBytes() + "\"";
+  if (flag.SrcMode == FLAG_SRC_PICFILE) return "the picture \"" + flag.SrcPicFile.ToOsBytes() + "\"";
   return "the flag";
 }
 

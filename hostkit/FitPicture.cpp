@@ -54,7 +54,7 @@ std::optional<CSize> PictureSizeOf(const CString& path) {
   // identity that decides when a prepared picture is kept.
   AFX_FILE_IDENTITY identity;
   if (path.IsEmpty() || !AfxGetFileIdentity(path, identity)) return std::nullopt;
-  const std::string key = path.ToUtf8();
+  const std::string key = path.ToOsBytes();
   {
     std::lock_guard<std::mutex> hold(SizesMutex());
     auto it = Sizes().find(key);

@@ -35,7 +35,7 @@ void SetUp(CVokFlagObj& flag, const FlagSettings& s) {
     flag.SrcLibID = CString::FromUtf8(s.flag);
   } else {
     flag.SrcMode = FLAG_SRC_PICFILE;
-    flag.SrcPicFile = CString::FromUtf8(s.picture);
+    flag.SrcPicFile = CString::FromOsBytes(s.picture);
   }
   flag.MapMode = s.wave ? FLAG_MAP_WAVE : FLAG_MAP_PLANE;
 }

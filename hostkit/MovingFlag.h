@@ -40,7 +40,7 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
 // cleared, since every pixel is written before it is read; frames of the
 // same size then allocate and zero nothing. The flat rows are drawn again
 // only when the picture file's identity (device, inode, size, modification
-// time), the target's size or the rows and columns asked for changed; the
+// and change times), the target's size or the rows and columns asked for changed; the
 // module keeps its prepared picture on the same terms, so its Draw would
 // copy the same bytes. One per host instance, used by one thread at a time.
 class CMovingFlagBuffers {

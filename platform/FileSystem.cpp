@@ -41,6 +41,7 @@ BOOL StatFile(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
   identity.inode = ULONGLONG(st.st_ino);
   identity.size = ULONGLONG(st.st_size);
   identity.mtimeNs = LONGLONG(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  identity.ctimeNs = LONGLONG(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
   return TRUE;
 }
 }  // namespace

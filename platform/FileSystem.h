@@ -46,12 +46,16 @@ BOOL AfxFileExists(LPCWSTR path);
 BOOL AfxFolderExists(LPCWSTR path);
 
 // What tells whether a file may have changed without reading it: the file
-// (device and inode), its size and its modification time in nanoseconds.
+// (device and inode), its size, and its modification and change times in
+// nanoseconds. The change time is there because the modification time is
+// the writer's to set: a file rewritten in place and given its old time back
+// (as copy tools and archivers do) still has a new change time.
 struct AFX_FILE_IDENTITY {
   ULONGLONG device = 0;
   ULONGLONG inode = 0;
   ULONGLONG size = 0;
   LONGLONG mtimeNs = 0;
+  LONGLONG ctimeNs = 0;
   bool operator==(const AFX_FILE_IDENTITY&) const = default;
 };
 // The identity of the file the path names (following links); FALSE when

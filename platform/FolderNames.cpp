@@ -55,7 +55,7 @@ void CFolderNames::ReadEach(const CString folders[], CFolderNames names[], int c
         at->second = std::move(entries);
     }
     if (!at->second) continue;
-    const std::u16string wanted = AfxNameKey(CString::FromUtf8(leaf));
+    const std::u16string wanted = AfxNameKey(CString::FromOsBytes(leaf));
     bool any = false, failed = false;
     for (const std::string& s : *at->second) {
       if (s != leaf && !keys.Matches(s, wanted)) continue;

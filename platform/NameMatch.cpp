@@ -78,6 +78,11 @@ void CNameKeys::KeysOf(const std::string& osName, std::vector<std::u16string>& k
     keys.push_back(Key(std::u16string(wide.GetString(), size_t(wide.GetLength()))));
     return;
   }
+  // The name as the module carries it (each stray byte kept as U+DC00 plus
+  // the byte) is a spelling of itself: a picture added under its own bytes
+  // is found again under them, whatever the code pages make of it.
+  const CString kept = CString::FromOsBytes(osName);
+  keys.push_back(Key(std::u16string(kept.GetString(), size_t(kept.GetLength()))));
   std::u16string text;
   for (void* cd : m_converters)
     if (Decode(static_cast<iconv_t>(cd), osName, text)) keys.push_back(Key(text));

@@ -27,8 +27,9 @@ public:
   CNameKeys(const CNameKeys&) = delete;
   CNameKeys& operator=(const CNameKeys&) = delete;
 
-  // The keys of osName: one for valid UTF-8, else one per code page in
-  // which the bytes decode without error (none when no code page takes it).
+  // The keys of osName: one for valid UTF-8, else the key of the bytes as
+  // the module carries them (CString::FromOsBytes) and one per code page in
+  // which the bytes decode without error.
   void KeysOf(const std::string& osName, std::vector<std::u16string>& keys) const;
   // TRUE when osName is a spelling of the wanted key.
   bool Matches(const std::string& osName, const std::u16string& wantedKey) const;

@@ -57,13 +57,31 @@ bool IsName(const std::string& s) {
 }
 
 // UTF-8 of UTF-16, straight from the characters: the zero-terminated
-// text, or `length` units when that is longer (a U+0000 inside); a lone
-// surrogate (which the writer refuses anyway) becomes U+FFFD.
+// text, or `length` units when that is longer (a U+0000 inside). A lone
+// surrogate, which no XML text can hold (the writer refuses it, see
+// CanWriteXML), is kept in the tree in its three-byte form, so that the
+// document read back from memory gives the string as it was: a file name
+// byte that is not UTF-8 (CString::FromOsBytes) survives the library's
+// listing.
 std::string Utf8(LPCWSTR text, ULONGLONG length = 0) {
   std::string out;
   if (!text) return out;
   const char16_t* end = text + std::max<ULONGLONG>(length, std::char_traits<char16_t>::length(text));
-  CString::AppendUtf8(out, text, end);
+  const char16_t* from = text;
+  for (const char16_t* p = text; p < end; ++p) {
+    const bool high = *p >= 0xD800 && *p < 0xDC00, low = *p >= 0xDC00 && *p < 0xE000;
+    if (high && p + 1 < end && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      ++p;  // a pair: AppendUtf8 writes it
+      continue;
+    }
+    if (!high && !low) continue;
+    CString::AppendUtf8(out, from, p);
+    out.push_back(static_cast<char>(0xE0 | (*p >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((*p >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (*p & 0x3F)));
+    from = p + 1;
+  }
+  CString::AppendUtf8(out, from, end);
   return out;
 }
 
@@ -111,8 +129,13 @@ std::string UnwritableIn(LPCWSTR text) {
       bad = true;
     }
     if (bad) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+      char hex[64];
+      // A file name's byte that is not UTF-8 travels as U+DC00 plus the
+      // byte (CString::FromOsBytes): named so, the user knows what it is.
+      if (c >= 0xDC80 && c <= 0xDCFF)
+        std::snprintf(hex, sizeof hex, "U+%04X (the byte %02X of a name that is not UTF-8)", unsigned(c), unsigned(c - 0xDC00));
+      else
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
       return hex;
     }
   }

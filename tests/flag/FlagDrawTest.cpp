@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -330,8 +331,9 @@ TEST_F(FlagDrawTest, AStillFlagIsPreparedOnce) {
 }
 
 // A picture file that changed shows on the very next frame: rewritten with
-// another size, rewritten with the same size, and replaced by another file
-// whose modification time was set back to the old one's.
+// another size, rewritten with the same size, replaced by another file
+// whose modification time was set back to the old one's, and rewritten in
+// place with its old modification time.
 TEST_F(FlagDrawTest, AChangedPictureFileShowsOnTheNextFrame) {
   const std::string path = dir.File("flag.bmp");
   flag.SrcPicFile = dir.WFile("flag.bmp");
@@ -365,4 +367,24 @@ TEST_F(FlagDrawTest, AChangedPictureFileShowsOnTheNextFrame) {
   ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
   ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);  // a new inode, the old time
   EXPECT_EQ(drawn(), kPicture);
+  // Rewritten in place with the same size and given its old modification
+  // time back, as copy tools and archivers do: only the change time tells.
+  // It moves in the file system's ticks, so the time is set back until it
+  // has moved on.
+  struct stat old, rewritten;
+  ASSERT_EQ(stat(path.c_str(), &old), 0);
+  const std::vector<DWORD> red(6, 0xFFFF0000);
+  WriteFileBytes(path, Bmp32(3, 2, red));
+  const struct timespec oldTimes[2] = {old.st_atim, old.st_mtim};
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), oldTimes, 0), 0);
+    ASSERT_EQ(stat(path.c_str(), &rewritten), 0);
+    if (rewritten.st_ctim.tv_sec != old.st_ctim.tv_sec || rewritten.st_ctim.tv_nsec != old.st_ctim.tv_nsec) break;
+    usleep(1000);
+  }
+  ASSERT_EQ(rewritten.st_ino, old.st_ino);
+  ASSERT_EQ(rewritten.st_size, old.st_size);
+  ASSERT_EQ(rewritten.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+  ASSERT_EQ(rewritten.st_mtim.tv_sec, old.st_mtim.tv_sec);
+  EXPECT_EQ(drawn(), red);
 }

@@ -71,6 +71,14 @@ protected:
   Bytes index;
 };
 
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // The pixel of a PNG (0xAARRGGBB), 0 when it cannot be read.
 uint32_t ReadPngPixel(const std::string& path, int x, int y) {
   BgraImage image;
@@ -596,6 +604,39 @@ TEST_F(RealFiles, ALibraryFolderWhoseNameIsNotUtf8IsUsable) {
     Outcome missing = Run({"library", "delete", "NONE", "--yes", "--library", other});
     EXPECT_NE(missing.err.find(c.shown), std::string::npos) << missing.err;
   }
+}
+
+// A picture whose name is not UTF-8 (Latin-1 bytes no name code page takes,
+// GBK bytes) goes into the library under its own bytes and stays there:
+// drawn, listed with the bytes as \xHH, deleted, and nothing left behind.
+TEST_F(RealFiles, APictureWhoseNameIsNotUtf8IsAddedDrawnListedAndDeleted) {
+  struct Case { const char* name; const char* shown; };
+  const std::vector<std::string> before = Entries(lib + "/Sub1");
+  for (const Case& c : {Case{"fin\xE9\xFF.png", "fin\\xe9\\xff.png"}, Case{"\xD6\xD0\xB9\xFA.bmp", "\\xd6\xD0\xB9\\xfa.bmp"}}) {
+    SCOPED_TRACE(c.shown);
+    WriteFileBytes(dir.File(c.name), MakeTinyBmp(4, 10, 0x3050A0));
+    Outcome added = Library({"add", c.name, "--id", "NEW"});
+    ASSERT_EQ(added.code, 0) << added.err;
+    EXPECT_EQ(ReadFileBytes(lib + "/Sub1/" + c.name), ReadFileBytes(dir.File(c.name))) << "copied under its own bytes";
+    for (int i = 0; i < 2; ++i) {  // the second open finds what the first did
+      Outcome drawn = Run({"draw", "--flag", "NEW", "--library", lib, "--frame", "4x10", "-o", "o.png"});
+      ASSERT_EQ(drawn.code, 0) << drawn.err;
+      EXPECT_EQ(ReadPngPixel(dir.File("o.png"), 1, 5), 0xFF3050A0u);
+    }
+    Outcome listed = Library({"list"});
+    EXPECT_NE(listed.out.find("\tNEW\t" + std::string(c.shown) + "\t"), std::string::npos) << listed.out;
+    Outcome picture = Run({"draw", "--picture", c.name, "--frame", "4x10", "-o", "p.png"});
+    EXPECT_EQ(picture.code, 0) << picture.err;
+    EXPECT_EQ(ReadPngPixel(dir.File("p.png"), 1, 5), 0xFF3050A0u);
+    Outcome deleted = Library({"delete", "NEW", "--yes"});
+    EXPECT_EQ(deleted.code, 0) << deleted.err;
+    EXPECT_EQ(Entries(lib + "/Sub1"), before) << "nothing orphaned, nothing else gone";
+    EXPECT_EQ(ReadFileBytes(Index()), index);
+  }
+  // A picture that is not there is named with its bytes shown.
+  Outcome missing = Run({"draw", "--picture", "no\xE9.png", "-o", "m.png"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no\\xe9.png"), std::string::npos) << missing.err;
 }
 
 TEST_F(RealFiles, AnIndexThatCannotBeReadRefusesToOpen) {

@@ -38,6 +38,14 @@ const Case kCases[] = {
     {"an empty Sub1 beside the SUB1 that holds it", u"AAA.png", "SUB1/AAA.png", nullptr, "Sub1", true},
     {"an empty SUB1 beside the Sub1 that holds it", u"AAA.png", "Sub1/aaa.PNG", nullptr, "SUB1", true},
     {"another name altogether", u"AAA.png", "Sub1/AAB.png", nullptr, nullptr, false},
+    // A name added here from bytes that are not UTF-8 keeps them in the
+    // index (U+DC00 plus the byte), whatever the code pages make of them.
+    {"bytes no code page takes, kept in the index", u"fin\xDCE9\xDCFF.png", "Sub1/fin\xE9\xFF.png", nullptr, nullptr,
+     true},
+    {"kept bytes in other letter case", u"FIN\xDCE9\xDCFF.PNG", "Sub1/fin\xE9\xFF.png", nullptr, nullptr, true},
+    {"GBK bytes kept as bytes in the index", u"\xDCD6\u0439\xDCFA.png", "Sub1/\xD6\xD0\xB9\xFA.png", nullptr, nullptr,
+     true},
+    {"kept bytes of another name", u"fin\xDCE9\xDCFE.png", "Sub1/fin\xE9\xFF.png", nullptr, nullptr, false},
     // Not a spelling, but not missing either: an editor (or an older
     // session) keeps it aside until its index is written.
     {"kept aside under ~DL", u"AAA.png", "Sub1/~DL1F~AAA.png", nullptr, nullptr, true},

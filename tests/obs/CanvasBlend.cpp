@@ -61,27 +61,43 @@ void RegisterStrip() {
 
 CanvasBlend::CanvasBlend() : m_table(256 * 256) {
   RegisterStrip();
+  // The first frame OBS hands a raw video output it has just started is
+  // not composed as the rest: its half-transparent colours come out divided
+  // by their alpha (a value of 255 at alpha 1 gives 255, where every later
+  // frame gives 80). The strip goes on air only once frames flow, so that
+  // it is never in that frame, however late the tap's first frame comes on
+  // a loaded machine.
   FrameTap tap;
+  if (!tap.WaitMore(3)) {
+    m_why = "OBS produced no frames";
+    return;
+  }
   OnAir air("vokflag_test_blend_strip", nullptr);
   if (!air.Source()) {
     m_why = "the blend strip source was not made";
     return;
   }
   // The strip reaches the output a few frames after it goes on air, more on
-  // a loaded machine: its frame is the first whose alpha runs down the rows.
+  // a loaded machine: its frames are those whose alpha runs down the rows.
+  // The table is read from one that the strip's frame before it confirms
+  // pixel for pixel: a frame composed in any other way stands alone.
   auto stripShown = [](const BgraImage& image) {
     for (int a : {1, 64, 128, 255})
       if ((image.At(255, a) >> 24) != uint32_t(a)) return false;
     return true;
   };
-  Frame frame;
-  bool shown = false;
-  for (int i = 0; i < 120 && !shown; ++i) {
+  Frame frame, previous;
+  bool shown = false, confirmed = false;
+  for (int i = 0; i < 120 && !confirmed; ++i) {
     if (!tap.WaitMore(1)) break;
-    shown = tap.Last(frame) && stripShown(frame.image);
+    if (!tap.Last(frame) || frame.timestamp == previous.timestamp) continue;
+    const bool strip = stripShown(frame.image);
+    confirmed = strip && shown && frame.image.pixels == previous.image.pixels;
+    shown = strip;
+    previous = frame;
   }
-  if (!shown) {
-    m_why = "the blend strip never reached OBS's output";
+  if (!confirmed) {
+    m_why = shown ? "the blend strip never came twice alike" : "the blend strip never reached OBS's output";
     return;
   }
   for (int a = 0; a < 256; ++a)

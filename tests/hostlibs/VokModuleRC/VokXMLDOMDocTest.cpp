@@ -307,7 +307,8 @@ TEST_F(XMLDocTest, TextXMLCannotCarryServesInMemoryButIsNeverSavedAsText) {
       {"U+0000 inside a string", CString(u"C\0N", 3), "U+0000", u"C"},
       {"U+0001", CString(u"C\x01N"), "U+0001", u"C\x01N"},
       {"escape", CString(u"\x1b]0;x\x07"), "U+001B", u"\x1b]0;x\x07"},
-      {"a lone surrogate (no UTF-8 for it)", CString(u"C\xD800N"), "U+D800", u"C\xFFFDN"},
+      {"a lone surrogate (no UTF-8 for it)", CString(u"C\xD800N"), "U+D800", u"C\xD800N"},
+      {"a file name's byte that is not UTF-8", CString(u"fin\xDCE9.png"), "U+DCE9", u"fin\xDCE9.png"},
       {"U+FFFF", CString(u"C\xFFFFN"), "U+FFFF", u"C\xFFFFN"},
   };
   for (const Case& c : cases) {
