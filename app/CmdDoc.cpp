@@ -24,6 +24,7 @@
 #include "hostapi/VokRelatedFileObj.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderMemo.h"
 #include "platform/GlobalMemory.h"
 #include "platform/LastError.h"
 #include "platform/PrintableText.h"
@@ -211,6 +212,10 @@ int RunShow(const std::vector<std::string>& args) {
   // Field by field, each text made just before it is printed and dropped
   // after: a document with one long string then costs little more than
   // the string itself.
+  // Paths are shown as the file system spells them; the objects of one
+  // document mostly share folders, and showing changes none of them, so
+  // each folder is read once for all of them (loading does the same).
+  const CFolderMemoScope folders;
   bool json = o.Has("--json");
   if (json) std::printf("[");
   int n = 0;
