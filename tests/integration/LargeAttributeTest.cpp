@@ -56,6 +56,11 @@ long long PeakBytes(const TempDir& dir, const std::vector<std::string>& args) {
 }
 
 TEST(LargeAttribute, IsReadAndShownWithAFewCopiesOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The program is built the same way: its freed blocks wait in the
+  // sanitizer's quarantine, so its peak says nothing about live copies.
+  GTEST_SKIP() << "peak memory is not measured under the address sanitizer";
+#endif
   TempDir dir;
   constexpr size_t kLong = size_t(48) << 20;
   WriteDocument(dir.File("small.xml"), 16);
