@@ -2,6 +2,7 @@
 // flag objects. Documents are read and written by the host's document
 // service (VokDocument); flag objects are reached through the module's
 // exported class only.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "hostapi/VokRelatedFileObj.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderMemo.h"
 #include "platform/GlobalMemory.h"
 #include "platform/LastError.h"
 #include "platform/PrintableText.h"
@@ -169,22 +171,48 @@ int RunNew(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-// A path as the OS writes it, so that it can be pasted into a shell: the
-// module joins paths with '\\', the file system reads '/'. JSON keeps the
-// stored text.
-// What doc show prints of a document's text: its control characters escaped.
-std::string Shown(const CString& text) { return AfxPrintable(text); }
-std::string ShownPath(const CString& path) {
-  if (path.IsEmpty()) return std::string();
-  // A path longer than the system takes names no file, so there is no
-  // letter case to resolve; converted once, not through the file system's
-  // copies (a document may hold a string of any length).
-  if (path.GetLength() >= PATH_MAX) {
-    CString shown = path;
-    shown.Replace(u'\\', u'/');
-    return AfxPrintable(shown);
+// What doc show prints of a document's text: its control characters escaped
+// (AfxPrintable), a path as the OS writes it, so that it can be pasted into a
+// shell (the module joins paths with '\\', the file system reads '/'). JSON
+// keeps the stored text.
+//
+// Prints a text as AfxPrintable gives it, a piece at a time (never splitting
+// a surrogate pair), with '\' as '/' when asked: a document may hold a
+// string of any length, and it is not copied whole to be shown.
+void PrintPieces(const CString& text, bool slashes) {
+  constexpr int kPiece = 1 << 16;
+  for (int at = 0; at < text.GetLength();) {
+    int n = std::min(kPiece, text.GetLength() - at);
+    if (at + n < text.GetLength() && text[at + n - 1] >= 0xD800 && text[at + n - 1] < 0xDC00) ++n;
+    CString piece = text.Mid(at, n);
+    if (slashes) piece.Replace(u'\\', u'/');
+    std::fputs(AfxPrintable(piece).c_str(), stdout);
+    at += n;
   }
-  return AfxPrintable(AfxOsPath(path));
+}
+
+// Prints a text as a JSON string literal (VokJsonString), a piece at a time
+// as above.
+void PrintJson(const CString& text) {
+  constexpr int kPiece = 1 << 16;
+  std::fputs("\"", stdout);
+  for (int at = 0; at < text.GetLength();) {
+    int n = std::min(kPiece, text.GetLength() - at);
+    if (at + n < text.GetLength() && text[at + n - 1] >= 0xD800 && text[at + n - 1] < 0xDC00) ++n;
+    const std::string literal = VokJsonString(text.Mid(at, n));
+    std::fwrite(literal.data() + 1, 1, literal.size() - 2, stdout);  // without its quotes
+    at += n;
+  }
+  std::fputs("\"", stdout);
+}
+
+// Prints a path as the file system spells it. One longer than the system
+// takes names no file, so there is no letter case to resolve.
+void PrintPath(const CString& path) {
+  if (path.GetLength() >= PATH_MAX)
+    PrintPieces(path, true);
+  else if (!path.IsEmpty())
+    std::fputs(AfxPrintable(AfxOsPath(path)).c_str(), stdout);
 }
 
 int RunShow(const std::vector<std::string>& args) {
@@ -211,27 +239,49 @@ int RunShow(const std::vector<std::string>& args) {
   // Field by field, each text made just before it is printed and dropped
   // after: a document with one long string then costs little more than
   // the string itself.
+  // Paths are shown as the file system spells them; the objects of one
+  // document mostly share folders, and showing changes none of them, so
+  // each folder is read once for all of them (loading does the same).
+  const CFolderMemoScope folders;
   bool json = o.Has("--json");
   if (json) std::printf("[");
   int n = 0;
   for (CVokFlagObj* f : flags) {
     if (json) {
       std::printf("%s\n  {\"SrcMode\": %d, \"SrcLibID\": ", n ? "," : "", f->SrcMode);
-      std::fputs(VokJsonString(f->SrcLibID).c_str(), stdout);
+      PrintJson(f->SrcLibID);
       std::fputs(", \"SrcPicFile\": ", stdout);
-      std::fputs(VokJsonString(f->SrcPicFile).c_str(), stdout);
+      PrintJson(f->SrcPicFile);
       std::printf(", \"MapMode\": %d, \"Name\": ", f->MapMode);
-      std::fputs(VokJsonString(f->GetName()).c_str(), stdout);
+      PrintJson(f->GetName());
       std::fputs(", \"PicFile\": ", stdout);
-      std::fputs(VokJsonString(f->GetPicFile()).c_str(), stdout);
+      // A picture-file flag's picture file is its SrcPicFile, printed where
+      // it is rather than copied.
+      if (f->SrcMode == FLAG_SRC_PICFILE)
+        PrintJson(f->SrcPicFile);
+      else
+        PrintJson(f->GetPicFile());
       std::fputs("}", stdout);
     } else {
       std::printf("flag %d\n  SrcMode     %d\n", n + 1, f->SrcMode);
-      std::printf("  SrcLibID    %s\n", Shown(f->SrcLibID).c_str());
-      std::printf("  SrcPicFile  %s\n", ShownPath(f->SrcPicFile).c_str());
+      std::fputs("  SrcLibID    ", stdout);
+      PrintPieces(f->SrcLibID, false);
+      std::fputs("\n", stdout);
+      std::fputs("  SrcPicFile  ", stdout);
+      PrintPath(f->SrcPicFile);
+      std::fputs("\n", stdout);
       std::printf("  MapMode     %d\n", f->MapMode);
-      std::printf("  Name        %s\n", Shown(f->GetName()).c_str());
-      std::printf("  PicFile     %s\n", ShownPath(f->GetPicFile()).c_str());
+      std::fputs("  Name        ", stdout);
+      PrintPieces(f->GetName(), false);
+      std::fputs("\n", stdout);
+      std::fputs("  PicFile     ", stdout);
+      // A picture-file flag's picture file is its SrcPicFile, printed where
+      // it is rather than copied.
+      if (f->SrcMode == FLAG_SRC_PICFILE)
+        PrintPath(f->SrcPicFile);
+      else
+        PrintPath(f->GetPicFile());
+      std::fputs("\n", stdout);
     }
     ++n;
   }

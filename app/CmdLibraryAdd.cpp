@@ -9,7 +9,9 @@
 #include "app/FlagDialogDriver.h"
 #include "app/Options.h"
 #include "app/PictureOwners.h"
+#include "hostlibs/VokPicture/PictureStatus.h"
 #include "platform/Dialog.h"
+#include "platform/LastError.h"
 #include "platform/PrintableText.h"
 #include "platform/TerminalPerson.h"
 
@@ -53,6 +55,18 @@ private:
 
 std::string P(const std::string& bytes) { return AfxPrintable(bytes); }
 std::string P(const CString& text) { return AfxPrintable(text); }
+
+// Why the module gave up on an add it did not explain: the picture's own
+// status when it could not be read, else the reason the copy's file calls
+// left (the disk full, no permission), else what could have failed.
+std::string WhyNotAdded(const std::string& folder, DWORD fileError) {
+  const std::optional<vokpic::PictureStatus> picture = vokpic::LastPictureStatus();
+  if (picture && !picture->Ok()) return "it cannot be read as a picture: " + picture->Describe();
+  const std::string into = "it could not be copied into " + P(folder);
+  if (const char* why = AfxErrorText(fileError)) return into + ": " + why;
+  if (!picture) return "it cannot be read as a picture or copied into " + P(folder);
+  return into;
+}
 
 int RunAdd(const std::vector<std::string>& args) {
   VokOptions o;
@@ -98,8 +112,16 @@ int RunAdd(const std::vector<std::string>& args) {
   // the identifier (whose message has been shown); the second one the
   // flags dialog after that.
   person.PressCancel().PressCancel();
+  // What the module's own file calls and picture loads leave behind says
+  // why an add failed that the module reported only as a failure.
+  SetLastError(ERROR_SUCCESS);
+  vokpic::ResetLastPictureStatus();
   VokRunFlagsDialog(person);
-  told = !person.Messages().empty();
+  const DWORD fileError = GetLastError();
+  // The question whether to replace another flag's picture is answered
+  // here; any other message is the module saying why.
+  for (const AFX_MESSAGE_REQUEST& m : person.Messages())
+    if ((m.style & MB_TYPEMASK) != MB_YESNO) told = true;
 
   bool added = !refused && before >= 0 && after == before + 1;
   if (!added && answer.Asked() && !o.Has("--replace"))
@@ -108,8 +130,8 @@ int RunAdd(const std::vector<std::string>& args) {
                  "replace it; nothing was changed\n",
                  P(pictureName).c_str(), owner ? P(owner->flagId).c_str() : "(another flag)");
   else if (!added && !refused && !told)
-    std::fprintf(stderr, "vokflag: library add: %s was not added: it cannot be read as a picture or copied into %s\n",
-                 P(o.Positionals()[0]).c_str(), P(session.Folder()).c_str());
+    std::fprintf(stderr, "vokflag: library add: %s was not added: %s\n", P(o.Positionals()[0]).c_str(),
+                 WhyNotAdded(session.Folder(), fileError).c_str());
   // Only an index on disk that names the flag makes it added.
   if (!session.Close("add") || !added) return kExitFailed;
   std::printf("added %s to %s\n", P(VokStoredId(session.Folder(), *category, -1, id)).c_str(),

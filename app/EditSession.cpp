@@ -115,9 +115,11 @@ bool VokEditSession::Close(const char* action) {
         std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
                      action, AfxPrintable(m_folder).c_str());
         break;
-      default:
-        std::fprintf(stderr, "vokflag: library %s: %s in %s could not be written; nothing was changed\n", action, index,
-                     AfxPrintable(m_folder).c_str());
+      default: {
+        const char* why = AfxErrorText(GetLastError());
+        std::fprintf(stderr, "vokflag: library %s: %s in %s could not be written%s%s; nothing was changed\n", action,
+                     index, AfxPrintable(m_folder).c_str(), why ? ": " : "", why ? why : "");
+      }
     }
   }
   if (!m_lock.empty()) AfxUnlockFile(W(m_lock));

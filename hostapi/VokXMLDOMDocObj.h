@@ -83,6 +83,11 @@ public:
   // record's Clear), a number, or a new global memory block with its byte
   // count. Any other result leaves the record as it was.
   long GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType& value);
+  // Reads a text attribute straight into `text`, with no copy of it on the
+  // way (a document may hold a text of any length); it ends at a U+0000 as
+  // the record's text does. The results are GetNodeAttribute's, and on any
+  // but VOKXML_OK the text is empty.
+  long GetNodeText(IXMLDOMNode* pNode, LPCWSTR name, CString& text);
   // Writes the attribute from the record (a null text writes an empty one);
   // the caller keeps what the record points at. VOKXML_BAD_VALUE, nothing
   // written, for a text XML cannot carry (see CanWriteXML).
@@ -103,16 +108,8 @@ private:
 // missing or unreadable attribute reads as the empty string or 0, never as
 // the field's old value.
 inline CString VokXMLReadText(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode, LPCWSTR name) {
-  SVokXMLDataType record(VOKXML_TYPE_TEXT);
-  pDoc->GetNodeAttribute(pNode, name, record);
   CString text;
-  try {
-    text = CString(record.value.pszText);
-  } catch (...) {
-    record.Clear();
-    throw;
-  }
-  record.Clear();
+  pDoc->GetNodeText(pNode, name, text);
   return text;
 }
 inline SHORT VokXMLReadShort(CVokXMLDOMDocObj* pDoc, IXMLDOMNode* pNode, LPCWSTR name) {

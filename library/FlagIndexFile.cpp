@@ -104,9 +104,7 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   CFileSave save;
   CFileException error;
   if (!save.Begin(path, kTempPrefix, &error)) {
-    SetLastError(error.m_lOsError == EROFS    ? ERROR_WRITE_PROTECT
-                 : error.m_lOsError == EMLINK ? ERROR_TOO_MANY_LINKS
-                                              : ERROR_ACCESS_DENIED);
+    SetLastError(error.m_lOsError ? AfxErrorFromErrno(int(error.m_lOsError)) : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   try {
@@ -114,8 +112,10 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
     Serialize(ar);
     ar.Close();
   } catch (CException* e) {
+    // A write that failed says why (the disk full, an I/O error).
+    const LONG os = e->IsKindOf(RUNTIME_CLASS(CFileException)) ? static_cast<CFileException*>(e)->m_lOsError : 0;
+    SetLastError(os ? AfxErrorFromErrno(int(os)) : ERROR_ACCESS_DENIED);
     e->Delete();
-    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_ACCESS_DENIED);

@@ -82,7 +82,8 @@ CString DecodeText(std::string_view s, bool keepBytes) {
     }
     i += len;
   }
-  return CString(out.c_str(), static_cast<int>(out.size()));
+  // Taken over, not copied: a long text is held once.
+  return CString(std::move(out));
 }
 }  // namespace
 
@@ -106,7 +107,8 @@ std::string CString::ToOsBytes() const {
     const bool kept = i < m_str.size() && m_str[i] >= 0xDC80 && m_str[i] <= 0xDCFF &&
                       (i == 0 || m_str[i - 1] < 0xD800 || m_str[i - 1] >= 0xDC00);
     if (i < m_str.size() && !kept) continue;
-    out += CString(m_str.c_str() + from, static_cast<int>(i - from)).ToUtf8();
+    // Straight into the result: a long path is not copied on the way.
+    AppendUtf8(out, m_str.data() + from, m_str.data() + i);
     if (kept) out.push_back(static_cast<char>(m_str[i] - 0xDC00));
     from = i + 1;
   }

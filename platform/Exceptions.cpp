@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/LastError.h"
+
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
@@ -56,6 +58,9 @@ void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 void AfxThrowUserException() { throw new CUserException; }
 void AfxThrowFileException(int cause, LONG lOsError, LPCWSTR fileName) {
+  // The system's file calls leave their reason behind as well, for callers
+  // that only learn "it failed" from a result further up.
+  if (lOsError) SetLastError(AfxErrorFromErrno(int(lOsError)));
   throw new CFileException(cause, lOsError, fileName);
 }
 void AfxThrowArchiveException(int cause, LPCWSTR fileName) { throw new CArchiveException(cause, fileName); }

@@ -10,6 +10,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/OsFileCalls.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
@@ -52,6 +53,7 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* pError) {
   if (m_fd >= 0) Abort();
   m_strFilePath = fileName;
   auto fail = [&](int err) -> BOOL {
+    SetLastError(AfxErrorFromErrno(err));
     if (pError) {
       pError->m_cause = AfxFileCauseFromErrno(err);
       pError->m_lOsError = err;

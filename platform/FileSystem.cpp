@@ -33,6 +33,9 @@ thread_local CFileIdentityScope* t_scope = nullptr;
 // spelled is what the case lookup would give too, so it is asked for first
 // and alone; only a name that does not takes the lookup.
 BOOL StatFile(LPCWSTR path, AFX_FILE_IDENTITY& identity) {
+  // A name longer than the system takes names no file; one from a document
+  // may be of any length, and is not converted to find that out.
+  if (std::char_traits<WCHAR>::length(path) >= size_t(PATH_MAX)) return FALSE;
   struct stat st;
   if (AfxOsStat(AfxOsPathAsSpelled(path).c_str(), &st) != 0 && AfxOsStat(AfxOsPath(path).c_str(), &st) != 0)
     return FALSE;

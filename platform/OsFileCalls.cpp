@@ -8,6 +8,7 @@
 
 namespace {
 std::atomic<unsigned long long> g_calls{0};
+std::atomic<unsigned long long> g_entries{0};
 void Count() { g_calls.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
@@ -39,6 +40,7 @@ bool AfxOsEachEntry(const char* folder, const std::function<void(const std::stri
     dirent* e = ::readdir(d);
     if (!e) break;
     const std::string name = e->d_name;
+    g_entries.fetch_add(1, std::memory_order_relaxed);
     if (name != "." && name != "..") each(name);
   }
   const bool failed = errno != 0;
@@ -52,3 +54,4 @@ int AfxOsOpen(const char* path, int flags, int mode) {
 }
 
 unsigned long long afxtest::OsFileCalls() { return g_calls.load(std::memory_order_relaxed); }
+unsigned long long afxtest::OsFolderEntriesRead() { return g_entries.load(std::memory_order_relaxed); }

@@ -24,4 +24,7 @@ int AfxOsOpen(const char* path, int flags, int mode = 0);
 namespace afxtest {
 // How many of the calls above this process has made so far, on any thread.
 unsigned long long OsFileCalls();
+// How many folder entries AfxOsEachEntry has read so far, "." and ".."
+// included: what a lookup in a big folder costs.
+unsigned long long OsFolderEntriesRead();
 }  // namespace afxtest

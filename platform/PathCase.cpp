@@ -8,13 +8,12 @@
 // folder: a name is looked for in each of them.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/NameMatch.h"
+#include "platform/FolderMemo.h"
 #include "platform/OsFileCalls.h"
 
 namespace {
@@ -28,20 +27,6 @@ enum class Lookup { found, absent, noFolder, unknown };
 Lookup Better(Lookup a, Lookup b) {
   auto rank = [](Lookup l) { return l == Lookup::found ? 3 : l == Lookup::unknown ? 2 : l == Lookup::absent ? 1 : 0; };
   return rank(a) >= rank(b) ? a : b;
-}
-
-// The entries of `folder` other than `name` itself that are spellings of
-// it, sorted byte by byte, so the choice never depends on the order in
-// which the OS lists them. FALSE when the folder cannot be read in full.
-bool FindSpellings(const std::string& folder, const std::string& name, std::vector<std::string>& matches) {
-  matches.clear();
-  const CNameKeys keys;
-  const std::u16string wanted = AfxNameKey(CString::FromOsBytes(name));
-  const bool read = AfxOsEachEntry(folder.empty() ? "." : folder.c_str(), [&](const std::string& entry) {
-    if (entry != name && keys.Matches(entry, wanted)) matches.push_back(entry);
-  });
-  std::sort(matches.begin(), matches.end());
-  return read;
 }
 
 struct Component {
@@ -87,7 +72,7 @@ Lookup Walk(const std::string& out, const std::vector<Component>& parts, size_t 
     haveFirst = true;
   }
   std::vector<std::string> spellings;
-  if (!FindSpellings(Bare(out), part.name, spellings)) {
+  if (!AfxFindSpellings(Bare(out), part.name, spellings)) {
     if (!haveFirst) resolved = out + Rest(parts, i);
     return Better(outcome, Lookup::unknown);
   }

@@ -15,6 +15,7 @@
 #include "platform/File.h"
 #include "platform/FileSave.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderMemo.h"
 
 const unsigned char kVokDocumentMagic[8] = {'V', 'O', 'K', 'D', 'O', 'C', 0x1A, 0x00};
 
@@ -177,6 +178,10 @@ bool WriteFileReplacing(const CString& path, const void* bytes, size_t size, CSt
 // Reads the document from the bytes, which it takes over (and frees as soon
 // as they are no longer needed, so a large document is not held twice).
 BOOL LoadOwned(std::vector<BYTE>&& bytes, const CString& path, CVokObList& objects, VokDocumentForm* pForm, CString& error) {
+  // Each picture-file object checks that its file is there; the objects of
+  // one document mostly share folders, and loading changes none, so each
+  // folder a name is looked for in is read once for all of them.
+  const CFolderMemoScope folders;
   CString why;
   VokDocumentForm form;
   if (StartsWithMagic(bytes)) {

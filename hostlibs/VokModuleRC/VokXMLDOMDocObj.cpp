@@ -316,6 +316,21 @@ CString CVokXMLDOMDocObj::GetNodeName(IXMLDOMNode* pNode) {
   return CString::FromUtf8(m_pImpl->tree->NameOf(node->name));
 }
 
+long CVokXMLDOMDocObj::GetNodeText(IXMLDOMNode* pNode, LPCWSTR name, CString& text) {
+  text.Empty();
+  XMLElement* node = NodeOf(m_pImpl.get(), pNode);
+  if (!node || node->depth < 0) return VOKXML_BAD_CALL;
+  const XMLTree& tree = *m_pImpl->tree;
+  uint32_t id;
+  const XMLAttribute* attr = tree.Find(Utf8(name), id) ? tree.AttributeOf(node, id) : nullptr;
+  if (!attr) return VOKXML_MISSING;
+  // The tree holds well-formed UTF-8 (the parser's, or the writer's own
+  // conversion), so nothing is replaced on the way; the text ends at a
+  // U+0000, as the record's does.
+  text = CString::FromUtf8(std::string_view(attr->value.c_str()));
+  return VOKXML_OK;
+}
+
 long CVokXMLDOMDocObj::GetNodeAttribute(IXMLDOMNode* pNode, LPCWSTR name, SVokXMLDataType& value) {
   XMLElement* node = NodeOf(m_pImpl.get(), pNode);
   if (!node || node->depth < 0) return VOKXML_BAD_CALL;

@@ -69,7 +69,13 @@ bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error
     error = "the text is too large to be read";
     return false;
   }
-  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+  VokXMLEncoding encoding;
+  if (!VokFindXMLEncoding(static_cast<const unsigned char*>(text), size, encoding, error)) return false;
+  if (encoding.converted.size() > size_t(INT_MAX)) {
+    error = "the text is too large to be read";
+    return false;
+  }
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(encoding.force));
   if (!parser) {
     error = "there is not enough memory to read it";
     return false;
@@ -82,17 +88,24 @@ bool VokReadXML(const void* text, size_t size, XMLTree& tree, std::string& error
   XML_SetElementHandler(r.parser, &OnStart, &OnEnd);
   XML_SetXmlDeclHandler(r.parser, &OnDeclaration);
   XML_SetStartDoctypeDeclHandler(r.parser, &OnDoctype);
-  XML_SetUnknownEncodingHandler(r.parser, &VokUnknownEncoding, nullptr);
-  // In one piece: expat then never parses a long element again from its
-  // start as more text arrives. It parses from a buffer of its own.
-  void* buffer = XML_GetBuffer(r.parser, static_cast<int>(size));
-  if (!buffer) {
-    error = "there is not enough memory to read it";
-    return false;
+  XML_Status status;
+  if (encoding.isConverted) {
+    // The converted text is the parser's copy; expat reads it where it is.
+    if (copied) copied();
+    status = XML_Parse(r.parser, encoding.converted.data(), static_cast<int>(encoding.converted.size()), XML_TRUE);
+  } else {
+    // In one piece: expat then never parses a long element again from its
+    // start as more text arrives. It parses from a buffer of its own.
+    void* buffer = XML_GetBuffer(r.parser, static_cast<int>(size));
+    if (!buffer) {
+      error = "there is not enough memory to read it";
+      return false;
+    }
+    if (size) std::memcpy(buffer, text, size);
+    if (copied) copied();
+    status = XML_ParseBuffer(r.parser, static_cast<int>(size), XML_TRUE);
   }
-  if (size) std::memcpy(buffer, text, size);
-  if (copied) copied();
-  if (XML_ParseBuffer(r.parser, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK) return true;
+  if (status == XML_STATUS_OK) return true;
   error = (r.refusal.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(r.parser))) : r.refusal) + Where(r.parser);
   return false;
 }

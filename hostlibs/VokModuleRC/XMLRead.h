@@ -8,11 +8,11 @@
 // as well: our documents have none, and without one no entity can be
 // declared, so nothing expands and nothing outside the text is fetched.
 //
-// The encoding declaration is honoured: UTF-8, UTF-16 and ISO-8859-1 by
-// expat itself, any other encoding that iconv knows and in which every
-// character takes a fixed number of bytes told by its first byte (the
-// single-byte code pages, GB2312, GBK, Big5, Shift_JIS, EUC-JP, EUC-KR...)
-// through iconv. Other encodings are refused by name.
+// The encoding is found as xmllint finds it (XMLEncoding.h): a byte-order
+// mark, else the declaration, else UTF-8; any encoding iconv knows is read.
+// Where a text in another encoding than UTF-8, UTF-16, ISO-8859-1 and
+// US-ASCII is refused, its line, column and byte are those of the text
+// converted to UTF-8.
 #pragma once
 
 #include <cstddef>

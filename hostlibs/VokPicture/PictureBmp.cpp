@@ -218,7 +218,10 @@ PictureStatus DecodeBmp(const uint8_t* data, size_t size, Picture& out, bool glo
     return Fail(PictureError::NotAPicture, "not a bitmap file");
   Header h;
   if (PictureStatus s = ReadHeader(data, size, h); !s.Ok()) return s;
-  if (PictureStatus s = CheckSize(h.width, h.height); !s.Ok()) return s;
+  // Uncompressed rows are checked against the file below; the bound on
+  // bytes is for the run-length forms, whose deltas and early end mark
+  // leave any number of pixels unwritten.
+  if (PictureStatus s = CheckSizeForBytes(h.width, h.height, size); !s.Ok()) return s;
   const uint32_t bpp = h.bitCount;
   const std::string depth = std::to_string(bpp) + " bits per pixel";
   const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;

@@ -84,7 +84,10 @@ PictureStatus DecodeFirstFrame(GifFileType* gif, Picture& out, bool globalBlock)
     cw = int64_t(d.Left) + d.Width;
     ch = int64_t(d.Top) + d.Height;
   }
-  if (PictureStatus s = CheckSize(cw, ch); !s.Ok()) return s;
+  // The screen is what is allocated, and the part the picture leaves
+  // uncovered costs the file nothing.
+  if (PictureStatus s = CheckSizeForBytes(cw, ch, static_cast<const Source*>(gif->UserData)->size); !s.Ok())
+    return s;
   if (!out.Allocate(int(cw), int(ch), globalBlock)) return Fail(PictureError::OutOfMemory);
   std::memset(out.Pixels(), 0, size_t(cw) * size_t(ch) * 4);
   uint32_t colours[256];

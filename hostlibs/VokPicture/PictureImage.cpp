@@ -38,6 +38,14 @@ PictureStatus CheckSize(int64_t width, int64_t height) {
   return Fail(PictureError::TooLarge, "a picture of " + size);
 }
 
+PictureStatus CheckSizeForBytes(int64_t width, int64_t height, size_t fileBytes) {
+  if (PictureStatus s = CheckSize(width, height); !s.Ok()) return s;
+  const int64_t pixels = width * height;
+  if (pixels <= kFreePixels || uint64_t(pixels) <= uint64_t(kPixelsPerByte) * fileBytes) return PictureStatus();
+  return Fail(PictureError::TooLarge, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                          " pixels from " + std::to_string(fileBytes) + " bytes");
+}
+
 Picture& Picture::operator=(Picture&& other) noexcept {
   if (this != &other) {
     Reset();

@@ -20,6 +20,15 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Files above this size are not read at all.
 constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
 
+// A picture of more than kFreePixels pixels must be paid for in bytes: its
+// file needs a byte for every kPixelsPerByte pixels. No complete picture of
+// a real flag comes near that (a flat-coloured PNG or JPEG packs a few
+// hundred pixels into a byte), but a GIF screen, a run-length bitmap's
+// skipped rows or a 1-bit PNG of nothing let a file of a few bytes declare
+// a gigabyte of pixels that every reader would then allocate.
+constexpr int64_t kFreePixels = int64_t(1) << 24;
+constexpr int64_t kPixelsPerByte = 1024;
+
 // The pixel bound in force; tests and the fuzzer lower it so that hostile
 // inputs declaring big pictures stay cheap to run.
 int64_t PixelLimit();
@@ -30,6 +39,10 @@ bool SizeAllowed(int64_t width, int64_t height);
 // The same as a status: Damaged for a side of zero or less, TooLarge over
 // the bounds (with the size as detail), Ok otherwise.
 PictureStatus CheckSize(int64_t width, int64_t height);
+// CheckSize, then the byte bound above for a file of `fileBytes` bytes:
+// TooLarge (with the size and the bytes as detail) when the file is too
+// small for that many pixels.
+PictureStatus CheckSizeForBytes(int64_t width, int64_t height, size_t fileBytes);
 
 // The pixels of one picture. The block is either ordinary heap memory or a
 // global memory block (when the picture is to be handed to a caller who

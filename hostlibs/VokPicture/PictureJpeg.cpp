@@ -100,9 +100,9 @@ PictureStatus DecodeJpeg(const uint8_t* data, size_t size, Picture& out, bool gl
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
+  if (PictureStatus s = CheckSizeForBytes(cinfo.image_width, cinfo.image_height, size); !s.Ok()) {
     jpeg_destroy_decompress(&cinfo);
-    return CheckSize(cinfo.image_width, cinfo.image_height);
+    return s;
   }
   // Four-channel files are CMYK (or YCCK, which the library turns into
   // CMYK); everything else comes out as BGRA with alpha 255.

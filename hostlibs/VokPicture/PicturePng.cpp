@@ -42,7 +42,7 @@ PictureStatus CheckHeader(const uint8_t* data, size_t size) {
     return Fail(PictureError::Damaged, "no header chunk first");
   const uint32_t width = Be32(data + 16), height = Be32(data + 20);
   const uint32_t depth = data[24], colourType = data[25];
-  if (PictureStatus s = CheckSize(width, height); !s.Ok()) return s;
+  if (PictureStatus s = CheckSizeForBytes(width, height, size); !s.Ok()) return s;
   uint32_t channels = 1;
   switch (colourType) {
     case 0: channels = 1; break;  // grey

@@ -309,7 +309,7 @@ TEST(DocCommands, DocumentsOnceReadWronglyAreRefusedOrReadRight) {
   const std::string folder = std::string(VOK_SOURCE_DIR) + "/tests/integration/documents/";
   const char* refused[] = {"undeclared-entity.xml", "lt-in-attribute.xml", "bare-ampersand.xml",
                            "reference-to-U+0001.xml", "reference-to-U+0000.xml", "raw-U+0001.xml",
-                           "dashes-in-comment.xml", "second-declaration.xml"};
+                           "dashes-in-comment.xml", "second-declaration.xml", "utf-16-without-mark.xml"};
   TempDir dir;
   for (const char* name : refused) {
     Outcome shown = Vokflag(dir, {"doc", "show", folder + name});
@@ -323,7 +323,8 @@ TEST(DocCommands, DocumentsOnceReadWronglyAreRefusedOrReadRight) {
   };
   const Read read[] = {{"read-gb2312.xml", "\xe4\xb8\xad\xe5\x9b\xbd"},
                        {"read-iso-8859-1.xml", "Caf\xc3\xa9"},
-                       {"read-utf-16.xml", "\xe4\xb8\xad\xe5\x9b\xbd"}};
+                       {"read-utf-16.xml", "\xe4\xb8\xad\xe5\x9b\xbd"},
+                       {"read-gb18030.xml", "\xe4\xb8\xad\xf0\xa0\x80\x80"}};
   for (const Read& r : read) {
     Outcome shown = Vokflag(dir, {"doc", "show", folder + r.name, "--json"});
     ASSERT_EQ(shown.exit, 0) << r.name << ": " << shown.err;

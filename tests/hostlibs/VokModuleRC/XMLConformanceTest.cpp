@@ -132,3 +132,72 @@ TEST_F(XMLConformanceTest, AnElementWithManyAttributesIsReadWholeAndADoubleAtIts
   root.Release();
   EXPECT_FALSE(doc.LoadXML(text + " a5=\"2\"/>", error));
 }
+
+// How the encoding of a text is found, row by row against xmllint on the
+// same bytes: a byte-order mark, else the first characters of an XML
+// declaration in UTF-16 or EBCDIC, else UTF-8 or the declared encoding,
+// which may be any that iconv knows, with characters of any length and shift
+// states (GB18030's four-byte characters, ISO-2022-JP, UTF-7). Each text
+// read gives its attribute as written.
+TEST_F(XMLConformanceTest, TheEncodingIsFoundAsXmllintFindsIt) {
+  ASSERT_TRUE(ProgramOnPath("xmllint")) << "xmllint (libxml2-utils) is needed to compare with";
+  const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t c : text) {
+      const char hi = char(c >> 8), lo = char(c & 0xFF);
+      bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  const auto declared = [](const char* encoding, const std::string& value) {
+    return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?><r a=\"" + value + "\"/>";
+  };
+  const std::u16string declaration = u"<?xml version=\"1.0\"?>";
+  struct Case {
+    const char* label;
+    std::string text;
+    CString value;  // empty: refused
+  };
+  const Case cases[] = {
+      {"UTF-16LE without mark or declaration", utf16(u"<r a=\"\u4E2D\"/>", false), u""},
+      {"UTF-16BE without mark or declaration", utf16(u"<r a=\"\u4E2D\"/>", true), u""},
+      {"UTF-16LE with a declaration, no mark", utf16(declaration + u"<r a=\"\u4E2D\"/>", false), u"\u4E2D"},
+      {"UTF-16BE with a declaration, no mark", utf16(declaration + u"<r a=\"\u4E2D\"/>", true), u"\u4E2D"},
+      {"UTF-16LE declared, no mark", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><r a=\"x\"/>", false), u"x"},
+      {"UTF-16 with its mark declaring UTF-8",
+       "\xFF\xFE" + utf16(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"x\"/>", false), u"x"},
+      {"UTF-16 with its mark declaring ISO-8859-1",
+       "\xFF\xFE" + utf16(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"x\"/>", false), u""},
+      {"UTF-8 with its mark declaring UTF-16", "\xEF\xBB\xBF" + declared("UTF-16", "x"), u""},
+      {"UTF-8 without a mark declaring UTF-16", declared("UTF-16", "x"), u""},
+      {"UTF-32LE with its mark", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20), u""},
+      {"GB18030 of two-byte characters", declared("GB18030", "\xD6\xD0\xB9\xFA"), u"\u4E2D\u56FD"},
+      {"GB18030 of four-byte characters", declared("GB18030", "\x81\x30\x81\x30\x95\x32\x82\x36"),
+       CString(u"\u0080") + CString(u"\U00020000")},
+      {"GB18030 cut inside a four-byte character", declared("GB18030", "\x81\x30"), u""},
+      {"GB2312 has no four-byte characters", declared("GB2312", "\x81\x30\x81\x30"), u""},
+      {"ISO-2022-JP", declared("ISO-2022-JP", "\x1B$BF|K\\\x1B(B"), u"\u65E5\u672C"},
+      {"UTF-7", declared("UTF-7", "+ZeVnLA-"), u"\u65E5\u672C"},
+      {"EBCDIC (code page 37)",
+       "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x40\x85\x95\x83\x96\x84\x89\x95\x87"
+       "\x7E\x7F\xC9\xC2\xD4\xF0\xF3\xF7\x7F\x6F\x6E\x4C\x99\x40\x81\x7E\x7F\xA7\x7F\x61\x6E",
+       u"x"},
+      {"US-ASCII with a byte over 127", declared("US-ASCII", "\xE9"), u""},
+      {"no declaration, Latin-1 bytes", "<r a=\"\xE9\"/>", u""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFileBytes(dir.File("case.xml"), std::vector<unsigned char>(c.text.begin(), c.text.end()));
+    const ProgramRun lint = RunProgram({"xmllint", "--noout", "--nonet", dir.File("case.xml")});
+    ASSERT_TRUE(lint.code == 0 || lint.code == 1) << "xmllint did not run: " << lint.code << " " << lint.err;
+    CVokXMLDOMDocObj doc;
+    CString error;
+    const bool read = doc.LoadXML(c.text.data(), c.text.size(), error);
+    EXPECT_EQ(lint.code == 0, read) << (read ? std::string("read") : error.ToUtf8()) << "; xmllint: " << lint.err;
+    EXPECT_EQ(!c.value.IsEmpty(), lint.code == 0) << "the row expects what xmllint does not";
+    if (read) {
+      EXPECT_EQ(c.value.ToUtf8(), RootAttribute(doc).ToUtf8());
+    }
+  }
+}

@@ -160,6 +160,61 @@ TEST(MalformedPictures, GiveNothingAndTouchNothing) {
   }
 }
 
+// Small, complete files that declare a gigabyte of pixels (pictures/README.md
+// says which and how they once loaded): refused before their pixels are
+// allocated, and a picture just under the byte bound still loads.
+TEST(MalformedPictures, AFewBytesBuyNoGigabyte) {
+  const std::string folder = std::string(VOK_SOURCE_DIR) + "/tests/hostlibs/VokPicture/pictures/";
+  for (const char* name : {"screen-16383.gif", "rle8-16383.bmp", "bilevel-16383.png"}) {
+    SCOPED_TRACE(name);
+    const int64_t before = afxtest::GetMemoryCounters().globalBlocksTotal;
+    CRect rect(7, 7, 7, 7);
+    DWORD* pixels = VokPictureLoadPicFile(CString::FromUtf8((folder + name).c_str()), rect);
+    EXPECT_EQ(nullptr, pixels);
+    if (pixels) GlobalFree(pixels);
+    EXPECT_EQ(before, afxtest::GetMemoryCounters().globalBlocksTotal) << "nothing allocated for the pixels";
+    ASSERT_TRUE(vokpic::LastPictureStatus().has_value());
+    EXPECT_EQ(E::TooLarge, vokpic::LastPictureStatus()->code) << vokpic::LastPictureStatus()->Describe();
+  }
+  // A GIF screen of 4096 x 4097 pixels (over the free 2^24) holding one
+  // pixel needs 16,388 bytes: a file one byte short is refused, and with
+  // that byte (a comment) it loads.
+  for (const bool enough : {false, true}) {
+    SCOPED_TRACE(enough ? "enough bytes" : "one byte short");
+    GifLayout g;
+    g.screenW = 4096;
+    g.screenH = 4097;
+    g.width = g.height = 1;
+    g.palette = {0, 0xFFFFFF};
+    g.indices = {1};
+    Bytes file = MakeGif(g);
+    const size_t needed = (size_t(4096) * 4097 + 1023) / 1024;
+    ASSERT_LT(file.size() + 3, needed);
+    // A comment extension just before the trailer makes up the size.
+    file.pop_back();
+    const size_t body = needed - (enough ? 0 : 1) - file.size() - 1;
+    size_t left = body - 3;  // introducer, label, terminator
+    file.push_back(0x21);
+    file.push_back(0xFE);
+    while (left) {
+      size_t n = std::min<size_t>(left - 1, 255);
+      if (left - (n + 1) == 1) --n;  // never leave a lone byte, which would end the blocks
+      file.push_back(uint8_t(n));
+      file.insert(file.end(), n, 'x');
+      left -= n + 1;
+    }
+    file.push_back(0);
+    file.push_back(';');
+    ASSERT_EQ(needed - (enough ? 0 : 1), file.size());
+    const Loaded loaded = LoadBytes(file);
+    EXPECT_EQ(enough, loaded.ok);
+    if (!enough) {
+      ASSERT_TRUE(vokpic::LastPictureStatus().has_value());
+      EXPECT_EQ(E::TooLarge, vokpic::LastPictureStatus()->code);
+    }
+  }
+}
+
 TEST(PictureService, AFailedAllocationGivesNothing) {
   TempDir dir;
   WriteFileBytes(dir.File("ok.bmp"), MakeBmp(Plain24(5, 3)));
