@@ -17,7 +17,7 @@ PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 # OBS Studio's per-user plug-in folder.
 OBS_USER_PLUGIN := $(HOME)/.config/obs-studio/plugins/vokflag-obs
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb piuparts clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb piuparts reproducible clean
 
 all: build
 
@@ -134,8 +134,16 @@ deb: deps
 piuparts: deb
 	@tools/piuparts $(DEB_BUILD)
 
+# make reproducible: the packages built twice from clean copies of the
+# source at two different paths, which must come out byte for byte the same
+# (tools/check-reproducible, in build-repro/). Two whole package builds: not
+# part of make test.
+REPRO_BUILD ?= build-repro
+reproducible: deps
+	@tools/check-reproducible $(REPRO_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(REPRO_BUILD)
 	@if [ -d "$(BUILD)" ]; then \
 	  find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name install-records -exec rm -rf {} +; \
 	  rmdir "$(BUILD)" 2>/dev/null || true; \

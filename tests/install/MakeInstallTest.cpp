@@ -99,7 +99,8 @@ TEST(MakeInstall, TwoPrefixesInTurnWriteOnlyThereAndAreUndoneAfterClean) {
   // make clean keeps what make uninstall needs; the build folder may be
   // written (its files go), the packages' folders are the scratch ones.
   ProgramRun clean = make("clean ASAN_BUILD=" + ShellQuote(work.File("asan")) + " FUZZ_BUILD=" +
-                              ShellQuote(work.File("fuzz")) + " DEB_BUILD=" + ShellQuote(work.File("deb")),
+                              ShellQuote(work.File("fuzz")) + " DEB_BUILD=" + ShellQuote(work.File("deb")) +
+                              " REPRO_BUILD=" + ShellQuote(work.File("repro")),
                           "");
   ASSERT_EQ(clean.code, 0) << clean.out;
   EXPECT_FALSE(fs::exists(build + "/CMakeCache.txt")) << "make clean left the build";
