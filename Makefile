@@ -1,5 +1,6 @@
 # The user commands: make (build), make test, make demo, make bench,
-# make install, make uninstall, make deb, make deps, make clean. CMake does the building;
+# make install, make uninstall, make deb, make piuparts, make reproducible,
+# make deps, make clean. CMake does the building;
 # this file only wraps it. Every target that builds first makes sure its
 # build folder is configured (tools/configure), so each works after any
 # failed attempt and in any order.
