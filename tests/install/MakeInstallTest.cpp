@@ -19,6 +19,7 @@
 namespace {
 namespace fs = std::filesystem;
 
+#ifdef VOK_RUNS_MAKE_INSTALL
 // Every file and folder under `root`, relative to it; folders end in '/'.
 std::set<std::string> Tree(const std::string& root) {
   std::set<std::string> entries;
@@ -46,8 +47,12 @@ std::vector<std::string> ManualFiles(const std::string& page) {
   }
   return paths;
 }
+#endif
 
 TEST(MakeInstall, TwoPrefixesInTurnWriteOnlyThereAndAreUndoneAfterClean) {
+#ifndef VOK_RUNS_MAKE_INSTALL
+  GTEST_SKIP() << "the plain build runs make install on a build folder of its own";
+#else
   TempDir work;
   const std::string build = work.File("build"), tmp = work.File("tmp"), home = work.File("home");
   const std::string prefixes[] = {work.File("first"), work.File("second prefix")};
@@ -109,5 +114,6 @@ TEST(MakeInstall, TwoPrefixesInTurnWriteOnlyThereAndAreUndoneAfterClean) {
     ASSERT_EQ(removed.code, 0) << prefix << ":\n" << removed.out;
     EXPECT_TRUE(Tree(prefix).empty()) << "left under " << prefix << ":\n" << Lines(Tree(prefix));
   }
+#endif
 }
 }  // namespace
