@@ -1,5 +1,6 @@
 # The user commands: make (build), make test, make demo, make bench,
-# make install, make uninstall, make deb, make deps, make clean. CMake does the building;
+# make install, make uninstall, make deb, make piuparts, make reproducible,
+# make deps, make clean. CMake does the building;
 # this file only wraps it. Every target that builds first makes sure its
 # build folder is configured (tools/configure), so each works after any
 # failed attempt and in any order.
@@ -17,7 +18,7 @@ PLAIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOK_WERROR=$(WERROR)
 # OBS Studio's per-user plug-in folder.
 OBS_USER_PLUGIN := $(HOME)/.config/obs-studio/plugins/vokflag-obs
 
-.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb clean
+.PHONY: all build configure deps test test-plain test-asan test-fuzz demo screenshot screenshot-editors bench install uninstall deb piuparts reproducible clean
 
 all: build
 
@@ -96,17 +97,20 @@ bench: build
 # PREFIX/lib/obs-plugins and PREFIX/share/obs/obs-plugins/vokflag-obs. The
 # build is configured for the prefix first, since the installed plug-ins name
 # the folder of the module's libraries. What was installed is recorded in the
-# build folder, a record per prefix, for make uninstall.
-INSTALL_PREFIX = $(if $(PREFIX),$(PREFIX),$(HOME)/.local)
-INSTALL_RECORD = $(BUILD)/install-records/$(subst /,_,$(INSTALL_PREFIX)).txt
+# build folder, a record per prefix, for make uninstall; make clean keeps the
+# records, so an install made before it can still be undone.
+# A relative PREFIX is taken from the source folder, where make runs.
+INSTALL_PREFIX = $(if $(PREFIX),$(if $(filter /%,$(PREFIX)),$(PREFIX),$(CURDIR)/$(PREFIX)),$(HOME)/.local)
+INSTALL_RECORDS = $(BUILD)/install-records
+INSTALL_RECORD = $(INSTALL_RECORDS)/$(subst /,_,$(INSTALL_PREFIX)).txt
 install: deps
 	@if [ -n "$(PREFIX)" ]; then \
-	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" -DVOK_FREI0R_DIR="$(PREFIX)/lib/frei0r-1" \
-	    -DVOK_GST_PLUGIN_DIR="$(PREFIX)/lib/gstreamer-1.0" \
-	    -DVOK_OBS_PLUGIN_DIR="$(PREFIX)/lib/obs-plugins" -DVOK_OBS_DATA_DIR="$(PREFIX)/share/obs/obs-plugins/vokflag-obs"; \
+	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(INSTALL_PREFIX)" -DVOK_FREI0R_DIR="$(INSTALL_PREFIX)/lib/frei0r-1" \
+	    -DVOK_GST_PLUGIN_DIR="$(INSTALL_PREFIX)/lib/gstreamer-1.0" -DVOK_MLT_DATA_DIR="$(INSTALL_PREFIX)/share/mlt-7" \
+	    -DVOK_OBS_PLUGIN_DIR="$(INSTALL_PREFIX)/lib/obs-plugins" -DVOK_OBS_DATA_DIR="$(INSTALL_PREFIX)/share/obs/obs-plugins/vokflag-obs"; \
 	else \
 	  $(CONFIGURE) --set $(BUILD) $(PLAIN_OPTIONS) -DCMAKE_INSTALL_PREFIX="$(HOME)/.local" -DVOK_FREI0R_DIR="$(HOME)/.frei0r-1/lib" \
-	    -DVOK_GST_PLUGIN_DIR="$(HOME)/.local/share/gstreamer-1.0/plugins" \
+	    -DVOK_GST_PLUGIN_DIR="$(HOME)/.local/share/gstreamer-1.0/plugins" -DVOK_MLT_DATA_DIR="$(HOME)/.local/share/mlt-7" \
 	    -DVOK_OBS_PLUGIN_DIR="$(OBS_USER_PLUGIN)/bin/64bit" -DVOK_OBS_DATA_DIR="$(OBS_USER_PLUGIN)/data"; \
 	fi
 	cmake --build $(BUILD) -j $(JOBS)
@@ -123,5 +127,25 @@ uninstall:
 deb: deps
 	@tools/make-deb $(DEB_BUILD) $(JOBS)
 
+# make piuparts: the packages of make deb tested in clean Debian 12 chroots
+# made from this machine's Debian mirror (tools/piuparts): piuparts for the
+# set and for each package, then each package a headless host takes
+# installed alone, which must bring no GTK and work in its host. Needs
+# root; not part of make test, for the chroots' downloads and time.
+piuparts: deb
+	@tools/piuparts $(DEB_BUILD)
+
+# make reproducible: the packages built twice from clean copies of the
+# source at two different paths, which must come out byte for byte the same
+# (tools/check-reproducible, in build-repro/). Two whole package builds: not
+# part of make test.
+REPRO_BUILD ?= build-repro
+reproducible: deps
+	@tools/check-reproducible $(REPRO_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(REPRO_BUILD)
+	@if [ -d "$(BUILD)" ]; then \
+	  find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name install-records -exec rm -rf {} +; \
+	  rmdir "$(BUILD)" 2>/dev/null || true; \
+	fi

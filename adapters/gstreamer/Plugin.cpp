@@ -17,4 +17,4 @@ gboolean PluginInit(GstPlugin* plugin) {
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, vokflag,
                   "Flags of the flag library, flat or waving, painted into video", PluginInit, VOK_VERSION,
-                  "unknown", "VokFlag", "Unknown package origin")
+                  "MIT/X11", "VokFlag", "Unknown package origin")

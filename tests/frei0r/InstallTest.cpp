@@ -44,7 +44,7 @@ TEST(Install, PlugInsFindTheModuleWhereItIsInstalled) {
     // among those installed, in the stage itself: the run path is relative.
     std::string deps = Output({"env", "-i", "ldd", plugins + plugin});
     EXPECT_EQ(deps.find("not found"), std::string::npos) << plugin << ":\n" << deps;
-    const std::string key = "VokFlag.so => ";
+    const std::string key = "VokFlag.so.1 => ";
     const size_t at = deps.find(key);
     ASSERT_NE(at, std::string::npos) << plugin << ":\n" << deps;
     const size_t from = at + key.size();

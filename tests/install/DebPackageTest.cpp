@@ -1,10 +1,12 @@
 // make deb, as Debian and a Debian user meet it: dpkg-buildpackage makes the
-// six packages and their debugging symbols; lintian finds no error and no
-// warning in them; each holds its own part; installed with dpkg into a
-// scratch root (no privileges needed), the program runs from an empty
-// environment, ffmpeg and GStreamer run the packaged frei0r filter and
-// GStreamer the packaged elements without being told where the libraries
-// are, and removing the packages leaves nothing behind.
+// eight packages and their debugging symbols, dpkg-shlibdeps without a
+// warning; lintian finds no error and no warning in them; each holds its
+// own part, and only the screen driver's package needs GTK; installed with
+// dpkg into a scratch root (no privileges needed), the plug-ins work with
+// only the packages a headless host takes, ffmpeg and GStreamer running the
+// packaged frei0r filter and GStreamer the packaged elements without being
+// told where the libraries are; then the program runs from an empty
+// environment, and removing the packages leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,11 +22,27 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef VOK_DEB_BUILD_DIR
-const char* const kPackages[] = {"vokflag", "libvokflag1", "libvokflag-dev", "frei0r-plugins-vokflag",
-                                 "gstreamer1.0-vokflag", "obs-vokflag"};
+// What a headless host takes (a plug-in, the libraries, the sample library),
+// then what only the program and hosts of their own add.
+const char* const kHeadless[] = {"libvokflag1", "vokflag-data", "frei0r-plugins-vokflag", "gstreamer1.0-vokflag",
+                                 "obs-vokflag"};
+const char* const kDesktop[] = {"vokflag", "vokflag-gtk", "libvokflag-dev"};
+
+std::vector<std::string> AllPackages() {
+  std::vector<std::string> all(std::begin(kHeadless), std::end(kHeadless));
+  all.insert(all.end(), std::begin(kDesktop), std::end(kDesktop));
+  return all;
+}
+
+// The sample library is the same on every architecture.
+std::string Architecture(const std::string& package) { return package == "vokflag-data" ? "all" : "amd64"; }
 
 std::string DebFile(const std::string& package) {
-  return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_amd64.deb";
+  return std::string(VOK_DEB_BUILD_DIR) + "/" + package + "_" + VOK_VERSION + "_" + Architecture(package) + ".deb";
+}
+
+std::string Field(const std::string& package, const std::string& field) {
+  return Shell("dpkg-deb -f " + ShellQuote(DebFile(package)) + " " + field).out;
 }
 
 // Every line of `text` that starts with `prefix`.
@@ -34,6 +52,11 @@ std::string LinesStartingWith(const std::string& text, const std::string& prefix
   while (std::getline(in, line))
     if (line.rfind(prefix, 0) == 0) found += line + "\n";
   return found;
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<unsigned char> bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Files (not folders) under `root`, as paths relative to it.
@@ -74,14 +97,18 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   ProgramRun made = Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C " +
                           ShellQuote(VOK_SOURCE_DIR) + " deb JOBS=4 DEB_BUILD=" + ShellQuote(VOK_DEB_BUILD_DIR));
   ASSERT_EQ(made.code, 0) << made.out;
-  for (const char* package : kPackages) {
+  for (const std::string& package : AllPackages()) {
     ASSERT_TRUE(PathExists(DebFile(package))) << package << " was not made:\n" << made.out;
-    if (std::string(package) != "libvokflag-dev") {  // headers and text only: nothing to strip
+    if (package != "libvokflag-dev" && package != "vokflag-data") {  // headers and data: nothing to strip
       EXPECT_TRUE(PathExists(
           std::string(VOK_DEB_BUILD_DIR) + "/" + package + "-dbgsym_" + VOK_VERSION + "_amd64.deb"))
           << package << " has no debugging symbols package";
     }
   }
+
+  // Every library has a package that dpkg-shlibdeps can map it to.
+  const std::string log = ReadText(std::string(VOK_DEB_BUILD_DIR) + "/dpkg-buildpackage.log");
+  EXPECT_EQ(LinesStartingWith(log, "dpkg-shlibdeps: warning"), "");
 
   // lintian on everything the build made, informational tags and pedantic
   // ones shown: none may be an error or a warning.
@@ -98,18 +125,21 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   const std::string lib = "./usr/lib/x86_64-linux-gnu/vokflag/";
   const Holds holds[] = {
       {"vokflag",
-       {"./usr/bin/vokflag", "./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
-        "./usr/share/man/man1/vokflag.1.gz", "./usr/share/man/man7/vokflag-plugins.7.gz",
+       {"./usr/bin/vokflag", "./usr/share/man/man1/vokflag.1.gz", "./usr/share/man/man7/vokflag-plugins.7.gz",
         "./usr/share/bash-completion/completions/vokflag", "./usr/share/doc/vokflag/README.md.gz",
         "./usr/share/doc/vokflag/docs/formats.md.gz", "./usr/share/doc/vokflag/copyright"}},
+      {"vokflag-data",
+       {"./usr/share/vokflag/flags/INDEX.FLG", "./usr/share/vokflag/flags/Sub1/CHN.png",
+        "./usr/share/doc/vokflag-data/copyright"}},
+      {"vokflag-gtk", {lib + "libvokscreen_gtk.so", "./usr/share/doc/vokflag-gtk/copyright"}},
       {"libvokflag1",
-       {lib + "VokFlag.so", lib + "libvokplatform.so", lib + "libVokDocument.so", lib + "libVokPicture.so",
-        lib + "libvokscreen_gtk.so", lib + "libvokhostkit.so", "./usr/share/doc/libvokflag1/copyright"}},
+       {lib + "VokFlag.so.1", lib + "libvokplatform.so.1", lib + "libVokDocument.so.1", lib + "libVokPicture.so.1",
+        lib + "libvokhostkit.so.1", "./usr/share/doc/libvokflag1/copyright"}},
       {"libvokflag-dev",
        {"./usr/include/vokflag/flag/VokFlagObj.h", "./usr/lib/x86_64-linux-gnu/cmake/VokFlag/VokFlagConfig.cmake",
-        "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc"}},
+        "./usr/lib/x86_64-linux-gnu/pkgconfig/vokflag.pc", lib + "VokFlag.so", lib + "libvokplatform.so"}},
       {"frei0r-plugins-vokflag",
-       {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so",
+       {"./usr/lib/frei0r-1/vokflag.so", "./usr/lib/frei0r-1/vokflag_src.so", lib + "libvokfrei0r.so.1",
         "./usr/share/kdenlive/effects/frei0r_vokflag.xml", "./usr/share/mlt-7/frei0r/filter_frei0r.vokflag.yml",
         "./usr/share/shotcut/qml/filters/vokflag/meta.qml", "./usr/share/shotcut/qml/filters/vokflag/ui.qml"}},
       {"gstreamer1.0-vokflag", {"./usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstvokflag.so"}},
@@ -124,47 +154,63 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
       EXPECT_NE(contents.find(file + "\n"), std::string::npos) << file << " is not in " << h.package << ":\n" << contents;
     EXPECT_EQ(contents.find("./usr/lib/lib"), std::string::npos) << h.package << " puts a library in /usr/lib";
     EXPECT_EQ(contents.find("./usr/lib/x86_64-linux-gnu/lib"), std::string::npos) << h.package;
+    // The screen driver only in its own package, the sample library only in
+    // the data package.
+    if (std::string(h.package) != "vokflag-gtk") {
+      EXPECT_EQ(contents.find("libvokscreen_gtk"), std::string::npos) << h.package;
+    }
+    if (std::string(h.package) != "vokflag-data") {
+      EXPECT_EQ(contents.find("./usr/share/vokflag/"), std::string::npos) << h.package;
+    }
   }
 
   // The program's dependencies: computed libraries, its own library
-  // package at the same version, the fonts its dialogs and sheets need;
-  // the completion only recommended. All of them are on this machine.
-  const std::string deb = DebFile("vokflag");
-  const std::string depends = Shell("dpkg-deb -f " + ShellQuote(deb) + " Depends").out;
-  for (const char* package : {"libc6", "libstdc++6", "libpng16-16", "libpango-1.0-0", "fonts-noto-cjk",
-                              "fonts-liberation2"})
+  // package and the sample library at the same version; the fonts, the
+  // screen driver and the completion only recommended, since only the
+  // windows, the contact sheet and the shell need them. All of them are on
+  // this machine.
+  const std::string depends = Field("vokflag", "Depends");
+  for (const char* package : {"libc6", "libstdc++6", "libpng16-16", "libpango-1.0-0"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
   EXPECT_NE(depends.find(std::string("libvokflag1 (= ") + VOK_VERSION + ")"), std::string::npos) << depends;
-  EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Recommends").out, "bash-completion\n");
-  EXPECT_EQ(Shell("dpkg-deb -f " + ShellQuote(deb) + " Version").out, std::string(VOK_VERSION) + "\n")
+  EXPECT_NE(depends.find(std::string("vokflag-data (= ") + VOK_VERSION + ")"), std::string::npos) << depends;
+  EXPECT_EQ(Field("vokflag", "Recommends"), std::string("bash-completion, fonts-liberation2, fonts-noto-cjk, "
+                                                        "vokflag-gtk (= ") + VOK_VERSION + ")\n");
+  EXPECT_EQ(Field("vokflag", "Version"), std::string(VOK_VERSION) + "\n")
       << "debian/changelog and the project's version differ";
-  const std::string libDepends = Shell("dpkg-deb -f " + ShellQuote(DebFile("libvokflag1")) + " Depends").out;
-  for (const char* package : {"libgtk-3-0", "libjpeg62-turbo", "libgif7", "libexpat1"})
+  EXPECT_EQ(Field("vokflag-data", "Architecture"), "all\n");
+  EXPECT_EQ(Field("vokflag-data", "Depends"), "\n");
+  const std::string libDepends = Field("libvokflag1", "Depends");
+  for (const char* package : {"libjpeg62-turbo", "libgif7", "libexpat1", "libicu72"})
     EXPECT_NE(libDepends.find(package), std::string::npos) << package << " missing from: " << libDepends;
+  const std::string gtkDepends = Field("vokflag-gtk", "Depends");
+  EXPECT_NE(gtkDepends.find("libgtk-3-0"), std::string::npos) << gtkDepends;
+  EXPECT_NE(gtkDepends.find(std::string("libvokflag1 (= ") + VOK_VERSION + ")"), std::string::npos) << gtkDepends;
+  // A headless host's packages neither depend on nor recommend anything
+  // that brings GTK, nor the program that recommends the screen driver;
+  // each plug-in package names the libraries' package at its own version.
+  for (const char* package : kHeadless) {
+    const std::string needs = Field(package, "Depends") + Field(package, "Recommends") + Field(package, "Pre-Depends");
+    for (const char* desktop : {"gtk", "libgdk", "fonts-", "vokflag-gtk", "vokflag (", "vokflag,", "vokflag\n"})
+      EXPECT_EQ(needs.find(desktop), std::string::npos) << package << " needs " << desktop << ": " << needs;
+    const std::string name = package;
+    if (name != "vokflag-data" && name != "libvokflag1") {
+      EXPECT_NE(needs.find(std::string("libvokflag1 (= ") + VOK_VERSION + ")"), std::string::npos) << needs;
+      EXPECT_EQ(Field(package, "Recommends"), "vokflag-data\n") << package;
+    }
+  }
+  // The libraries' shlibs file, which hosts of their own built against
+  // libvokflag-dev get their dependency from.
+  EXPECT_EQ(Shell("dpkg-deb -I " + ShellQuote(DebFile("libvokflag1")) + " shlibs | grep '^libvokplatform '").out,
+            std::string("libvokplatform 1 libvokflag1 (= ") + VOK_VERSION + ")\n");
 
+  // First what a headless host takes, alone.
   ScratchRoot root;
-  std::string all;
-  for (const char* package : kPackages) all += " " + ShellQuote(DebFile(package));
-  ProgramRun installed = root.Dpkg("-i" + all);
+  std::string headless;
+  for (const char* package : kHeadless) headless += " " + ShellQuote(DebFile(package));
+  ProgramRun installed = root.Dpkg("-i" + headless);
   ASSERT_EQ(installed.code, 0) << installed.out;
-
-  const std::string program = root.File("usr/bin/vokflag");
-  ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
-  EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n");
-
   TempDir home;
-  const std::string out = home.File("flag.png");
-  ProgramRun draw = Shell("env -i HOME=" + ShellQuote(home.Path()) + " " + ShellQuote(program) +
-                          " draw --flag JPN --frame 64x48 -o " + ShellQuote(out));
-  ASSERT_EQ(draw.code, 0) << draw.out;
-  EXPECT_NE(draw.out.find(root.File("usr/share/vokflag/flags")), std::string::npos) << draw.out;
-  BgraImage image;
-  ASSERT_TRUE(ReadPng(out, image));
-  // JPN: white at the corner, red at the centre.
-  EXPECT_EQ(image.At(2, 2), 0xFFFFFFFFu) << std::hex << image.At(2, 2);
-  const uint32_t centre = image.At(32, 24);
-  EXPECT_GT((centre >> 16) & 0xFF, 150u) << std::hex << centre;
-  EXPECT_LT((centre >> 8) & 0xFF, 80u) << std::hex << centre;
 
   // ffmpeg runs the packaged filter, which finds the libraries and the
   // sample library relative to itself: only the plug-in folder is named.
@@ -177,8 +223,11 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   ASSERT_EQ(ffmpeg.code, 0) << ffmpeg.out;
   BgraImage video;
   ASSERT_TRUE(ReadPng(painted, video));
-  EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
-  EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
+  // JPN: white at the corner, red at the centre.
+  EXPECT_EQ(video.At(2, 2), 0xFFFFFFFFu) << std::hex << video.At(2, 2);
+  const uint32_t middle = video.At(32, 24);
+  EXPECT_GT((middle >> 16) & 0xFF, 150u) << std::hex << middle;
+  EXPECT_LT((middle >> 8) & 0xFF, 80u) << std::hex << middle;
 
   // The OBS source, where libobs looks, finds the module's libraries
   // relative to itself.
@@ -186,8 +235,14 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
       Shell("env -i ldd " + ShellQuote(root.File("usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so")));
   EXPECT_EQ(obsLibs.code, 0) << obsLibs.out;
   EXPECT_EQ(obsLibs.out.find("not found"), std::string::npos) << obsLibs.out;
-  EXPECT_NE(obsLibs.out.find("libvokhostkit.so => " + root.File("usr/lib/x86_64-linux-gnu/")), std::string::npos)
+  EXPECT_NE(obsLibs.out.find("libvokhostkit.so.1 => " + root.File("usr/lib/x86_64-linux-gnu/")), std::string::npos)
       << obsLibs.out;
+  // No plug-in loads GTK.
+  for (const char* plugin : {"usr/lib/x86_64-linux-gnu/obs-plugins/vokflag-obs.so", "usr/lib/frei0r-1/vokflag.so",
+                             "usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstvokflag.so"}) {
+    ProgramRun libs = Shell("env -i ldd " + ShellQuote(root.File(plugin)));
+    EXPECT_EQ(libs.out.find("gtk"), std::string::npos) << plugin << ":\n" << libs.out;
+  }
 
   // GStreamer's frei0r wrapper finds the packaged plug-ins too.
   ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
@@ -205,9 +260,34 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   EXPECT_EQ(elements.code, 0) << elements.out;
   EXPECT_NE(elements.out.find("Filter/Effect/Video"), std::string::npos) << elements.out;
 
+  // Then the program, its screen driver and the development files.
+  std::string desktop;
+  for (const char* package : kDesktop) desktop += " " + ShellQuote(DebFile(package));
+  ProgramRun added = root.Dpkg("-i" + desktop);
+  ASSERT_EQ(added.code, 0) << added.out;
+  const std::string program = root.File("usr/bin/vokflag");
+  ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
+  EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n");
+
+  const std::string out = home.File("flag.png");
+  ProgramRun draw = Shell("env -i HOME=" + ShellQuote(home.Path()) + " " + ShellQuote(program) +
+                          " draw --flag JPN --frame 64x48 -o " + ShellQuote(out));
+  ASSERT_EQ(draw.code, 0) << draw.out;
+  EXPECT_NE(draw.out.find(root.File("usr/share/vokflag/flags")), std::string::npos) << draw.out;
+  BgraImage image;
+  ASSERT_TRUE(ReadPng(out, image));
+  // JPN: white at the corner, red at the centre.
+  EXPECT_EQ(image.At(2, 2), 0xFFFFFFFFu) << std::hex << image.At(2, 2);
+  const uint32_t centre = image.At(32, 24);
+  EXPECT_GT((centre >> 16) & 0xFF, 150u) << std::hex << centre;
+  EXPECT_LT((centre >> 8) & 0xFF, 80u) << std::hex << centre;
+  // ffmpeg's frame above is the program's, pixel for pixel.
+  EXPECT_EQ(video.At(2, 2), image.At(2, 2)) << std::hex << video.At(2, 2);
+  EXPECT_EQ(video.At(32, 24), image.At(32, 24)) << std::hex << video.At(32, 24);
+
   // Removed, the packages leave nothing but dpkg's own database.
   std::string names;
-  for (const char* package : kPackages) names += std::string(" ") + package;
+  for (const std::string& package : AllPackages()) names += " " + package;
   ProgramRun purged = root.Dpkg("--purge" + names);
   ASSERT_EQ(purged.code, 0) << purged.out;
   std::string left;

@@ -73,4 +73,18 @@ TEST(InstalledProgram, RunsFromAnEmptyEnvironmentInBothLayouts) {
     EXPECT_EQ(image.At(60, 45), 0xFFEE1C25u) << layout.label << std::hex << " " << image.At(60, 45);
   }
 }
+// The run path the build gives everything it links is relative to each file,
+// never the build folder's own path: the install rewrites the run path in
+// place, in a string as long as the build's, so a path there would make the
+// packages of two builds in two folders differ in every file's layout
+// (make reproducible builds them so; this is its quick check).
+TEST(BuildTree, RunPathNamesNoFolderOfTheBuild) {
+  const std::vector<std::string> elves = ElfFiles(VOK_BINARY_DIR "/lib");
+  EXPECT_GE(elves.size(), 10u);
+  for (const std::string& file : elves) {
+    ProgramRun dynamic = Shell("readelf -d " + ShellQuote(file) + " | grep -E 'RPATH|RUNPATH'");
+    EXPECT_NE(dynamic.out.find("$ORIGIN"), std::string::npos) << file << ":\n" << dynamic.out;
+    EXPECT_EQ(dynamic.out.find(VOK_BINARY_DIR), std::string::npos) << file << ":\n" << dynamic.out;
+  }
+}
 }  // namespace

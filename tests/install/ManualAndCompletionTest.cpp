@@ -13,8 +13,10 @@
 
 namespace {
 
+// The page names the folders of the prefix the build is configured for
+// (the last make install's), so it is staged under that prefix.
 TEST(Manual, ShowsCleanlyAndHoldsEveryCommand) {
-  StagedInstall install("/usr/local");
+  StagedInstall install(VOK_CONFIGURED_PREFIX);
   ASSERT_TRUE(install.Ok()) << install.Log();
   const std::string page = install.Prefix() + "/share/man/man1/vokflag.1";
   ASSERT_TRUE(PathExists(page));

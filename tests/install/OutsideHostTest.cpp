@@ -19,7 +19,7 @@ const std::string kFlags = VOK_HOST_CXX_FLAGS;
 
 // The module file that ldd says the host loads, as a canonical path.
 fs::path ModuleLoadedFrom(const std::string& ldd) {
-  const std::string key = "VokFlag.so => ";
+  const std::string key = "VokFlag.so.1 => ";
   const size_t at = ldd.find(key);
   if (at == std::string::npos) return {};
   const size_t from = at + key.size(), to = ldd.find(" (", from);
