@@ -4,6 +4,7 @@
 
 #include "adapters/gstreamer/FlagProperties.h"
 #include "adapters/gstreamer/FramePainter.h"
+#include "hostkit/LentThreads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vokflag_overlay_debug);
 #define GST_CAT_DEFAULT vokflag_overlay_debug
@@ -15,6 +16,7 @@ namespace {
 struct OverlayState {
   vokgst::FlagValues values;  // under the object's lock
   vokgst::FramePainter painter;  // the streaming thread's only
+  bool lending = false;          // between start and stop
 };
 
 }  // namespace
@@ -53,9 +55,27 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
 
 void Finalize(GObject* object) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
+  if (self->state && self->state->lending) vokhostkit::StopLendingThreads();
   delete self->state;
   self->state = nullptr;
   G_OBJECT_CLASS(gst_vokflag_overlay_parent_class)->finalize(object);
+}
+
+// From start to stop the element lends the wave map threads, as every other
+// host does: the host kit counts the hosts of the process, so the first
+// start lends them and the last stop takes them back.
+gboolean Start(GstBaseTransform* trans) {
+  OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
+  if (!state.lending) vokhostkit::StartLendingThreads();
+  state.lending = true;
+  return TRUE;
+}
+
+gboolean Stop(GstBaseTransform* trans) {
+  OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
+  if (state.lending) vokhostkit::StopLendingThreads();
+  state.lending = false;
+  return TRUE;
 }
 
 // Control bindings move the properties to the values of this buffer's
@@ -100,6 +120,8 @@ static void gst_vokflag_overlay_class_init(GstVokFlagOverlayClass* klass) {
   gst_type_mark_as_plugin_api(vokgst::FitEnumType(), GstPluginAPIFlags(0));
   gst_type_mark_as_plugin_api(vokgst::MixEnumType(), GstPluginAPIFlags(0));
 
+  trans_class->start = Start;
+  trans_class->stop = Stop;
   trans_class->before_transform = BeforeTransform;
   filter_class->transform_frame_ip = TransformFrameIp;
 }

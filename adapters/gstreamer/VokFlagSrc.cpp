@@ -7,6 +7,7 @@
 
 #include "adapters/gstreamer/FlagProperties.h"
 #include "adapters/gstreamer/FramePainter.h"
+#include "hostkit/LentThreads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vokflag_src_debug);
 #define GST_CAT_DEFAULT vokflag_src_debug
@@ -23,6 +24,7 @@ struct SrcState {
   bool negotiated = false;
   guint64 frames = 0;        // the next frame's number, from the segment's start
   GstBuffer* last = nullptr;  // the last painted frame, shared by a still flag's frames
+  bool lending = false;       // between start and stop
 
   void DropLast() {
     if (last) gst_buffer_unref(last);
@@ -79,6 +81,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
 void Finalize(GObject* object) {
   GstVokFlagSrc* self = GST_VOKFLAG_SRC(object);
   if (self->state) self->state->DropLast();
+  if (self->state && self->state->lending) vokhostkit::StopLendingThreads();
   delete self->state;
   self->state = nullptr;
   G_OBJECT_CLASS(gst_vokflag_src_parent_class)->finalize(object);
@@ -106,8 +109,12 @@ gboolean SetCaps(GstBaseSrc* src, GstCaps* caps) {
   return TRUE;
 }
 
+// From start to stop the element lends the wave map threads (see the
+// overlay).
 gboolean Start(GstBaseSrc* src) {
   SrcState& state = StateOf(src);
+  if (!state.lending) vokhostkit::StartLendingThreads();
+  state.lending = true;
   state.frames = 0;
   state.negotiated = false;
   state.DropLast();
@@ -115,7 +122,10 @@ gboolean Start(GstBaseSrc* src) {
 }
 
 gboolean Stop(GstBaseSrc* src) {
-  StateOf(src).DropLast();
+  SrcState& state = StateOf(src);
+  state.DropLast();
+  if (state.lending) vokhostkit::StopLendingThreads();
+  state.lending = false;
   return TRUE;
 }
 
