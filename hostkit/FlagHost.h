@@ -15,6 +15,7 @@
 
 #include "hostapi/VokTypes.h"
 #include "hostkit/FitPicture.h"
+#include "platform/CString.h"
 #include "hostkit/HostFrame.h"
 
 namespace vokhostkit {
@@ -40,6 +41,9 @@ struct PaintResult {
   // The same reason for a host that names the flag itself (vokflag draw):
   // "FILE: truncated picture (...)", "no flag library is open".
   std::string detail;
+  // On failure, the flag's picture path as the module resolved it (empty
+  // when there is none): what a host watches before trying again.
+  CString pictureFile;
 };
 
 // One per host instance (an OBS source, a GStreamer element, a frei0r

@@ -71,6 +71,7 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     job.phase = WavePhaseAt(seconds, settings.speed);
     job.input = copyIn ? input : nullptr;
     PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen);
+    if (!result.painted) result.pictureFile = flag.GetPicFile();
     if (result.painted) {
       s.painted = true;
       s.settings = settings;

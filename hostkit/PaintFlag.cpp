@@ -96,7 +96,7 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
                                           scratch.moving.get())
                              : flag.SrcMode == FLAG_SRC_NONE;
     if (drawn && input) CopyFrame(frame, job.input);
-    return drawn ? PaintResult{true, std::string(), std::string()} : DrawFailure(flag, libraryOpen, w, h);
+    return drawn ? PaintResult{true, std::string(), std::string(), CString()} : DrawFailure(flag, libraryOpen, w, h);
   }
 
   const long long cols = seen.Width(), rows = seen.Height();
@@ -108,7 +108,7 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
   // A moving wave changes every frame and is mixed straight into a BGRA
   // frame: the same bytes, without turning the window over twice.
   const int straight = PaintMovingStraight(flag, job, seen, rect, frame, scratch);
-  if (straight > 0) return PaintResult{true, std::string(), std::string()};
+  if (straight > 0) return PaintResult{true, std::string(), std::string(), CString()};
   if (straight == 0) return DrawFailure(flag, libraryOpen, w, h);
   if (input) CopyFrame(frame, job.input);
   scratch.rows.resize(size_t(cols * rows));
@@ -118,7 +118,7 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
   if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
     return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
   PutWindow(frame, seen, scratch.rows.data());
-  return PaintResult{true, std::string(), std::string()};
+  return PaintResult{true, std::string(), std::string(), CString()};
 }
 }  // namespace
 

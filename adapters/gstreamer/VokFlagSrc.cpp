@@ -1,12 +1,13 @@
 #include "adapters/gstreamer/VokFlagSrc.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <gst/video/video.h>
 
 #include "adapters/gstreamer/FlagProperties.h"
-#include "adapters/gstreamer/FramePainter.h"
+#include "adapters/gstreamer/GstFrames.h"
 #include "hostkit/LentThreads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vokflag_src_debug);
@@ -18,8 +19,7 @@ enum : guint { kPropIsLive = vokgst::kFlagPropertyEnd };
 
 // What the element holds beyond its GObject part (see the overlay).
 struct SrcState {
-  vokgst::FlagValues values;  // under the object's lock
-  vokgst::FramePainter painter;
+  std::unique_ptr<vokhostkit::FlagSession> session;
   GstVideoInfo info;
   bool negotiated = false;
   guint64 frames = 0;        // the next frame's number, from the segment's start
@@ -61,10 +61,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
     gst_base_src_set_live(GST_BASE_SRC(object), g_value_get_boolean(value));
     return;
   }
-  GST_OBJECT_LOCK(object);
-  bool known = vokgst::SetFlagProperty(StateOf(object).values, id, value);
-  GST_OBJECT_UNLOCK(object);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::SetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
@@ -72,10 +69,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     g_value_set_boolean(value, gst_base_src_is_live(GST_BASE_SRC(object)));
     return;
   }
-  GST_OBJECT_LOCK(object);
-  bool known = vokgst::GetFlagProperty(StateOf(object).values, id, value);
-  GST_OBJECT_UNLOCK(object);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::GetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void Finalize(GObject* object) {
@@ -168,7 +162,7 @@ gboolean Query(GstBaseSrc* src, GstQuery* query) {
 }
 
 // A new frame of transparent black with the flag painted into it.
-GstBuffer* PaintedFrame(GstVokFlagSrc* self, const vokgst::FlagValues& values, double seconds) {
+GstBuffer* PaintedFrame(GstVokFlagSrc* self, double seconds) {
   SrcState& state = *self->state;
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, state.info.size, nullptr);
   if (!buffer) return nullptr;
@@ -178,7 +172,7 @@ GstBuffer* PaintedFrame(GstVokFlagSrc* self, const vokgst::FlagValues& values, d
     return nullptr;
   }
   std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0), 0, GST_VIDEO_FRAME_SIZE(&frame));
-  state.painter.Paint(GST_ELEMENT(self), values, seconds, frame);
+  vokgst::PaintFrame(*state.session, frame, seconds);
   gst_video_frame_unmap(&frame);
   return buffer;
 }
@@ -195,17 +189,14 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
   GstClockTime next = FrameTime(state.info, state.frames + 1);
   GstClockTime streamTime = vokgst::StreamTime(base->segment, pts);
   if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(self), streamTime);
-  GST_OBJECT_LOCK(self);
-  vokgst::FlagValues values = state.values;
-  GST_OBJECT_UNLOCK(self);
 
   GstBuffer* buffer = nullptr;
-  if (state.last && state.painter.Unchanged(values, state.info.width, state.info.height)) {
+  if (state.last && state.session->Unchanged(state.info.width, state.info.height)) {
     // The same pixels again: share the memory, give the frame its own times.
     buffer = gst_buffer_copy(state.last);
   } else {
     state.DropLast();
-    buffer = PaintedFrame(self, values, vokgst::StreamSeconds(streamTime));
+    buffer = PaintedFrame(self, vokgst::StreamSeconds(streamTime));
     if (!buffer) {
       GST_ELEMENT_ERROR(self, RESOURCE, NO_SPACE_LEFT, ("Not enough memory for a frame of %d x %d",
                         state.info.width, state.info.height), (nullptr));
@@ -260,6 +251,11 @@ static void gst_vokflag_src_init(GstVokFlagSrc* self) {
   // As in the overlay: GLib's own answer to memory running out.
   self->state = new (std::nothrow) SrcState;
   if (!self->state) g_error("vokflagsrc: out of memory");
+  try {
+    self->state->session = vokgst::NewSession(GST_ELEMENT(self));
+  } catch (...) {
+    g_error("vokflagsrc: out of memory");
+  }
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
   gst_base_src_set_live(GST_BASE_SRC(self), FALSE);
 }
