@@ -182,6 +182,27 @@ std::string MltMetadata() {
   return out.str();
 }
 
+std::string ShotcutParameters() {
+  using vokhostkit::HostParamType;
+  std::string defaults, ranges;
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) {
+    std::string value;
+    switch (param.type) {
+      case HostParamType::Bool:
+      case HostParamType::Number: value = Number(param.numberDefault); break;
+      default: value = JsQuoted(param.textDefault); break;
+    }
+    defaults += (defaults.empty() ? "" : ", ") + JsQuoted(param.name) + ": " + value;
+    if (param.type == HostParamType::Number)
+      ranges += (ranges.empty() ? "" : ", ") + JsQuoted(param.name) + ": {min: " +
+                Number(param.editor.min / param.editor.factor) + ", max: " +
+                Number(param.editor.max / param.editor.factor) + "}";
+  }
+  return ".pragma library\n// Made at build time from the host parameter table: each parameter's default,\n"
+         "// and the range an editor offers for each number.\nvar defaults = {" +
+         defaults + "};\nvar ranges = {" + ranges + "};\n";
+}
+
 std::string ShotcutFlagList(const std::vector<vokhostkit::LibraryFlag>& flags) {
   std::string ids, names;
   for (const vokhostkit::LibraryFlag& flag : flags) {
