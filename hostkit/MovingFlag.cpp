@@ -1,4 +1,4 @@
-#include "hostkit/MovingFlag.h"
+#include "hostkit/MovingParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +77,18 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
 
 int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
                  const tagCOLOR32** pWaved, VisiblePart* pSeen) {
+  MovingPart part;
+  const int made = FlatSeenPart(flag, rect, clipArea, phase, buffers, &part);
+  if (made <= 0) return made;
+  const tagCOLOR32* waved = WaveFlatPart(part, phase, buffers);
+  if (!waved) return 0;
+  *pWaved = waved;
+  *pSeen = part.seen;
+  return 1;
+}
+
+int FlatSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
+                 MovingPart* pPart) {
   if (!std::isfinite(phase)) return 0;
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Whatever does not wave, or waves still, or cannot be painted at all is
@@ -123,11 +135,14 @@ int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
     if (identified) buffers.Remember(key);
     flatPixels = room;
   }
-  // The wave writes every pixel of the waved part.
-  tagCOLOR32* const wavedPixels = buffers.Waved(cols * size_t(seen.Rows()));
-  if (!wavedPixels) return 0;
-  if (!wave::WavePart(seen, flatPixels, first, last, wavedPixels, phase)) return 0;
-  *pWaved = wavedPixels;
-  *pSeen = seen;
+  *pPart = MovingPart{seen, flatPixels, first, last};
   return 1;
+}
+
+const tagCOLOR32* WaveFlatPart(const MovingPart& part, double phase, CMovingFlagBuffers& buffers) {
+  // The wave writes every pixel of the waved part.
+  tagCOLOR32* const waved = buffers.Waved(size_t(part.seen.Columns()) * size_t(part.seen.Rows()));
+  if (!waved) return nullptr;
+  if (!wave::WavePart(part.seen, part.flat, part.first, part.last, waved, phase)) return nullptr;
+  return waved;
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/DrawReason.h"
 #include "hostkit/FrameMix.h"
 #include "hostkit/FrameRows.h"
-#include "hostkit/MovingFlag.h"
+#include "hostkit/MovingParts.h"
 #include "wave/VisiblePart.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "platform/FileSystem.h"
@@ -49,41 +50,14 @@ FrameWindow Seen(const PixelBox& box, const std::optional<PixelBox>& clip, const
   return w;
 }
 
-PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                       bool libraryOpen, bool input);
+const PaintResult kPainted{true, std::string(), std::string(), CString()};
 
-// A moving wave mixed straight into a BGRA frame, copying the input on the
-// way: 1 painted, 0 failed (the frame then holds the input), -1 not a
-// moving wave, for the window's block to paint.
-int PaintMovingStraight(CVokFlagObj& flag, const PaintJob& job, const FrameWindow& seen, const CRect& rect,
-                        HostFrame& frame, PaintScratch& scratch) {
-  if (frame.order != PixelOrder::BGRA) return -1;
-  const tagCOLOR32* waved = nullptr;
-  VisiblePart part;
-  const CRect window(0, 0, LONG(seen.Width()), LONG(seen.Height()));
-  const int made = WaveSeenPart(flag, rect, window, job.phase, *scratch.moving, &waved, &part);
-  if (made <= 0) return made;
-  MixIntoWindow(frame, seen, part.InBlock(rect.left, rect.top), waved, job.mix, job.input);
-  return 1;
-}
-}  // namespace
-
-PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                            bool libraryOpen) {
-  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
-  // One status call of the picture file serves the whole frame.
-  CFileIdentityScope oneCheck;
-  if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
-  const bool input = job.input && job.input != frame.pixels;
-  PaintResult result = PaintFrame(flag, job, frame, scratch, libraryOpen, input);
-  // Whatever failed, the frame holds the input.
-  if (!result.painted && input) CopyFrame(frame, job.input);
-  return result;
-}
-
-namespace {
-PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                       bool libraryOpen, bool input) {
+// The steps of one frame, in order: fit, the visible part, the pixels
+// (still: the module's Draw, which keeps its prepared picture; moving: the
+// flat rows, then the wave at the phase) and the mix. The frame gets the
+// input through WriteFrameRows only; on failure the caller copies it.
+PaintResult PaintSteps(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                       bool libraryOpen, const uint8_t* input, std::unique_lock<std::mutex>* gate) {
   const PixelBox box = Fitted(flag, job);
   const long long w = box.width, h = box.height;
   vokpic::ResetLastPictureStatus();
@@ -95,8 +69,9 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
     const int drawn = sideOk ? DrawFlagAt(flag, CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr, job.phase,
                                           scratch.moving.get())
                              : flag.SrcMode == FLAG_SRC_NONE;
-    if (drawn && input) CopyFrame(frame, job.input);
-    return drawn ? PaintResult{true, std::string(), std::string(), CString()} : DrawFailure(flag, libraryOpen, w, h);
+    if (!drawn) return DrawFailure(flag, libraryOpen, w, h);
+    if (input) CopyFrame(frame, input);
+    return kPainted;
   }
 
   const long long cols = seen.Width(), rows = seen.Height();
@@ -105,21 +80,49 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
   // into the window and its sides fit 32 bits, so these do too.
   const CRect rect(LONG(box.left - seen.x0), LONG(seen.y1 - (box.top + h)), LONG(box.left + w - seen.x0),
                    LONG(seen.y1 - box.top));
+  const CRect window(0, 0, LONG(cols), LONG(rows));
   // A moving wave changes every frame and is mixed straight into a BGRA
-  // frame: the same bytes, without turning the window over twice.
-  const int straight = PaintMovingStraight(flag, job, seen, rect, frame, scratch);
-  if (straight > 0) return PaintResult{true, std::string(), std::string(), CString()};
-  if (straight == 0) return DrawFailure(flag, libraryOpen, w, h);
-  if (input) CopyFrame(frame, job.input);
+  // frame, without turning the window over twice. Only its flat rows are
+  // the module's: the wave and the mix need no gate, so another instance
+  // may call the module meanwhile.
+  MovingPart part;
+  const int moving =
+      frame.order == PixelOrder::BGRA ? FlatSeenPart(flag, rect, window, job.phase, *scratch.moving, &part) : -1;
+  if (moving == 0) return DrawFailure(flag, libraryOpen, w, h);
+  if (moving > 0) {
+    if (gate && gate->owns_lock()) gate->unlock();
+    const tagCOLOR32* waved = WaveFlatPart(part, job.phase, *scratch.moving);
+    if (waved) MixIntoWindow(frame, seen, part.seen.InBlock(rect.left, rect.top), waved, job.mix, input);
+    if (gate && !gate->owns_lock()) gate->lock();
+    return waved ? kPainted : DrawFailure(flag, libraryOpen, w, h);
+  }
   scratch.rows.resize(size_t(cols * rows));
-  TakeWindow(frame, seen, scratch.rows.data());
+  TakeWindow(frame, seen, scratch.rows.data(), input);
   CVokMemBlock block;
   block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
   if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
     return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
-  PutWindow(frame, seen, scratch.rows.data());
-  return PaintResult{true, std::string(), std::string(), CString()};
+  PutWindow(frame, seen, scratch.rows.data(), input);
+  return kPainted;
 }
 }  // namespace
+
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen) {
+  return PaintFlagObject(flag, job, frame, scratch, libraryOpen, nullptr);
+}
+
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen, std::unique_lock<std::mutex>* gate) {
+  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
+  // One status call of the picture file serves the whole frame.
+  CFileIdentityScope oneCheck;
+  if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
+  const uint8_t* input = job.input && job.input != frame.pixels ? job.input : nullptr;
+  PaintResult result = PaintSteps(flag, job, frame, scratch, libraryOpen, input, gate);
+  // Whatever failed, the frame holds the input.
+  if (!result.painted && input) CopyFrame(frame, input);
+  return result;
+}
 
 }  // namespace vokhostkit
