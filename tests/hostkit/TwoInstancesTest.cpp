@@ -22,7 +22,7 @@ using vokhostkit::BoxUnit;
 using vokhostkit::FlagSession;
 using vokhostkit::HostFrame;
 
-constexpr int kW = 96, kH = 64, kFrames = 24;
+constexpr int kW = 256, kH = 160, kFrames = 30;
 
 std::string WritePicture(const TempDir& dir, const char* name, uint32_t seed) {
   BgraImage pic;
@@ -39,8 +39,8 @@ void SetFlag(FlagSession& s, const std::string& picture, bool moving) {
   s.SetText("fit", "stretch");
   s.SetNumber("left", 5);
   s.SetNumber("top", -3);
-  s.SetNumber("width", 80);
-  s.SetNumber("height", 50);
+  s.SetNumber("width", 230);
+  s.SetNumber("height", 150);
   s.SetNumber("wave", 1);
   s.SetNumber("speed", moving ? 1.5 : 0);
 }
