@@ -41,7 +41,7 @@ struct PaintResult {
   // The same reason for a host that names the flag itself (vokflag draw):
   // "FILE: truncated picture (...)", "no flag library is open".
   std::string detail;
-  // On failure, the flag's picture path as the module resolved it (empty
+  // The flag's picture path as the module resolved it for the frame (empty
   // when there is none): what a host watches before trying again.
   CString pictureFile;
 };

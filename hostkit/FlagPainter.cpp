@@ -74,7 +74,6 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     job.phase = WavePhaseAt(seconds, settings.speed);
     job.input = copyIn ? input : nullptr;
     PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen, &lock);
-    if (!result.painted) result.pictureFile = flag.GetPicFile();
     if (result.painted) {
       s.painted = true;
       s.settings = settings;
@@ -83,7 +82,7 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
       // frame: only a still one has its picture looked up again and checked.
       s.identified = false;
       if (!Moves(settings)) {
-        s.picFile = flag.GetPicFile();
+        s.picFile = result.pictureFile;
         s.identified = AfxGetFileIdentity(s.picFile, s.identity) != FALSE;
       }
     }

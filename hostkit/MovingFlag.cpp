@@ -78,7 +78,7 @@ int DrawFlagAt(CVokFlagObj& flag, CRect rect, MIXMODE mixMode, CVokMemBlock* pBl
 int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
                  const tagCOLOR32** pWaved, VisiblePart* pSeen) {
   MovingPart part;
-  const int made = FlatSeenPart(flag, rect, clipArea, phase, buffers, &part);
+  const int made = FlatSeenPart(flag, flag.GetPicFile(), rect, clipArea, phase, buffers, &part);
   if (made <= 0) return made;
   const tagCOLOR32* waved = WaveFlatPart(part, phase, buffers);
   if (!waved) return 0;
@@ -87,8 +87,8 @@ int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
   return 1;
 }
 
-int FlatSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
-                 MovingPart* pPart) {
+int FlatSeenPart(CVokFlagObj& flag, const CString& picFile, CRect rect, const CRect& clipArea, double phase,
+                 CMovingFlagBuffers& buffers, MovingPart* pPart) {
   if (!std::isfinite(phase)) return 0;
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Whatever does not wave, or waves still, or cannot be painted at all is
@@ -117,7 +117,7 @@ int FlatSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
   // the part are the same. A file whose identity cannot be read is drawn
   // afresh, and the module decides whether it can be painted.
   CMovingFlagBuffers::FlatKey key;
-  key.path = flag.GetPicFile();
+  key.path = picFile;
   const bool identified = AfxGetFileIdentity(key.path, key.identity) != FALSE;
   key.w = w, key.h = h, key.k0 = k0, key.k1 = k1, key.first = first, key.last = last;
   const size_t cols = size_t(k1 - k0);

@@ -16,12 +16,12 @@ struct MovingPart {
   int first = 0, last = 0;
 };
 
-// The module's half of WaveSeenPart, which asks the module for the picture
-// path and the flat rows (call it with the module gate held): 1 with *pPart
-// set, 0 when the flag cannot be painted or the phase is not finite, -1 as
-// WaveSeenPart.
-int FlatSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double phase, CMovingFlagBuffers& buffers,
-                 MovingPart* pPart);
+// The module's half of WaveSeenPart, which asks the module for the flat rows
+// of the flag's picture at `picFile` (its GetPicFile; call it with the
+// module gate held): 1 with *pPart set, 0 when the flag cannot be painted or
+// the phase is not finite, -1 as WaveSeenPart.
+int FlatSeenPart(CVokFlagObj& flag, const CString& picFile, CRect rect, const CRect& clipArea, double phase,
+                 CMovingFlagBuffers& buffers, MovingPart* pPart);
 // The other half, which asks nothing of the module (so another instance
 // may call the module meanwhile): the part waved at the phase into the
 // buffers; null when memory runs out or the wave refuses the part.

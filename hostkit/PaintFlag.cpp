@@ -30,9 +30,9 @@ bool Fits32(const PixelBox& b) {
 // fills. A picture that cannot be read keeps the box; Draw then fails and
 // says why. A box beyond 32 bits lies outside every frame and keeps its
 // place.
-PixelBox Fitted(CVokFlagObj& flag, const PaintJob& job) {
+PixelBox Fitted(const CVokFlagObj& flag, const CString& picFile, const PaintJob& job) {
   if (job.fit != PictureFit::Contain || flag.SrcMode == FLAG_SRC_NONE || !Fits32(job.box)) return job.box;
-  const auto size = PictureSizeOf(flag.GetPicFile());
+  const auto size = PictureSizeOf(picFile);
   if (!size) return job.box;
   const PixelBox& b = job.box;
   const CRect r = ContainRect(CRect(LONG(b.left), LONG(b.top), LONG(b.left + b.width), LONG(b.top + b.height)), *size);
@@ -56,9 +56,10 @@ const PaintResult kPainted{true, std::string(), std::string(), CString()};
 // (still: the module's Draw, which keeps its prepared picture; moving: the
 // flat rows, then the wave at the phase) and the mix. The frame gets the
 // input through WriteFrameRows only; on failure the caller copies it.
-PaintResult PaintSteps(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                       bool libraryOpen, const uint8_t* input, std::unique_lock<std::mutex>* gate) {
-  const PixelBox box = Fitted(flag, job);
+PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob& job, HostFrame& frame,
+                       PaintScratch& scratch, bool libraryOpen, const uint8_t* input,
+                       std::unique_lock<std::mutex>* gate) {
+  const PixelBox box = Fitted(flag, picFile, job);
   const long long w = box.width, h = box.height;
   vokpic::ResetLastPictureStatus();
   const FrameWindow seen = Seen(box, job.clip, frame);
@@ -87,7 +88,7 @@ PaintResult PaintSteps(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
   // may call the module meanwhile.
   MovingPart part;
   const int moving =
-      frame.order == PixelOrder::BGRA ? FlatSeenPart(flag, rect, window, job.phase, *scratch.moving, &part) : -1;
+      frame.order == PixelOrder::BGRA ? FlatSeenPart(flag, picFile, rect, window, job.phase, *scratch.moving, &part) : -1;
   if (moving == 0) return DrawFailure(flag, libraryOpen, w, h);
   if (moving > 0) {
     if (gate && gate->owns_lock()) gate->unlock();
@@ -119,7 +120,10 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
   CFileIdentityScope oneCheck;
   if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
   const uint8_t* input = job.input && job.input != frame.pixels ? job.input : nullptr;
-  PaintResult result = PaintSteps(flag, job, frame, scratch, libraryOpen, input, gate);
+  // The flag's picture path, worked out once for the frame.
+  const CString picFile = flag.SrcMode == FLAG_SRC_NONE ? CString() : flag.GetPicFile();
+  PaintResult result = PaintSteps(flag, picFile, job, frame, scratch, libraryOpen, input, gate);
+  result.pictureFile = picFile;
   // Whatever failed, the frame holds the input.
   if (!result.painted && input) CopyFrame(frame, input);
   return result;
