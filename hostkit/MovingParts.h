@@ -16,12 +16,14 @@ struct MovingPart {
   int first = 0, last = 0;
 };
 
-// The module's half of WaveSeenPart, which asks the module for the flat rows
-// of the flag's picture at `picFile` (its GetPicFile; call it with the
-// module gate held): 1 with *pPart set, 0 when the flag cannot be painted or
-// the phase is not finite, -1 as WaveSeenPart.
-int FlatSeenPart(CVokFlagObj& flag, const CString& picFile, CRect rect, const CRect& clipArea, double phase,
-                 CMovingFlagBuffers& buffers, MovingPart* pPart);
+// The module's half of a moving wave, for a flag that moves and a target
+// whose sides fit 32 bits and that the clip area shows: the flat rows of
+// the flag's picture at `picFile` (its GetPicFile) that the seen part needs
+// at any phase, kept by the buffers while the file and the part stay the
+// same. Call it with the module gate held. False when the flag cannot be
+// painted or memory runs out.
+bool FlatRows(CVokFlagObj& flag, const CString& picFile, CRect rect, const CRect& clipArea,
+              CMovingFlagBuffers& buffers, MovingPart* pPart);
 // The other half, which asks nothing of the module (so another instance
 // may call the module meanwhile): the part waved at the phase into the
 // buffers; null when memory runs out or the wave refuses the part.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <mutex>
 
 #include "flag/VokFlagObj.h"
@@ -10,7 +11,9 @@
 #include "hostkit/FrameMix.h"
 #include "hostkit/FrameRows.h"
 #include "hostkit/MovingParts.h"
+#include "wave/PictureMix.h"
 #include "wave/VisiblePart.h"
+#include "wave/WaveMap.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "platform/FileSystem.h"
 
@@ -52,6 +55,14 @@ FrameWindow Seen(const PixelBox& box, const std::optional<PixelBox>& clip, const
 
 const PaintResult kPainted{true, std::string(), std::string(), CString()};
 
+// Whether the flag is a cloth that moves at this phase: decided once a
+// frame, here. Whatever does not wave, or waves still (whole cycles), is the
+// module's Draw; a phase that is not a finite number paints nothing.
+bool Moves(const CVokFlagObj& flag, double phase) {
+  return flag.SrcMode != FLAG_SRC_NONE && flag.MapMode == FLAG_MAP_WAVE && std::isfinite(phase) &&
+         wave::PhaseShift(phase) != 0.0;
+}
+
 // The steps of one frame, in order: fit, the visible part, the pixels
 // (still: the module's Draw, which keeps its prepared picture; moving: the
 // flat rows, then the wave at the phase) and the mix. The frame gets the
@@ -64,12 +75,12 @@ PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob
   vokpic::ResetLastPictureStatus();
   const FrameWindow seen = Seen(box, job.clip, frame);
   const bool sideOk = w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX;
+  const bool finite = std::isfinite(job.phase);
   if (!sideOk || seen.x0 >= seen.x1 || seen.y0 >= seen.y1) {
     // Nothing is seen: the module only tells whether the flag can be
     // painted, drawing into no block (where the target lies does not count).
-    const int drawn = sideOk ? DrawFlagAt(flag, CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr, job.phase,
-                                          scratch.moving.get())
-                             : flag.SrcMode == FLAG_SRC_NONE;
+    const bool drawn = sideOk ? finite && flag.Draw(CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr)
+                              : flag.SrcMode == FLAG_SRC_NONE;
     if (!drawn) return DrawFailure(flag, libraryOpen, w, h);
     if (input) CopyFrame(frame, input);
     return kPainted;
@@ -82,29 +93,38 @@ PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob
   const CRect rect(LONG(box.left - seen.x0), LONG(seen.y1 - (box.top + h)), LONG(box.left + w - seen.x0),
                    LONG(seen.y1 - box.top));
   const CRect window(0, 0, LONG(cols), LONG(rows));
-  // A moving wave changes every frame and is mixed straight into a BGRA
-  // frame, without turning the window over twice. Only its flat rows are
-  // the module's: the wave and the mix need no gate, so another instance
-  // may call the module meanwhile.
-  MovingPart part;
-  const int moving =
-      frame.order == PixelOrder::BGRA ? FlatSeenPart(flag, picFile, rect, window, job.phase, *scratch.moving, &part) : -1;
-  if (moving == 0) return DrawFailure(flag, libraryOpen, w, h);
-  if (moving > 0) {
-    if (gate && gate->owns_lock()) gate->unlock();
-    const tagCOLOR32* waved = WaveFlatPart(part, job.phase, *scratch.moving);
-    if (waved) MixIntoWindow(frame, seen, part.seen.InBlock(rect.left, rect.top), waved, job.mix, input);
-    if (gate && !gate->owns_lock()) gate->lock();
-    return waved ? kPainted : DrawFailure(flag, libraryOpen, w, h);
+  if (!Moves(flag, job.phase)) {
+    scratch.rows.resize(size_t(cols * rows));
+    TakeWindow(frame, seen, scratch.rows.data(), input);
+    CVokMemBlock block;
+    block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
+    if (!finite || !flag.Draw(rect, job.mix, &block, nullptr))
+      return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
+    PutWindow(frame, seen, scratch.rows.data(), input);
+    return kPainted;
   }
-  scratch.rows.resize(size_t(cols * rows));
-  TakeWindow(frame, seen, scratch.rows.data(), input);
-  CVokMemBlock block;
-  block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
-  if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
-    return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
-  PutWindow(frame, seen, scratch.rows.data(), input);
-  return kPainted;
+
+  // A moving wave changes every frame. Only its flat rows are the module's:
+  // the wave and the mix need no gate, so another instance may call the
+  // module meanwhile.
+  MovingPart part;
+  if (!FlatRows(flag, picFile, rect, window, *scratch.moving, &part)) return DrawFailure(flag, libraryOpen, w, h);
+  if (gate && gate->owns_lock()) gate->unlock();
+  const tagCOLOR32* waved = WaveFlatPart(part, job.phase, *scratch.moving);
+  const CRect at = part.seen.InBlock(rect.left, rect.top);
+  if (waved && frame.order == PixelOrder::BGRA) {
+    // Mixed straight into a BGRA frame, without turning the window over twice.
+    MixIntoWindow(frame, seen, at, waved, job.mix, input);
+  } else if (waved) {
+    scratch.rows.resize(size_t(cols * rows));
+    TakeWindow(frame, seen, scratch.rows.data(), input);
+    CVokMemBlock block;
+    block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
+    MixPictureIntoBlock(waved, part.seen.Columns(), part.seen.Rows(), at, job.mix, &block, nullptr);
+    PutWindow(frame, seen, scratch.rows.data(), input);
+  }
+  if (gate && !gate->owns_lock()) gate->lock();
+  return waved ? kPainted : DrawFailure(flag, libraryOpen, w, h);
 }
 }  // namespace
 
