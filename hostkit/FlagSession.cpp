@@ -228,42 +228,43 @@ bool FlagSession::BoxIn(const HostFrame& frame, PixelBox& box, PaintResult& why)
 }
 
 PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& frame) {
+  const bool copyIn = input && input != frame.pixels && FrameUsable(frame);
   try {
     Sync();
-    const bool copyIn = input && input != frame.pixels && FrameUsable(frame);
     PixelBox box;
     PaintResult result;
-    if (!BoxIn(frame, box, result)) {
-      // A box that shows nothing leaves the frame as it came.
-      if (copyIn) CopyFrame(frame, input);
-      Say(result.reason);
-      return result;
-    }
     Retry& r = *m_retry;
     const double now = m_clock();
-    if (r.failed && r.width == frame.width && r.height == frame.height && !r.picture.Changed() &&
-        !r.index.Changed() && std::fabs(now - r.at) < kRetrySeconds) {
-      if (copyIn) CopyFrame(frame, input);
-      return r.result;
-    }
-    result = m_painter.Paint(m_settings, box, seconds, copyIn ? input : nullptr, frame);
-    r.failed = !result.painted;
-    if (r.failed) {
-      r.result = result;
-      r.at = now;
-      r.width = frame.width;
-      r.height = frame.height;
-      r.picture.Take(result.pictureFile);
-      std::string error;
-      const std::string folder =
-          m_settings.picture.empty() ? LibraryFolderFor(m_settings.library, error) : std::string();
-      r.index.Take(folder.empty() ? CString() : CString::FromOsBytes(folder) + u"/INDEX.FLG");
+    // A box that shows nothing, or a flag that failed and is not worth
+    // another attempt yet, is not asked of the painter; the frame then
+    // holds the input, as the painter leaves it on any failure.
+    if (!BoxIn(frame, box, result)) {
       Say(result.reason);
+    } else if (r.failed && r.width == frame.width && r.height == frame.height && !r.picture.Changed() &&
+               !r.index.Changed() && std::fabs(now - r.at) < kRetrySeconds) {
+      result = r.result;
+    } else {
+      result = m_painter.Paint(m_settings, box, seconds, copyIn ? input : nullptr, frame);
+      r.failed = !result.painted;
+      if (r.failed) {
+        r.result = result;
+        r.at = now;
+        r.width = frame.width;
+        r.height = frame.height;
+        r.picture.Take(result.pictureFile);
+        std::string error;
+        const std::string folder =
+            m_settings.picture.empty() ? LibraryFolderFor(m_settings.library, error) : std::string();
+        r.index.Take(folder.empty() ? CString() : CString::FromOsBytes(folder) + u"/INDEX.FLG");
+        Say(result.reason);
+      }
+      return result;
     }
+    if (copyIn) CopyFrame(frame, input);
     return result;
   } catch (...) {
     // Nothing may be thrown back into a host, which may well be C.
-    if (input && input != frame.pixels && FrameUsable(frame)) CopyFrameHere(frame, input);
+    if (copyIn) CopyFrameHere(frame, input);
     PaintResult failed;
     failed.reason = failed.detail = "the flag could not be painted (out of memory)";
     return failed;
