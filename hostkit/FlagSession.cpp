@@ -244,6 +244,10 @@ PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& 
                !r.index.Changed() && std::fabs(now - r.at) < kRetrySeconds) {
       result = r.result;
     } else {
+      // A picture file's identity is taken before it is read, so that a
+      // file that changes while it is read is read again.
+      Retry::Watched picture;
+      if (!m_settings.picture.empty()) picture.Take(CString::FromUtf8(m_settings.picture));
       result = m_painter.Paint(m_settings, box, seconds, copyIn ? input : nullptr, frame);
       r.failed = !result.painted;
       if (r.failed) {
@@ -251,7 +255,8 @@ PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& 
         r.at = now;
         r.width = frame.width;
         r.height = frame.height;
-        r.picture.Take(result.pictureFile);
+        if (picture.path != result.pictureFile) picture.Take(result.pictureFile);
+        r.picture = picture;
         std::string error;
         const std::string folder =
             m_settings.picture.empty() ? LibraryFolderFor(m_settings.library, error) : std::string();
