@@ -15,8 +15,8 @@
 
 #include "hostapi/VokTypes.h"
 #include "hostkit/FitPicture.h"
-#include "platform/CString.h"
 #include "hostkit/HostFrame.h"
+#include "platform/CString.h"
 
 namespace vokhostkit {
 
