@@ -69,10 +69,6 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int ChoiceValue(const HostParam& p, const std::string& text) {
-  const HostChoice* c = FindHostChoice(p, text.c_str());
-  return c ? c->value : p.choiceFacets[0].value;
-}
 }  // namespace
 
 FlagSession::FlagSession(BoxUnit unit, std::function<void(const std::string&)> report)
@@ -141,7 +137,8 @@ bool FlagSession::SetText(int index, const char* text) {
       m_generation.fetch_add(1, std::memory_order_release);
       return true;
     }
-    refused = std::string("unknown ") + p->name + " \"" + given + "\" (" + ChoiceList(*p) + "); keeping \"" + now + "\"";
+    refused = std::string("unknown ") + p->name + " \"" + given + "\" (" + ChoiceList(*p) + "); keeping \"" + now +
+              "\"";
   } catch (...) {
     refused = "parameter not set (out of memory)";
   }
@@ -185,13 +182,8 @@ void FlagSession::Sync() {
   }
   const Values& v = *m_taken;
   FlagSettings s;
-  s.flag = v.texts[kHostParamFlag];
-  s.picture = v.texts[kHostParamPicture];
-  s.library = v.texts[kHostParamLibrary];
-  s.wave = v.numbers[kHostParamWave] != 0;
-  s.speed = v.numbers[kHostParamSpeed];
-  s.fit = PictureFit(ChoiceValue(HostParams()[kHostParamFit], v.texts[kHostParamFit]));
-  s.mix = MIXMODE(ChoiceValue(HostParams()[kHostParamMix], v.texts[kHostParamMix]));
+  for (int i = 0; i < kHostParamCount; ++i)
+    if (const auto put = HostParams()[size_t(i)].toSettings) put(s, v.numbers[i], v.texts[i]);
   m_settings = std::move(s);
   // New values are worth an attempt at once.
   m_retry->failed = false;

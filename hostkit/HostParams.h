@@ -10,8 +10,11 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace vokhostkit {
+
+struct FlagSettings;
 
 enum class HostParamType {
   Bool,    // on or off
@@ -81,6 +84,10 @@ struct HostParam {
   const char* const* choices;  // Choice: null-terminated names, the default first
   const HostChoice* choiceFacets;  // Choice: the same names, in the same order, with values and titles
   bool box;                  // one of left, top, width, height: its unit is the host's BoxUnit
+  // Puts the value (the number, or the text, as the row's type has it) into
+  // the flag's settings, which the painter reads; null for the box, which
+  // the session turns into pixels in the host's unit.
+  void (*toSettings)(FlagSettings& settings, double number, const std::string& text);
   EditorFacet editor;
   GstFacet gst;
   ObsFacet obs;
