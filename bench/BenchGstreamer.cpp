@@ -5,6 +5,12 @@
 // the same pipeline without an overlay is what the overlay costs; the ratio
 // vs_gdkpixbufoverlay is ours over gdkpixbufoverlay's (goals: at most 0.2
 // still, 0.5 moving). ms_per_frame is ours per frame, for reading only.
+//
+// Then a full-frame moving flag at 1920x1080 and 60 frames a second, the
+// case tools/bench-frei0r runs through ffmpeg's frei0r filter: the same
+// ffmpeg pipelines run here too, so that vs_frei0r_ffmpeg (our time per
+// frame beyond the plain pipeline over the frei0r filter's beyond -vf null)
+// compares the two hosts in one run (goal: at most 1.2).
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
@@ -13,6 +19,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "bench/RenderTiming.h"
 
@@ -92,7 +100,53 @@ void BM_GstOverlay(benchmark::State& state, bool moving) {
   state.counters["gdkpixbufoverlay_ms_per_frame"] = 1000.0 * theirCost / kFrames;
 }
 
+constexpr int kFullFrames = 120;
+
+// Runs a shell command line to its end; throws when it fails.
+void RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + command);
+}
+
+double CommandSeconds(const std::string& command) {
+  RunCommand(command);  // warm
+  return BestSeconds([&] { RunCommand(command); }, 5);
+}
+
+void BM_GstOverlayFullFrameMoving(benchmark::State& state) {
+  const std::string& picture = Picture();
+  removePicture.path = picture;
+  const std::string frames = std::to_string(kFullFrames);
+  const std::string source = "videotestsrc num-buffers=" + frames +
+                             " pattern=solid-color foreground-color=0xff336699 ! "
+                             "video/x-raw,format=BGRA,width=1920,height=1080,framerate=60/1";
+  auto gst = [&](const std::string& middle) {
+    const std::string description = source + (middle.empty() ? "" : " ! " + middle) + " ! fakesink sync=false";
+    RunPipeline(description);
+    return BestSeconds([&] { RunPipeline(description); }, 5);
+  };
+  // tools/bench-frei0r's full-frame pipelines, word for word.
+  const std::string ffmpeg = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x336699:s=1920x1080:r=60,format=bgra ";
+  const std::string ffNull = ffmpeg + "-vf null -frames:v " + frames + " -f null -";
+  const std::string ffMoving = "FREI0R_PATH=" VOK_FREI0R_PLUGIN_DIR " " + ffmpeg +
+                               "-vf 'frei0r=filter_name=vokflag:filter_params=CHN|y|0|0|1|1|over|" + picture +
+                               "||1|stretch' -frames:v " + frames + " -f null -";
+  double plain = 0, ours = 0, null = 0, frei0r = 0;
+  for (auto _ : state) {
+    plain = gst("");
+    ours = gst("vokflagoverlay picture=" + picture + " wave=true speed=1 fit=stretch");
+    null = CommandSeconds(ffNull);
+    frei0r = CommandSeconds(ffMoving);
+    state.SetIterationTime(ours);
+  }
+  const double ourCost = std::max(ours - plain, 0.0), theirCost = std::max(frei0r - null, 1e-9);
+  state.counters["vs_frei0r_ffmpeg"] = ourCost / theirCost;
+  state.counters["ms_per_frame"] = 1000.0 * ourCost / kFullFrames;
+  state.counters["frei0r_ffmpeg_ms_per_frame"] = 1000.0 * theirCost / kFullFrames;
+}
+
 BENCHMARK_CAPTURE(BM_GstOverlay, 1920x1080_640x400_still, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GstOverlay, 1920x1080_640x400_moving, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GstOverlayFullFrameMoving)->Name("BM_GstOverlay/1920x1080_full_frame_moving")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,11 +20,11 @@ std::string Subject(const CVokFlagObj& flag) {
 }
 
 PaintResult NotPainted(const CVokFlagObj& flag, const std::string& why, const std::string& detail) {
-  return PaintResult{false, Subject(flag) + " is not painted: " + why, detail};
+  return PaintResult{false, Subject(flag) + " is not painted: " + why, detail, CString()};
 }
 }  // namespace
 
-PaintResult Failure(const std::string& why) { return PaintResult{false, why, why}; }
+PaintResult Failure(const std::string& why) { return PaintResult{false, why, why, CString()}; }
 
 PaintResult DrawFailure(CVokFlagObj& flag, bool libraryOpen, long long w, long long h) {
   if (w <= 0 || h <= 0) return NotPainted(flag, "the target rectangle is empty", "the target rectangle is empty");
@@ -55,7 +55,7 @@ PaintResult DrawFailure(CVokFlagObj& flag, bool libraryOpen, long long w, long l
   const std::string why =
       status.Ok() ? "out of memory for a " + std::to_string(w) + " x " + std::to_string(h) + " flag" : status.Describe();
   const std::string lead = Subject(flag) + " could not be painted: ";
-  PaintResult result{false, std::string(), path + ": " + why};
+  PaintResult result{false, std::string(), path + ": " + why, CString()};
   result.reason = flag.SrcMode == FLAG_SRC_LIBRARY ? lead + "its picture " + path + ": " + why : lead + why;
   return result;
 }

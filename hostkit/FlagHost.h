@@ -16,6 +16,7 @@
 #include "hostapi/VokTypes.h"
 #include "hostkit/FitPicture.h"
 #include "hostkit/HostFrame.h"
+#include "platform/CString.h"
 
 namespace vokhostkit {
 
@@ -40,6 +41,9 @@ struct PaintResult {
   // The same reason for a host that names the flag itself (vokflag draw):
   // "FILE: truncated picture (...)", "no flag library is open".
   std::string detail;
+  // The flag's picture path as the module resolved it for the frame (empty
+  // when there is none): what a host watches before trying again.
+  CString pictureFile;
 };
 
 // One per host instance (an OBS source, a GStreamer element, a frei0r

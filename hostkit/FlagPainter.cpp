@@ -52,6 +52,9 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
   const bool copyIn = input && input != frame.pixels && FrameUsable(frame);
   // Nothing may be thrown back into a host, which may well be C.
   try {
+    // The bands first, then the gate: a moving flag's wave and mix run
+    // outside the gate (PaintFlagObject), with the threads still lent.
+    auto bands = ModuleGate::Bands();
     auto lock = ModuleGate::Enter();
     if (!ModuleGate::ModuleUsable()) {
       if (copyIn) CopyFrame(frame, input);
@@ -70,7 +73,7 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     job.fit = settings.fit;
     job.phase = WavePhaseAt(seconds, settings.speed);
     job.input = copyIn ? input : nullptr;
-    PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen);
+    PaintResult result = PaintFlagObject(flag, job, frame, s.scratch, libraryOpen, &lock);
     if (result.painted) {
       s.painted = true;
       s.settings = settings;
@@ -79,7 +82,7 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
       // frame: only a still one has its picture looked up again and checked.
       s.identified = false;
       if (!Moves(settings)) {
-        s.picFile = flag.GetPicFile();
+        s.picFile = result.pictureFile;
         s.identified = AfxGetFileIdentity(s.picFile, s.identity) != FALSE;
       }
     }

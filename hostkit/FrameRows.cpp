@@ -30,36 +30,31 @@ bool FrameUsable(const HostFrame& frame) {
 }
 
 // Each row is turned on its own, so bands of rows go to the lent threads.
-void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block) {
+void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block, const uint8_t* from) {
   const size_t cols = size_t(window.Width());
   auto* out = reinterpret_cast<uint8_t*>(block);
+  HostFrame source = frame;
+  if (from) source.pixels = const_cast<uint8_t*>(from);  // only read
   wave::ForEachRowBand(window.Height(), window.Width(), [&](long long j0, long long j1) {
     for (long long j = j0; j < j1; ++j)
-      CopyRow(out + size_t(j) * cols * 4, RowStart(frame, window.y1 - 1 - j, window.x0), cols, frame.order);
+      CopyRow(out + size_t(j) * cols * 4, RowStart(source, window.y1 - 1 - j, window.x0), cols, frame.order);
   });
 }
 
-void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block) {
+void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block, const uint8_t* input) {
   const size_t cols = size_t(window.Width());
   const auto* in = reinterpret_cast<const uint8_t*>(block);
-  wave::ForEachRowBand(window.Height(), window.Width(), [&](long long j0, long long j1) {
-    for (long long j = j0; j < j1; ++j)
-      CopyRow(RowStart(frame, window.y1 - 1 - j, window.x0), in + size_t(j) * cols * 4, cols, frame.order);
+  WriteFrameRows(frame, input, window.y0, window.y1, [&](long long y, uint8_t* row) {
+    CopyRow(row + std::ptrdiff_t(window.x0) * 4, in + size_t(window.y1 - 1 - y) * cols * 4, cols, frame.order);
   });
 }
 
-namespace {
-void CopyRows(HostFrame& frame, const uint8_t* from, long long y0, long long y1) {
+void CopyFrame(HostFrame& frame, const uint8_t* from) { WriteFrameRows(frame, from, 0, 0, [](long long, uint8_t*) {}); }
+
+void CopyFrameHere(HostFrame& frame, const uint8_t* from) {
   const size_t row = size_t(frame.width) * 4;
-  for (long long y = y0; y < y1; ++y)
+  for (long long y = 0; y < frame.height; ++y)
     std::memcpy(frame.pixels + std::ptrdiff_t(y) * frame.pitch, from + std::ptrdiff_t(y) * frame.pitch, row);
 }
-}  // namespace
-
-void CopyFrame(HostFrame& frame, const uint8_t* from) {
-  wave::ForEachRowBand(frame.height, frame.width, [&](long long y0, long long y1) { CopyRows(frame, from, y0, y1); });
-}
-
-void CopyFrameHere(HostFrame& frame, const uint8_t* from) { CopyRows(frame, from, 0, frame.height); }
 
 }  // namespace vokhostkit

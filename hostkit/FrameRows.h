@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "hostapi/VokTypes.h"
 #include "hostkit/HostFrame.h"
+#include "wave/RowBands.h"
 
 namespace vokhostkit {
 
@@ -24,13 +26,33 @@ struct FrameWindow {
 bool FrameUsable(const HostFrame& frame);
 
 // Copies the window into `block` (Width() x Height() pixels): block row j is
-// frame row y1 - 1 - j, and RGBA pixels become BGRA.
-void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block);
-// The reverse: writes the block back into the window, in the frame's order.
-void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block);
+// frame row y1 - 1 - j, and RGBA pixels become BGRA. With `from` (laid out
+// as the frame) the window is read from there instead of the frame.
+void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block, const uint8_t* from = nullptr);
+// The reverse: writes the block back into the window, in the frame's order;
+// with an input every other row and column of the frame gets the input's
+// (WriteFrameRows).
+void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* block, const uint8_t* input = nullptr);
 
-// Copies `from` (laid out as the frame) into the frame, row by row in bands
-// over the lent threads; CopyFrameHere on the calling thread alone.
+// The one place a host's input reaches its frame: the frame's rows in bands
+// over the lent threads, each row first getting the input's row (with an
+// input, laid out as the frame; every row), then each row y in [y0, y1)
+// given to write(y, row) while it is still in the cache. Without an input
+// only the rows [y0, y1) are visited.
+template <class Write>
+void WriteFrameRows(HostFrame& frame, const uint8_t* input, long long y0, long long y1, Write&& write) {
+  const long long from = input ? 0 : y0, to = input ? frame.height : y1;
+  wave::ForEachRowBand(to - from, frame.width, [&](long long b0, long long b1) {
+    for (long long y = from + b0; y < from + b1; ++y) {
+      uint8_t* row = frame.pixels + std::ptrdiff_t(y) * frame.pitch;
+      if (input) std::memcpy(row, input + std::ptrdiff_t(y) * frame.pitch, size_t(frame.width) * 4);
+      if (y >= y0 && y < y1) write(y, row);
+    }
+  });
+}
+
+// Copies `from` (laid out as the frame) into the frame: WriteFrameRows
+// writing nothing else. CopyFrameHere does it on the calling thread alone.
 void CopyFrame(HostFrame& frame, const uint8_t* from);
 void CopyFrameHere(HostFrame& frame, const uint8_t* from);
 

@@ -37,6 +37,19 @@ std::string Describe(const std::string& folder) {
 
 std::unique_lock<std::mutex> ModuleGate::Enter() { return std::unique_lock<std::mutex>(GateMutex()); }
 
+namespace {
+std::shared_mutex& BandsMutex() {
+  static std::shared_mutex m;
+  return m;
+}
+}  // namespace
+
+std::shared_lock<std::shared_mutex> ModuleGate::Bands() { return std::shared_lock<std::shared_mutex>(BandsMutex()); }
+
+std::unique_lock<std::shared_mutex> ModuleGate::ChangeBands() {
+  return std::unique_lock<std::shared_mutex>(BandsMutex());
+}
+
 bool ModuleGate::ModuleUsable() {
   // The module starts in its load constructor, which runs before the host
   // kit that links it can be called, and it starts only once: the answer is

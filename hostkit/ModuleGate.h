@@ -8,6 +8,7 @@
 #pragma once
 
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace vokhostkit {
@@ -16,6 +17,13 @@ class ModuleGate {
 public:
   // Held around every call into the module.
   static std::unique_lock<std::mutex> Enter();
+
+  // Held by a paint whose bands may run outside the gate (a moving flag's
+  // wave and mix), so that the threads are not lent anew meanwhile: many
+  // paints share it; lending and taking back the threads hold it alone
+  // (LentThreads.h). Take it before the gate.
+  static std::shared_lock<std::shared_mutex> Bands();
+  static std::unique_lock<std::shared_mutex> ChangeBands();
 
   // False when the module's start-up failed (the platform's load events say
   // "process attach failed"): such a module is mapped without a flag

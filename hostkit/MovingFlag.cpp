@@ -1,4 +1,4 @@
-#include "hostkit/MovingFlag.h"
+#include "hostkit/MovingParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,18 +80,27 @@ int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
   if (!std::isfinite(phase)) return 0;
   const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Whatever does not wave, or waves still, or cannot be painted at all is
-  // the module's to paint and to refuse.
+  // the module's to paint and to refuse; so is a part nothing of which is
+  // seen (the module then only tells whether the picture can be painted).
   if (flag.SrcMode == FLAG_SRC_NONE || flag.MapMode != FLAG_MAP_WAVE || wave::PhaseShift(phase) == 0.0 || w <= 0 ||
-      h <= 0 || w > INT32_MAX || h > INT32_MAX)
+      h <= 0 || w > INT32_MAX || h > INT32_MAX || SeenPart(rect, clipArea).Empty())
     return -1;
+  MovingPart part;
+  if (!FlatRows(flag, flag.GetPicFile(), rect, clipArea, buffers, &part)) return 0;
+  const tagCOLOR32* waved = WaveFlatPart(part, phase, buffers);
+  if (!waved) return 0;
+  *pWaved = waved;
+  *pSeen = part.seen;
+  return 1;
+}
 
+bool FlatRows(CVokFlagObj& flag, const CString& picFile, CRect rect, const CRect& clipArea,
+              CMovingFlagBuffers& buffers, MovingPart* pPart) {
+  const LONGLONG w = LONGLONG(rect.right) - rect.left, h = LONGLONG(rect.bottom) - rect.top;
   // Only the part of the target that the block and the clip rectangle show
   // is waved, as Draw prepares only that part: the same bytes as waving the
   // whole target and clipping, with time and memory that follow what is seen.
   const VisiblePart seen = SeenPart(rect, clipArea);
-  // Nothing seen paints nothing: the module then only tells whether the
-  // picture can be painted.
-  if (seen.Empty()) return -1;
   const LONGLONG k0 = seen.k0, k1 = seen.k1;
 
   // The flat picture's rows that the part's boxes reach at any phase, as
@@ -100,12 +109,12 @@ int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
   // phase let the module keep its prepared picture, and this instance its
   // flat rows, from frame to frame.
   int first = 0, last = 0;
-  if (!wave::SourceRowsForEveryPhase(seen, &first, &last)) return 0;
+  if (!wave::SourceRowsForEveryPhase(seen, &first, &last)) return false;
   // The flat rows of the last frame serve again while the picture file and
   // the part are the same. A file whose identity cannot be read is drawn
   // afresh, and the module decides whether it can be painted.
   CMovingFlagBuffers::FlatKey key;
-  key.path = flag.GetPicFile();
+  key.path = picFile;
   const bool identified = AfxGetFileIdentity(key.path, key.identity) != FALSE;
   key.w = w, key.h = h, key.k0 = k0, key.k1 = k1, key.first = first, key.last = last;
   const size_t cols = size_t(k1 - k0);
@@ -114,20 +123,23 @@ int WaveSeenPart(CVokFlagObj& flag, CRect rect, const CRect& clipArea, double ph
     // Draw with the replace mode writes every pixel of the flat block, so
     // it is not cleared first.
     tagCOLOR32* const room = buffers.Flat(cols * size_t(last - first));
-    if (!room) return 0;
+    if (!room) return false;
     CVokMemBlock flat;
     flat.Attach(room, CSize(LONG(k1 - k0), LONG(last - first)));
     MapModeFor plane(flag, FLAG_MAP_PLANE);
     const CRect at(LONG(-k0), LONG(-first), LONG(w - k0), LONG(h - first));
-    if (!flag.Draw(at, MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return 0;
+    if (!flag.Draw(at, MIXMODE(MIXMODE_REPLACE), &flat, nullptr)) return false;
     if (identified) buffers.Remember(key);
     flatPixels = room;
   }
+  *pPart = MovingPart{seen, flatPixels, first, last};
+  return true;
+}
+
+const tagCOLOR32* WaveFlatPart(const MovingPart& part, double phase, CMovingFlagBuffers& buffers) {
   // The wave writes every pixel of the waved part.
-  tagCOLOR32* const wavedPixels = buffers.Waved(cols * size_t(seen.Rows()));
-  if (!wavedPixels) return 0;
-  if (!wave::WavePart(seen, flatPixels, first, last, wavedPixels, phase)) return 0;
-  *pWaved = wavedPixels;
-  *pSeen = seen;
-  return 1;
+  tagCOLOR32* const waved = buffers.Waved(size_t(part.seen.Columns()) * size_t(part.seen.Rows()));
+  if (!waved) return nullptr;
+  if (!wave::WavePart(part.seen, part.flat, part.first, part.last, waved, phase)) return nullptr;
+  return waved;
 }

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <mutex>
 
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/DrawReason.h"
 #include "hostkit/FrameMix.h"
 #include "hostkit/FrameRows.h"
-#include "hostkit/MovingFlag.h"
+#include "hostkit/MovingParts.h"
+#include "wave/PictureMix.h"
 #include "wave/VisiblePart.h"
+#include "wave/WaveMap.h"
 #include "hostlibs/VokPicture/PictureStatus.h"
 #include "platform/FileSystem.h"
 
@@ -29,9 +33,9 @@ bool Fits32(const PixelBox& b) {
 // fills. A picture that cannot be read keeps the box; Draw then fails and
 // says why. A box beyond 32 bits lies outside every frame and keeps its
 // place.
-PixelBox Fitted(CVokFlagObj& flag, const PaintJob& job) {
+PixelBox Fitted(const CVokFlagObj& flag, const CString& picFile, const PaintJob& job) {
   if (job.fit != PictureFit::Contain || flag.SrcMode == FLAG_SRC_NONE || !Fits32(job.box)) return job.box;
-  const auto size = PictureSizeOf(flag.GetPicFile());
+  const auto size = PictureSizeOf(picFile);
   if (!size) return job.box;
   const PixelBox& b = job.box;
   const CRect r = ContainRect(CRect(LONG(b.left), LONG(b.top), LONG(b.left + b.width), LONG(b.top + b.height)), *size);
@@ -49,54 +53,37 @@ FrameWindow Seen(const PixelBox& box, const std::optional<PixelBox>& clip, const
   return w;
 }
 
-PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                       bool libraryOpen, bool input);
+const PaintResult kPainted{true, std::string(), std::string(), CString()};
 
-// A moving wave mixed straight into a BGRA frame, copying the input on the
-// way: 1 painted, 0 failed (the frame then holds the input), -1 not a
-// moving wave, for the window's block to paint.
-int PaintMovingStraight(CVokFlagObj& flag, const PaintJob& job, const FrameWindow& seen, const CRect& rect,
-                        HostFrame& frame, PaintScratch& scratch) {
-  if (frame.order != PixelOrder::BGRA) return -1;
-  const tagCOLOR32* waved = nullptr;
-  VisiblePart part;
-  const CRect window(0, 0, LONG(seen.Width()), LONG(seen.Height()));
-  const int made = WaveSeenPart(flag, rect, window, job.phase, *scratch.moving, &waved, &part);
-  if (made <= 0) return made;
-  MixIntoWindow(frame, seen, part.InBlock(rect.left, rect.top), waved, job.mix, job.input);
-  return 1;
-}
-}  // namespace
-
-PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                            bool libraryOpen) {
-  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
-  // One status call of the picture file serves the whole frame.
-  CFileIdentityScope oneCheck;
-  if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
-  const bool input = job.input && job.input != frame.pixels;
-  PaintResult result = PaintFrame(flag, job, frame, scratch, libraryOpen, input);
-  // Whatever failed, the frame holds the input.
-  if (!result.painted && input) CopyFrame(frame, job.input);
-  return result;
+// Whether the flag is a cloth that moves at this phase: decided once a
+// frame, here. Whatever does not wave, or waves still (whole cycles), is the
+// module's Draw; a phase that is not a finite number paints nothing.
+bool Moves(const CVokFlagObj& flag, double phase) {
+  return flag.SrcMode != FLAG_SRC_NONE && flag.MapMode == FLAG_MAP_WAVE && std::isfinite(phase) &&
+         wave::PhaseShift(phase) != 0.0;
 }
 
-namespace {
-PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
-                       bool libraryOpen, bool input) {
-  const PixelBox box = Fitted(flag, job);
+// The steps of one frame, in order: fit, the visible part, the pixels
+// (still: the module's Draw, which keeps its prepared picture; moving: the
+// flat rows, then the wave at the phase) and the mix. The frame gets the
+// input through WriteFrameRows only; on failure the caller copies it.
+PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob& job, HostFrame& frame,
+                       PaintScratch& scratch, bool libraryOpen, const uint8_t* input,
+                       std::unique_lock<std::mutex>* gate) {
+  const PixelBox box = Fitted(flag, picFile, job);
   const long long w = box.width, h = box.height;
   vokpic::ResetLastPictureStatus();
   const FrameWindow seen = Seen(box, job.clip, frame);
   const bool sideOk = w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX;
+  const bool finite = std::isfinite(job.phase);
   if (!sideOk || seen.x0 >= seen.x1 || seen.y0 >= seen.y1) {
     // Nothing is seen: the module only tells whether the flag can be
     // painted, drawing into no block (where the target lies does not count).
-    const int drawn = sideOk ? DrawFlagAt(flag, CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr, job.phase,
-                                          scratch.moving.get())
-                             : flag.SrcMode == FLAG_SRC_NONE;
-    if (drawn && input) CopyFrame(frame, job.input);
-    return drawn ? PaintResult{true, std::string(), std::string()} : DrawFailure(flag, libraryOpen, w, h);
+    const bool drawn = sideOk ? finite && flag.Draw(CRect(0, 0, LONG(w), LONG(h)), job.mix, nullptr, nullptr)
+                              : flag.SrcMode == FLAG_SRC_NONE;
+    if (!drawn) return DrawFailure(flag, libraryOpen, w, h);
+    if (input) CopyFrame(frame, input);
+    return kPainted;
   }
 
   const long long cols = seen.Width(), rows = seen.Height();
@@ -105,21 +92,61 @@ PaintResult PaintFrame(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame,
   // into the window and its sides fit 32 bits, so these do too.
   const CRect rect(LONG(box.left - seen.x0), LONG(seen.y1 - (box.top + h)), LONG(box.left + w - seen.x0),
                    LONG(seen.y1 - box.top));
-  // A moving wave changes every frame and is mixed straight into a BGRA
-  // frame: the same bytes, without turning the window over twice.
-  const int straight = PaintMovingStraight(flag, job, seen, rect, frame, scratch);
-  if (straight > 0) return PaintResult{true, std::string(), std::string()};
-  if (straight == 0) return DrawFailure(flag, libraryOpen, w, h);
-  if (input) CopyFrame(frame, job.input);
-  scratch.rows.resize(size_t(cols * rows));
-  TakeWindow(frame, seen, scratch.rows.data());
-  CVokMemBlock block;
-  block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
-  if (!DrawFlagAt(flag, rect, job.mix, &block, nullptr, job.phase, scratch.moving.get()))
-    return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
-  PutWindow(frame, seen, scratch.rows.data());
-  return PaintResult{true, std::string(), std::string()};
+  const CRect window(0, 0, LONG(cols), LONG(rows));
+  if (!Moves(flag, job.phase)) {
+    scratch.rows.resize(size_t(cols * rows));
+    TakeWindow(frame, seen, scratch.rows.data(), input);
+    CVokMemBlock block;
+    block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
+    if (!finite || !flag.Draw(rect, job.mix, &block, nullptr))
+      return DrawFailure(flag, libraryOpen, w, h);  // the module left the block as it was
+    PutWindow(frame, seen, scratch.rows.data(), input);
+    return kPainted;
+  }
+
+  // A moving wave changes every frame. Only its flat rows are the module's:
+  // the wave and the mix need no gate, so another instance may call the
+  // module meanwhile.
+  MovingPart part;
+  if (!FlatRows(flag, picFile, rect, window, *scratch.moving, &part)) return DrawFailure(flag, libraryOpen, w, h);
+  if (gate && gate->owns_lock()) gate->unlock();
+  const tagCOLOR32* waved = WaveFlatPart(part, job.phase, *scratch.moving);
+  const CRect at = part.seen.InBlock(rect.left, rect.top);
+  if (waved && frame.order == PixelOrder::BGRA) {
+    // Mixed straight into a BGRA frame, without turning the window over twice.
+    MixIntoWindow(frame, seen, at, waved, job.mix, input);
+  } else if (waved) {
+    scratch.rows.resize(size_t(cols * rows));
+    TakeWindow(frame, seen, scratch.rows.data(), input);
+    CVokMemBlock block;
+    block.Attach(scratch.rows.data(), CSize(LONG(cols), LONG(rows)));
+    MixPictureIntoBlock(waved, part.seen.Columns(), part.seen.Rows(), at, job.mix, &block, nullptr);
+    PutWindow(frame, seen, scratch.rows.data(), input);
+  }
+  if (gate && !gate->owns_lock()) gate->lock();
+  return waved ? kPainted : DrawFailure(flag, libraryOpen, w, h);
 }
 }  // namespace
+
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen) {
+  return PaintFlagObject(flag, job, frame, scratch, libraryOpen, nullptr);
+}
+
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen, std::unique_lock<std::mutex>* gate) {
+  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
+  // One status call of the picture file serves the whole frame.
+  CFileIdentityScope oneCheck;
+  if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
+  const uint8_t* input = job.input && job.input != frame.pixels ? job.input : nullptr;
+  // The flag's picture path, worked out once for the frame.
+  const CString picFile = flag.SrcMode == FLAG_SRC_NONE ? CString() : flag.GetPicFile();
+  PaintResult result = PaintSteps(flag, picFile, job, frame, scratch, libraryOpen, input, gate);
+  result.pictureFile = picFile;
+  // Whatever failed, the frame holds the input.
+  if (!result.painted && input) CopyFrame(frame, input);
+  return result;
+}
 
 }  // namespace vokhostkit

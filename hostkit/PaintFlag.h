@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -49,5 +50,12 @@ struct PaintScratch {
 // Call with the module gate held. Throws only what allocation throws.
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
                             bool libraryOpen);
+// The same with the gate's lock, which the wave and the mix of a moving
+// flag (the work that asks nothing of the module) run without, so that
+// other instances may call the module meanwhile; it is held again when this
+// returns. Hold ModuleGate::Bands() around it, since the bands then run
+// outside the gate.
+PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
+                            bool libraryOpen, std::unique_lock<std::mutex>* gate);
 
 }  // namespace vokhostkit

@@ -1,14 +1,12 @@
-// One instance of a flag plug-in: its parameter values as frei0r passes
-// them, its frame size and the host kit's painter it paints through. Hosts
-// call one instance from one thread at a time.
+// One instance of a flag plug-in: frei0r's values decoded for the instance's
+// flag session, and its frames handed to it. Hosts call one instance from
+// one thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
-#include "hostkit/FlagHost.h"
-#include "hostkit/HostParams.h"
+#include "hostkit/FlagSession.h"
 
 namespace vokfrei0r {
 
@@ -32,21 +30,12 @@ public:
   void Update(double seconds, const uint32_t* in, uint32_t* out);
 
   // The flag's box in this instance's frame; nothing when it paints nothing.
-  std::optional<vokhostkit::PixelBox> Box() const;
+  std::optional<vokhostkit::PixelBox> Box() { return m_session.Box(int(m_width), int(m_height)); }
 
 private:
-  void Report(const std::string& what);
-  vokhostkit::FlagSettings Settings() const;
-
   unsigned m_width, m_height;
   bool m_source;
-  // Every parameter's value, by index: numbers (bools as 0 or 1) and texts.
-  double m_numbers[vokhostkit::kHostParamCount];
-  std::string m_texts[vokhostkit::kHostParamCount];
-  vokhostkit::FlagPainter m_painter;
-  // What this instance has said on stderr for its current values, so that
-  // a flag that cannot be painted is not reported on every frame.
-  vokhostkit::ReasonOnce m_said;
+  vokhostkit::FlagSession m_session;
 };
 
 }  // namespace vokfrei0r

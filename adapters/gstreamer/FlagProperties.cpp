@@ -1,128 +1,105 @@
 #include "adapters/gstreamer/FlagProperties.h"
 
+#include <vector>
+
 namespace vokgst {
+
+using vokhostkit::HostParam;
+using vokhostkit::HostParams;
+using vokhostkit::HostParamType;
 
 namespace {
 
-// The enum values are the host kit's own: PictureFit and MIXMODE.
-const GEnumValue kFitValues[] = {
-    {int(PictureFit::Stretch), "Fill the box", "stretch"},
-    {int(PictureFit::Contain), "Keep the picture's shape, as large as fits in the box, centred", "contain"},
-    {0, nullptr, nullptr},
-};
+const HostParam* RowOf(guint id) {
+  return id >= 1 && id < kFlagPropertyEnd ? &HostParams()[id - 1] : nullptr;
+}
 
-const GEnumValue kMixValues[] = {
-    {MIXMODE_OVER, "The flag over the frame", "over"},
-    {MIXMODE_UNDER, "The frame over the flag", "under"},
-    {MIXMODE_REPLACE, "The flag replaces the frame's pixels", "replace"},
-    {0, nullptr, nullptr},
-};
-
-std::string StringOf(const GValue* value) {
-  const gchar* text = g_value_get_string(value);
-  return text ? text : "";
+GParamSpec* SpecOf(int index, GParamFlags plain) {
+  const HostParam& p = HostParams()[size_t(index)];
+  const char* name = vokhostkit::GstName(p);
+  const char* blurb = p.gst.blurb ? p.gst.blurb : p.help;
+  // Strings cannot be driven by a control binding; every other property
+  // can, and is synchronised to the stream time of each buffer.
+  const auto controllable = GParamFlags(plain | GST_PARAM_CONTROLLABLE);
+  switch (p.type) {
+    case HostParamType::Bool:
+      return g_param_spec_boolean(name, p.gst.nick, blurb, p.numberDefault != 0, controllable);
+    case HostParamType::Number:
+      if (p.gst.pixels)
+        return g_param_spec_int(name, p.gst.nick, blurb, p.gst.min, p.gst.max, p.gst.pixelDefault, controllable);
+      return g_param_spec_double(name, p.gst.nick, blurb, p.min, p.max, p.numberDefault, controllable);
+    case HostParamType::Choice:
+      return g_param_spec_enum(name, p.gst.nick, blurb, ChoiceEnumType(index),
+                               vokhostkit::FindHostChoice(p, p.textDefault)->value, controllable);
+    default:
+      return g_param_spec_string(name, p.gst.nick, blurb, *p.textDefault ? p.textDefault : nullptr, plain);
+  }
 }
 
 }  // namespace
 
-vokhostkit::PixelBox FlagValues::BoxIn(int frameWidth, int frameHeight) const {
-  vokhostkit::PixelBox box;
-  box.left = x;
-  box.top = y;
-  box.width = width > 0 ? width : frameWidth;
-  box.height = height > 0 ? height : frameHeight;
-  return box;
-}
-
-GType FitEnumType() {
-  static GType type = g_enum_register_static("GstVokFlagFit", kFitValues);
-  return type;
-}
-
-GType MixEnumType() {
-  static GType type = g_enum_register_static("GstVokFlagMix", kMixValues);
-  return type;
+GType ChoiceEnumType(int index) {
+  static GType types[vokhostkit::kHostParamCount] = {};
+  static std::vector<GEnumValue> values[vokhostkit::kHostParamCount];
+  if (index < 0 || index >= vokhostkit::kHostParamCount) return 0;
+  const HostParam& p = HostParams()[size_t(index)];
+  if (p.type != HostParamType::Choice) return 0;
+  // Class initialisation runs once per type under GLib's own lock, and the
+  // elements ask for these there first.
+  if (!types[index]) {
+    for (int i = 0; p.choices[i]; ++i)
+      values[index].push_back({p.choiceFacets[i].value, p.choiceFacets[i].title, p.choiceFacets[i].name});
+    values[index].push_back({0, nullptr, nullptr});
+    types[index] = g_enum_register_static(p.gst.enumName, values[index].data());
+  }
+  return types[index];
 }
 
 void InstallFlagProperties(GObjectClass* klass, GParamFlags extraFlags) {
-  const FlagValues defaults;
-  // Strings cannot be driven by a control binding; every other property
-  // can, and is synchronised to the stream time of each buffer.
   const auto plain = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | extraFlags);
-  const auto controllable = GParamFlags(plain | GST_PARAM_CONTROLLABLE);
-  g_object_class_install_property(klass, kPropFlag,
-      g_param_spec_string("flag", "Flag", "Identifier of the library flag to paint (used when picture is empty)",
-                          defaults.settings.flag.c_str(), plain));
-  g_object_class_install_property(klass, kPropPicture,
-      g_param_spec_string("picture", "Picture", "A picture file painted instead of the library flag",
-                          nullptr, plain));
-  g_object_class_install_property(klass, kPropLibrary,
-      g_param_spec_string("library", "Library",
-                          "Folder of the flag library (empty: the configured one, else the sample library); "
-                          "the first folder a process asks for is used by all its elements",
-                          nullptr, plain));
-  g_object_class_install_property(klass, kPropX,
-      g_param_spec_int("x", "X", "Left edge of the flag's box, in pixels from the frame's left (negative: partly outside)",
-                       -kMaxOffset, kMaxOffset, defaults.x, controllable));
-  g_object_class_install_property(klass, kPropY,
-      g_param_spec_int("y", "Y", "Top edge of the flag's box, in pixels from the frame's top (negative: partly outside)",
-                       -kMaxOffset, kMaxOffset, defaults.y, controllable));
-  g_object_class_install_property(klass, kPropWidth,
-      g_param_spec_int("width", "Width", "Width of the flag's box in pixels (0: the frame's width)",
-                       0, kMaxSide, defaults.width, controllable));
-  g_object_class_install_property(klass, kPropHeight,
-      g_param_spec_int("height", "Height", "Height of the flag's box in pixels (0: the frame's height)",
-                       0, kMaxSide, defaults.height, controllable));
-  g_object_class_install_property(klass, kPropWave,
-      g_param_spec_boolean("wave", "Wave", "Paint a waving cloth instead of a flat picture",
-                           defaults.settings.wave, controllable));
-  g_object_class_install_property(klass, kPropSpeed,
-      g_param_spec_double("speed", "Speed",
-                          "Wave cycles per second of a waving flag, on the stream's time (0: the cloth stands still; "
-                          "negative: the folds run back to the pole)",
-                          -kMaxSpeed, kMaxSpeed, defaults.settings.speed, controllable));
-  g_object_class_install_property(klass, kPropFit,
-      g_param_spec_enum("fit", "Fit", "How the picture meets its box", FitEnumType(),
-                        int(defaults.settings.fit), controllable));
-  g_object_class_install_property(klass, kPropMix,
-      g_param_spec_enum("mix", "Mix", "How the flag's pixels meet the frame's", MixEnumType(),
-                        defaults.settings.mix, controllable));
-}
-
-bool SetFlagProperty(FlagValues& values, guint id, const GValue* value) {
-  vokhostkit::FlagSettings& s = values.settings;
-  switch (id) {
-    case kPropFlag: s.flag = StringOf(value); return true;
-    case kPropPicture: s.picture = StringOf(value); return true;
-    case kPropLibrary: s.library = StringOf(value); return true;
-    case kPropX: values.x = g_value_get_int(value); return true;
-    case kPropY: values.y = g_value_get_int(value); return true;
-    case kPropWidth: values.width = g_value_get_int(value); return true;
-    case kPropHeight: values.height = g_value_get_int(value); return true;
-    case kPropWave: s.wave = g_value_get_boolean(value) != FALSE; return true;
-    case kPropSpeed: s.speed = g_value_get_double(value); return true;
-    case kPropFit: s.fit = PictureFit(g_value_get_enum(value)); return true;
-    case kPropMix: s.mix = MIXMODE(g_value_get_enum(value)); return true;
-    default: return false;
+  for (int i = 0; i < vokhostkit::kHostParamCount; ++i) {
+    if (!HostParams()[size_t(i)].gst.offered) continue;
+    g_object_class_install_property(klass, guint(i) + 1, SpecOf(i, plain));
+    if (GType type = ChoiceEnumType(i)) gst_type_mark_as_plugin_api(type, GstPluginAPIFlags(0));
   }
 }
 
-bool GetFlagProperty(const FlagValues& values, guint id, GValue* value) {
-  const vokhostkit::FlagSettings& s = values.settings;
-  switch (id) {
-    case kPropFlag: g_value_set_string(value, s.flag.c_str()); return true;
-    case kPropPicture: g_value_set_string(value, s.picture.c_str()); return true;
-    case kPropLibrary: g_value_set_string(value, s.library.c_str()); return true;
-    case kPropX: g_value_set_int(value, values.x); return true;
-    case kPropY: g_value_set_int(value, values.y); return true;
-    case kPropWidth: g_value_set_int(value, values.width); return true;
-    case kPropHeight: g_value_set_int(value, values.height); return true;
-    case kPropWave: g_value_set_boolean(value, s.wave); return true;
-    case kPropSpeed: g_value_set_double(value, s.speed); return true;
-    case kPropFit: g_value_set_enum(value, int(s.fit)); return true;
-    case kPropMix: g_value_set_enum(value, s.mix); return true;
-    default: return false;
+bool SetFlagProperty(vokhostkit::FlagSession& session, guint id, const GValue* value) {
+  const HostParam* p = RowOf(id);
+  if (!p) return false;
+  const int index = int(id) - 1;
+  switch (p->type) {
+    case HostParamType::Bool: session.SetNumber(index, g_value_get_boolean(value) ? 1.0 : 0.0); break;
+    case HostParamType::Number:
+      session.SetNumber(index, p->gst.pixels ? double(g_value_get_int(value)) : g_value_get_double(value));
+      break;
+    case HostParamType::Choice: {
+      const int chosen = g_value_get_enum(value);
+      for (int i = 0; p->choices[i]; ++i)
+        if (p->choiceFacets[i].value == chosen) session.SetText(index, p->choiceFacets[i].name);
+      break;
+    }
+    default: session.SetText(index, g_value_get_string(value)); break;
   }
+  return true;
+}
+
+bool GetFlagProperty(const vokhostkit::FlagSession& session, guint id, GValue* value) {
+  const HostParam* p = RowOf(id);
+  if (!p) return false;
+  const int index = int(id) - 1;
+  switch (p->type) {
+    case HostParamType::Bool: g_value_set_boolean(value, session.Number(index) != 0); break;
+    case HostParamType::Number:
+      if (p->gst.pixels) g_value_set_int(value, gint(session.Number(index)));
+      else g_value_set_double(value, session.Number(index));
+      break;
+    case HostParamType::Choice:
+      g_value_set_enum(value, vokhostkit::FindHostChoice(*p, session.Text(index).c_str())->value);
+      break;
+    default: g_value_set_string(value, session.Text(index).c_str()); break;
+  }
+  return true;
 }
 
 }  // namespace vokgst

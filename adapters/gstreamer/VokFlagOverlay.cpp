@@ -1,9 +1,11 @@
 #include "adapters/gstreamer/VokFlagOverlay.h"
 
+#include <memory>
 #include <new>
 
 #include "adapters/gstreamer/FlagProperties.h"
-#include "adapters/gstreamer/FramePainter.h"
+#include "adapters/gstreamer/GstFrames.h"
+#include "hostkit/LentThreads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vokflag_overlay_debug);
 #define GST_CAT_DEFAULT vokflag_overlay_debug
@@ -13,8 +15,8 @@ namespace {
 // What the element holds beyond its GObject part; constructed in place in
 // init and destroyed in finalize, since GObject knows nothing of C++.
 struct OverlayState {
-  vokgst::FlagValues values;  // under the object's lock
-  vokgst::FramePainter painter;  // the streaming thread's only
+  std::unique_ptr<vokhostkit::FlagSession> session;
+  bool lending = false;  // between start and stop
 };
 
 }  // namespace
@@ -37,25 +39,37 @@ GstStaticPadTemplate src_template =
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
-  GST_OBJECT_LOCK(self);
-  bool known = vokgst::SetFlagProperty(self->state->values, id, value);
-  GST_OBJECT_UNLOCK(self);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::SetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
-  GST_OBJECT_LOCK(self);
-  bool known = vokgst::GetFlagProperty(self->state->values, id, value);
-  GST_OBJECT_UNLOCK(self);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::GetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void Finalize(GObject* object) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
+  if (self->state && self->state->lending) vokhostkit::StopLendingThreads();
   delete self->state;
   self->state = nullptr;
   G_OBJECT_CLASS(gst_vokflag_overlay_parent_class)->finalize(object);
+}
+
+// From start to stop the element lends the wave map threads, as every other
+// host does: the host kit counts the hosts of the process, so the first
+// start lends them and the last stop takes them back.
+gboolean Start(GstBaseTransform* trans) {
+  OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
+  if (!state.lending) vokhostkit::StartLendingThreads();
+  state.lending = true;
+  return TRUE;
+}
+
+gboolean Stop(GstBaseTransform* trans) {
+  OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
+  if (state.lending) vokhostkit::StopLendingThreads();
+  state.lending = false;
+  return TRUE;
 }
 
 // Control bindings move the properties to the values of this buffer's
@@ -67,14 +81,11 @@ void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
 
 GstFlowReturn TransformFrameIp(GstVideoFilter* filter, GstVideoFrame* frame) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(filter);
-  GST_OBJECT_LOCK(self);
-  vokgst::FlagValues values = self->state->values;
-  GST_OBJECT_UNLOCK(self);
   double seconds =
       vokgst::StreamSeconds(vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer)));
   // A flag that cannot be painted leaves the frame as it came: the stream
   // goes on and the warning says why.
-  self->state->painter.Paint(GST_ELEMENT(filter), values, seconds, *frame);
+  vokgst::PaintFrame(*self->state->session, *frame, seconds);
   return GST_FLOW_OK;
 }
 
@@ -97,9 +108,9 @@ static void gst_vokflag_overlay_class_init(GstVokFlagOverlayClass* klass) {
       "VokFlag developers");
   gst_element_class_add_static_pad_template(element_class, &sink_template);
   gst_element_class_add_static_pad_template(element_class, &src_template);
-  gst_type_mark_as_plugin_api(vokgst::FitEnumType(), GstPluginAPIFlags(0));
-  gst_type_mark_as_plugin_api(vokgst::MixEnumType(), GstPluginAPIFlags(0));
 
+  trans_class->start = Start;
+  trans_class->stop = Stop;
   trans_class->before_transform = BeforeTransform;
   filter_class->transform_frame_ip = TransformFrameIp;
 }
@@ -109,4 +120,9 @@ static void gst_vokflag_overlay_init(GstVokFlagOverlay* self) {
   // cross its C frames, so the same happens here.
   self->state = new (std::nothrow) OverlayState;
   if (!self->state) g_error("vokflagoverlay: out of memory");
+  try {
+    self->state->session = vokgst::NewSession(GST_ELEMENT(self));
+  } catch (...) {
+    g_error("vokflagoverlay: out of memory");
+  }
 }

@@ -1,12 +1,14 @@
 #include "adapters/gstreamer/VokFlagSrc.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <gst/video/video.h>
 
 #include "adapters/gstreamer/FlagProperties.h"
-#include "adapters/gstreamer/FramePainter.h"
+#include "adapters/gstreamer/GstFrames.h"
+#include "hostkit/LentThreads.h"
 
 GST_DEBUG_CATEGORY_STATIC(vokflag_src_debug);
 #define GST_CAT_DEFAULT vokflag_src_debug
@@ -17,12 +19,12 @@ enum : guint { kPropIsLive = vokgst::kFlagPropertyEnd };
 
 // What the element holds beyond its GObject part (see the overlay).
 struct SrcState {
-  vokgst::FlagValues values;  // under the object's lock
-  vokgst::FramePainter painter;
+  std::unique_ptr<vokhostkit::FlagSession> session;
   GstVideoInfo info;
   bool negotiated = false;
   guint64 frames = 0;        // the next frame's number, from the segment's start
   GstBuffer* last = nullptr;  // the last painted frame, shared by a still flag's frames
+  bool lending = false;       // between start and stop
 
   void DropLast() {
     if (last) gst_buffer_unref(last);
@@ -59,10 +61,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
     gst_base_src_set_live(GST_BASE_SRC(object), g_value_get_boolean(value));
     return;
   }
-  GST_OBJECT_LOCK(object);
-  bool known = vokgst::SetFlagProperty(StateOf(object).values, id, value);
-  GST_OBJECT_UNLOCK(object);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::SetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
@@ -70,15 +69,13 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     g_value_set_boolean(value, gst_base_src_is_live(GST_BASE_SRC(object)));
     return;
   }
-  GST_OBJECT_LOCK(object);
-  bool known = vokgst::GetFlagProperty(StateOf(object).values, id, value);
-  GST_OBJECT_UNLOCK(object);
-  if (!known) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::GetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void Finalize(GObject* object) {
   GstVokFlagSrc* self = GST_VOKFLAG_SRC(object);
   if (self->state) self->state->DropLast();
+  if (self->state && self->state->lending) vokhostkit::StopLendingThreads();
   delete self->state;
   self->state = nullptr;
   G_OBJECT_CLASS(gst_vokflag_src_parent_class)->finalize(object);
@@ -106,8 +103,12 @@ gboolean SetCaps(GstBaseSrc* src, GstCaps* caps) {
   return TRUE;
 }
 
+// From start to stop the element lends the wave map threads (see the
+// overlay).
 gboolean Start(GstBaseSrc* src) {
   SrcState& state = StateOf(src);
+  if (!state.lending) vokhostkit::StartLendingThreads();
+  state.lending = true;
   state.frames = 0;
   state.negotiated = false;
   state.DropLast();
@@ -115,7 +116,10 @@ gboolean Start(GstBaseSrc* src) {
 }
 
 gboolean Stop(GstBaseSrc* src) {
-  StateOf(src).DropLast();
+  SrcState& state = StateOf(src);
+  state.DropLast();
+  if (state.lending) vokhostkit::StopLendingThreads();
+  state.lending = false;
   return TRUE;
 }
 
@@ -158,7 +162,7 @@ gboolean Query(GstBaseSrc* src, GstQuery* query) {
 }
 
 // A new frame of transparent black with the flag painted into it.
-GstBuffer* PaintedFrame(GstVokFlagSrc* self, const vokgst::FlagValues& values, double seconds) {
+GstBuffer* PaintedFrame(GstVokFlagSrc* self, double seconds) {
   SrcState& state = *self->state;
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, state.info.size, nullptr);
   if (!buffer) return nullptr;
@@ -168,7 +172,7 @@ GstBuffer* PaintedFrame(GstVokFlagSrc* self, const vokgst::FlagValues& values, d
     return nullptr;
   }
   std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0), 0, GST_VIDEO_FRAME_SIZE(&frame));
-  state.painter.Paint(GST_ELEMENT(self), values, seconds, frame);
+  vokgst::PaintFrame(*state.session, frame, seconds);
   gst_video_frame_unmap(&frame);
   return buffer;
 }
@@ -185,17 +189,14 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
   GstClockTime next = FrameTime(state.info, state.frames + 1);
   GstClockTime streamTime = vokgst::StreamTime(base->segment, pts);
   if (GST_CLOCK_TIME_IS_VALID(streamTime)) gst_object_sync_values(GST_OBJECT(self), streamTime);
-  GST_OBJECT_LOCK(self);
-  vokgst::FlagValues values = state.values;
-  GST_OBJECT_UNLOCK(self);
 
   GstBuffer* buffer = nullptr;
-  if (state.last && state.painter.Unchanged(values, state.info.width, state.info.height)) {
+  if (state.last && state.session->Unchanged(state.info.width, state.info.height)) {
     // The same pixels again: share the memory, give the frame its own times.
     buffer = gst_buffer_copy(state.last);
   } else {
     state.DropLast();
-    buffer = PaintedFrame(self, values, vokgst::StreamSeconds(streamTime));
+    buffer = PaintedFrame(self, vokgst::StreamSeconds(streamTime));
     if (!buffer) {
       GST_ELEMENT_ERROR(self, RESOURCE, NO_SPACE_LEFT, ("Not enough memory for a frame of %d x %d",
                         state.info.width, state.info.height), (nullptr));
@@ -250,6 +251,11 @@ static void gst_vokflag_src_init(GstVokFlagSrc* self) {
   // As in the overlay: GLib's own answer to memory running out.
   self->state = new (std::nothrow) SrcState;
   if (!self->state) g_error("vokflagsrc: out of memory");
+  try {
+    self->state->session = vokgst::NewSession(GST_ELEMENT(self));
+  } catch (...) {
+    g_error("vokflagsrc: out of memory");
+  }
   gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
   gst_base_src_set_live(GST_BASE_SRC(self), FALSE);
 }

@@ -1,6 +1,7 @@
 // The source's own picture on the CPU: a top-down BGRA frame of the
-// source's size that the host kit paints the flag into. It knows nothing of
-// OBS, so the benchmarks and tests drive it as the source does.
+// source's size that its flag session paints into, and whether it needs
+// uploading. It knows nothing of OBS, so the benchmarks and tests drive it
+// as the source does.
 #pragma once
 
 #include <cstdint>
@@ -8,66 +9,46 @@
 #include <string>
 #include <vector>
 
-#include "hostkit/FlagHost.h"
+#include "hostkit/FlagSession.h"
 
 namespace vokobs {
 
-// What the source shows: the flag's settings and the source's size.
-struct CanvasConfig {
-  vokhostkit::FlagSettings flag;
-  int width = 640, height = 400;
-  bool operator==(const CanvasConfig&) const = default;
-};
-
 class FlagCanvas {
 public:
-  // `report` is called with the host kit's reason when the flag cannot be
-  // painted, once per reason until the settings change.
+  // `report` is called with each line the session says (a reason the flag
+  // cannot be painted, a refused setting), once until a setting changes.
   explicit FlagCanvas(std::function<void(const std::string&)> report);
 
-  // Brings the frame up to date for `seconds` on the source's clock. A still
-  // flag whose settings and picture file are unchanged is left as it is;
-  // anything else is painted afresh onto transparent black (left transparent
-  // when it cannot be painted). A flag that could not be painted is tried
-  // again once its picture file changes (appears, is written), a library
-  // flag once a second. True when the pixels changed and need to be
-  // uploaded. A size with no pixels, or one that cannot be allocated, leaves
+  // The flag's values; OBS's settings are handed here (SourceSettings.h).
+  vokhostkit::FlagSession& Session() { return m_session; }
+
+  // Brings the frame up to date for `seconds` on the source's clock, at the
+  // source's size (the width and height values). A still flag whose values
+  // and picture file are unchanged is left as it is; anything else is
+  // painted afresh onto transparent black (left transparent when it cannot
+  // be painted: the session says when to try again). True when the pixels
+  // changed and need to be uploaded. A size that cannot be allocated leaves
   // an empty frame and false.
-  bool Update(const CanvasConfig& config, double seconds);
+  bool Update(double seconds);
 
   const uint8_t* Pixels() const { return m_pixels.data(); }
-  int Width() const { return m_config.width; }
-  int Height() const { return m_config.height; }
-  uint32_t Pitch() const { return uint32_t(m_config.width) * 4u; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  uint32_t Pitch() const { return uint32_t(m_width) * 4u; }
   // True when the last Update painted the flag (false: transparent).
   bool Painted() const { return m_painted; }
 
 private:
-  // What says that a picture file changed, without reading it.
-  struct FileStamp {
-    bool exists = false;
-    uintmax_t size = 0;
-    long long written = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp StampOf(const std::string& path);
-  bool WorthRetrying(double seconds) const;
   bool Resize(int width, int height);
 
   std::function<void(const std::string&)> m_report;
-  vokhostkit::FlagPainter m_painter;
-  vokhostkit::ReasonOnce m_said;
-  CanvasConfig m_config;
-  bool m_configured = false;
+  vokhostkit::FlagSession m_session;
+  int m_width = 0, m_height = 0;
   bool m_painted = false;
   // True while the frame is all transparent black: a flag that keeps
-  // failing is tried again on every frame (its picture may appear), but
-  // the frame is neither cleared nor uploaded again.
+  // failing leaves it so, neither cleared nor uploaded again.
   bool m_clear = false;
-  // The last paint failed: when, and the picture file as it was then.
-  bool m_failed = false;
-  double m_failedAt = 0;
-  FileStamp m_failedStamp;
+  bool m_noMemory = false;  // said that the frame cannot be allocated
   std::vector<uint8_t> m_pixels;
 };
 

@@ -1,7 +1,6 @@
 #include "adapters/obs/FlagSource.h"
 
 #include <atomic>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -20,15 +19,9 @@ struct FlagSource {
         }) {}
 
   obs_source_t* source;
+  // Settings arrive from the thread that changed them; the canvas's flag
+  // session hands them to the graphics thread when they changed.
   FlagCanvas canvas;
-
-  // Settings arrive from the thread that changed them; the graphics thread
-  // copies them at the first tick after they changed, not at every tick.
-  std::mutex lock;
-  CanvasConfig config;
-  uint64_t generation = 0;  // counts the settings stored, under the lock
-  CanvasConfig ticked;      // the graphics thread's copy
-  uint64_t tickedGeneration = 0;
 
   // The source's clock: seconds since it went on air (or, shown only in a
   // preview, since it was first shown), in OBS's frame times.
@@ -46,11 +39,7 @@ FlagSource* Of(void* data) { return static_cast<FlagSource*>(data); }
 const char* GetName(void*) { return obs_module_text("Flag"); }
 
 void Update(void* data, obs_data_t* settings) {
-  FlagSource* self = Of(data);
-  CanvasConfig config = ConfigFromSettings(settings);
-  std::lock_guard<std::mutex> guard(self->lock);
-  self->config = std::move(config);
-  ++self->generation;
+  ApplySettings(settings, Of(data)->canvas.Session());
 }
 
 void* Create(obs_data_t* settings, obs_source_t* source) {
@@ -69,17 +58,9 @@ void Destroy(void* data) {
   delete self;
 }
 
-uint32_t GetWidth(void* data) {
-  FlagSource* self = Of(data);
-  std::lock_guard<std::mutex> guard(self->lock);
-  return uint32_t(self->config.width);
-}
+uint32_t GetWidth(void* data) { return uint32_t(Of(data)->canvas.Session().Number(vokhostkit::kHostParamWidth)); }
 
-uint32_t GetHeight(void* data) {
-  FlagSource* self = Of(data);
-  std::lock_guard<std::mutex> guard(self->lock);
-  return uint32_t(self->config.height);
-}
+uint32_t GetHeight(void* data) { return uint32_t(Of(data)->canvas.Session().Number(vokhostkit::kHostParamHeight)); }
 
 void GetDefaults(obs_data_t* settings) { SetSourceDefaults(settings); }
 
@@ -106,14 +87,7 @@ void VideoTick(void* data, float) {
   const uint64_t now = obs_get_video_frame_time();
   if (self->restartClock.exchange(false)) self->clockStart = now;
   const double seconds = double(now - self->clockStart) / 1e9;
-  {
-    std::lock_guard<std::mutex> guard(self->lock);
-    if (self->tickedGeneration != self->generation) {
-      self->ticked = self->config;
-      self->tickedGeneration = self->generation;
-    }
-  }
-  if (self->canvas.Update(self->ticked, seconds)) self->upload = true;
+  if (self->canvas.Update(seconds)) self->upload = true;
 }
 
 void VideoRender(void* data, gs_effect_t*) {

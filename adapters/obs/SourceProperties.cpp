@@ -4,19 +4,59 @@
 
 #include "adapters/obs/SourceSettings.h"
 #include "hostkit/FlagHost.h"
+#include "hostkit/HostParams.h"
 
 namespace vokobs {
 
+using vokhostkit::HostParam;
+using vokhostkit::HostParams;
+using vokhostkit::HostParamType;
+
 namespace {
+
+const char* Key(int index) { return HostParams()[size_t(index)].name; }
 
 // The flag list follows the library: a new folder brings its own flags.
 bool LibraryChanged(obs_properties_t* props, obs_property_t*, obs_data_t* settings) {
-  FillFlagList(obs_properties_get(props, kKeyFlag), settings);
+  FillFlagList(obs_properties_get(props, Key(vokhostkit::kHostParamFlag)), settings);
   return true;
 }
 
-void Describe(obs_property_t* property, const char* key) {
-  obs_property_set_long_description(property, obs_module_text(key));
+obs_property_t* AddProperty(obs_properties_t* props, const HostParam& p, obs_data_t* settings) {
+  const char* label = obs_module_text(p.obs.key);
+  switch (p.type) {
+    case HostParamType::Bool: return obs_properties_add_bool(props, p.name, label);
+    case HostParamType::Number: {
+      if (!p.obs.sourceSide) return obs_properties_add_float_slider(props, p.name, label, p.obs.min, p.obs.max, p.obs.step);
+      obs_property_t* side = obs_properties_add_int(props, p.name, label, int(p.obs.min), int(p.obs.max), 1);
+      obs_property_int_set_suffix(side, " px");
+      return side;
+    }
+    case HostParamType::Text: {
+      // The flag's identifier, chosen from the library's flags. A plain
+      // list, not an editable combo: an editable one stores the label.
+      obs_property_t* list = obs_properties_add_list(props, p.name, label, OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+      FillFlagList(list, settings);
+      return list;
+    }
+    case HostParamType::Choice: {
+      obs_property_t* list = obs_properties_add_list(props, p.name, label, OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+      for (int i = 0; p.choices[i]; ++i)
+        obs_property_list_add_string(list, obs_module_text(p.choiceFacets[i].obsKey), p.choiceFacets[i].name);
+      return list;
+    }
+    case HostParamType::File: {
+      const std::string filter = std::string(obs_module_text("PictureFiles")) + " (" +
+                                 vokhostkit::PictureFilePatterns() + ");;" + obs_module_text("AllFiles") + " (*)";
+      return obs_properties_add_path(props, p.name, label, OBS_PATH_FILE, filter.c_str(), nullptr);
+    }
+    case HostParamType::Folder: {
+      obs_property_t* folder = obs_properties_add_path(props, p.name, label, OBS_PATH_DIRECTORY, nullptr, nullptr);
+      obs_property_set_modified_callback(folder, LibraryChanged);
+      return folder;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -26,8 +66,8 @@ void FillFlagList(obs_property_t* list, obs_data_t* settings) {
   obs_property_list_clear(list);
   std::string error;
   const std::vector<vokhostkit::LibraryFlag> flags =
-      vokhostkit::ListLibraryFlags(SettingText(settings, kKeyLibrary), error);
-  const std::string current = SettingText(settings, kKeyFlag);
+      vokhostkit::ListLibraryFlags(SettingText(settings, Key(vokhostkit::kHostParamLibrary)), error);
+  const std::string current = SettingText(settings, Key(vokhostkit::kHostParamFlag));
   bool listed = current.empty();
   for (const vokhostkit::LibraryFlag& flag : flags) {
     const std::string label = flag.id + "  " + flag.englishName;
@@ -46,38 +86,12 @@ void FillFlagList(obs_property_t* list, obs_data_t* settings) {
 
 obs_properties_t* MakeSourceProperties(obs_data_t* settings) {
   obs_properties_t* props = obs_properties_create();
-
-  obs_property_t* library =
-      obs_properties_add_path(props, kKeyLibrary, obs_module_text("Library"), OBS_PATH_DIRECTORY, nullptr, nullptr);
-  Describe(library, "Library.Help");
-  obs_property_set_modified_callback(library, LibraryChanged);
-
-  // A plain list, not an editable combo: an editable one stores the label.
-  obs_property_t* flag =
-      obs_properties_add_list(props, kKeyFlag, obs_module_text("FlagID"), OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
-  Describe(flag, "FlagID.Help");
-  FillFlagList(flag, settings);
-
-  const std::string filter = std::string(obs_module_text("PictureFiles")) + " (" +
-                             vokhostkit::PictureFilePatterns() + ");;" + obs_module_text("AllFiles") + " (*)";
-  obs_property_t* picture =
-      obs_properties_add_path(props, kKeyPicture, obs_module_text("Picture"), OBS_PATH_FILE, filter.c_str(), nullptr);
-  Describe(picture, "Picture.Help");
-
-  Describe(obs_properties_add_bool(props, kKeyWave, obs_module_text("Wave")), "Wave.Help");
-  obs_property_t* speed = obs_properties_add_float_slider(props, kKeySpeed, obs_module_text("Speed"), -5.0, 5.0, 0.1);
-  Describe(speed, "Speed.Help");
-
-  obs_property_t* fit =
-      obs_properties_add_list(props, kKeyFit, obs_module_text("Fit"), OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
-  obs_property_list_add_string(fit, obs_module_text("Fit.Contain"), kFitContain);
-  obs_property_list_add_string(fit, obs_module_text("Fit.Stretch"), kFitStretch);
-  Describe(fit, "Fit.Help");
-
-  obs_property_t* width = obs_properties_add_int(props, kKeyWidth, obs_module_text("Width"), 1, kMaxSide, 1);
-  obs_property_int_set_suffix(width, " px");
-  obs_property_t* height = obs_properties_add_int(props, kKeyHeight, obs_module_text("Height"), 1, kMaxSide, 1);
-  obs_property_int_set_suffix(height, " px");
+  for (const HostParam& p : HostParams()) {
+    if (!p.obs.offered) continue;
+    obs_property_t* property = AddProperty(props, p, settings);
+    if (property && p.obs.help)
+      obs_property_set_long_description(property, obs_module_text((std::string(p.obs.key) + ".Help").c_str()));
+  }
   return props;
 }
 

@@ -1,46 +1,45 @@
 #include "adapters/obs/SourceSettings.h"
 
-#include <algorithm>
-
 namespace vokobs {
 
+using vokhostkit::HostParam;
+using vokhostkit::HostParams;
+using vokhostkit::HostParamType;
+
 void SetSourceDefaults(obs_data_t* settings) {
-  const vokhostkit::FlagSettings flag;
-  obs_data_set_default_string(settings, kKeyLibrary, flag.library.c_str());
-  obs_data_set_default_string(settings, kKeyFlag, flag.flag.c_str());
-  obs_data_set_default_string(settings, kKeyPicture, flag.picture.c_str());
-  obs_data_set_default_bool(settings, kKeyWave, flag.wave);
-  obs_data_set_default_double(settings, kKeySpeed, flag.speed);
-  obs_data_set_default_string(settings, kKeyFit, flag.fit == PictureFit::Stretch ? kFitStretch : kFitContain);
-  const CanvasConfig canvas;
-  obs_data_set_default_int(settings, kKeyWidth, canvas.width);
-  obs_data_set_default_int(settings, kKeyHeight, canvas.height);
+  for (const HostParam& p : HostParams()) {
+    if (!p.obs.offered) continue;
+    switch (p.type) {
+      case HostParamType::Bool: obs_data_set_default_bool(settings, p.name, p.numberDefault != 0); break;
+      case HostParamType::Number:
+        if (p.obs.sourceSide) obs_data_set_default_int(settings, p.name, p.obs.sideDefault);
+        else obs_data_set_default_double(settings, p.name, p.numberDefault);
+        break;
+      default: obs_data_set_default_string(settings, p.name, p.textDefault); break;
+    }
+  }
 }
-
-namespace {
-
-int Side(obs_data_t* settings, const char* key) {
-  return int(std::clamp<long long>(obs_data_get_int(settings, key), 1, kMaxSide));
-}
-
-}  // namespace
 
 const char* SettingText(obs_data_t* settings, const char* key) {
   const char* text = settings ? obs_data_get_string(settings, key) : nullptr;
   return text ? text : "";
 }
 
-CanvasConfig ConfigFromSettings(obs_data_t* settings) {
-  CanvasConfig config;
-  config.flag.library = SettingText(settings, kKeyLibrary);
-  config.flag.flag = SettingText(settings, kKeyFlag);
-  config.flag.picture = SettingText(settings, kKeyPicture);
-  config.flag.wave = obs_data_get_bool(settings, kKeyWave);
-  config.flag.speed = obs_data_get_double(settings, kKeySpeed);
-  config.flag.fit = PictureFitFromName(SettingText(settings, kKeyFit)).value_or(PictureFit::Contain);
-  config.width = Side(settings, kKeyWidth);
-  config.height = Side(settings, kKeyHeight);
-  return config;
+void ApplySettings(obs_data_t* settings, vokhostkit::FlagSession& session) {
+  session.Change([&] {
+    for (int i = 0; i < vokhostkit::kHostParamCount; ++i) {
+      const HostParam& p = HostParams()[size_t(i)];
+      if (!p.obs.offered) continue;
+      switch (p.type) {
+        case HostParamType::Bool: session.SetNumber(i, obs_data_get_bool(settings, p.name) ? 1.0 : 0.0); break;
+        case HostParamType::Number:
+          session.SetNumber(i, p.obs.sourceSide ? double(obs_data_get_int(settings, p.name))
+                                                : obs_data_get_double(settings, p.name));
+          break;
+        default: session.SetText(i, SettingText(settings, p.name)); break;
+      }
+    }
+  });
 }
 
 }  // namespace vokobs

@@ -34,15 +34,15 @@ struct Case {
 };
 
 void BM_ObsSourceFrame(benchmark::State& state, Case c) {
-  vokobs::CanvasConfig config;
-  config.flag.library = VOK_SAMPLE_LIBRARY;
-  config.flag.flag = "CHN";
-  config.flag.wave = c.wave;
-  config.flag.speed = c.speed;
-  config.width = c.width;
-  config.height = c.height;
   std::string failure;
   vokobs::FlagCanvas canvas([&](const std::string& reason) { failure = reason; });
+  vokhostkit::FlagSession& session = canvas.Session();
+  session.SetText(vokhostkit::kHostParamLibrary, VOK_SAMPLE_LIBRARY);
+  session.SetText(vokhostkit::kHostParamFlag, "CHN");
+  session.SetNumber(vokhostkit::kHostParamWave, c.wave ? 1 : 0);
+  session.SetNumber(vokhostkit::kHostParamSpeed, c.speed);
+  session.SetNumber(vokhostkit::kHostParamWidth, c.width);
+  session.SetNumber(vokhostkit::kHostParamHeight, c.height);
 
   obs_enter_graphics();
   gs_texture_t* texture = gs_texture_create(uint32_t(c.width), uint32_t(c.height), GS_BGRA, 1, nullptr, GS_DYNAMIC);
@@ -51,8 +51,8 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
   bool other = false;
   auto frame = [&] {
     seconds += 1.0 / 30;
-    if (c.changeEachFrame) config.flag.flag = (other = !other) ? "JPN" : "CHN";
-    if (canvas.Update(config, seconds)) {
+    if (c.changeEachFrame) session.SetText(vokhostkit::kHostParamFlag, (other = !other) ? "JPN" : "CHN");
+    if (canvas.Update(seconds)) {
       gs_texture_set_image(texture, canvas.Pixels(), canvas.Pitch(), false);
       ++uploads;
     }

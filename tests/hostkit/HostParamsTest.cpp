@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,61 @@ TEST(HostParams, TheReadmeTableSaysWhatTheTableHolds) {
     ++seen;
   }
   EXPECT_EQ(seen, params.size()) << "the README lists every parameter";
+}
+
+// The README's section between the heading `from` and the next heading.
+std::vector<std::string> ReadmeSection(const std::string& from) {
+  std::ifstream readme(std::string(VOK_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> lines;
+  bool in = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) in = line == from;
+    else if (in) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Shown(double v) {
+  std::ostringstream s;
+  s << std::setprecision(10) << v;
+  return s.str();
+}
+
+// GStreamer's table names each property the elements register with its
+// kind, range and default; OBS's names each setting the source stores.
+TEST(HostParams, TheReadmesGStreamerAndObsTablesNameTheRows) {
+  const std::vector<std::string> gst = ReadmeSection("## In GStreamer pipelines");
+  ASSERT_FALSE(gst.empty());
+  for (const HostParam& p : vokhostkit::HostParams()) {
+    if (!p.gst.offered) continue;
+    const std::string name = std::string("`") + vokhostkit::GstName(p) + "`";
+    const std::string* row = nullptr;
+    for (const std::string& line : gst)
+      if (line.rfind("| " + name, 0) == 0 || line.find(", " + name + " |") != std::string::npos) row = &line;
+    ASSERT_NE(row, nullptr) << name << " has no row";
+    std::string kind, value;
+    switch (p.type) {
+      case HostParamType::Bool: kind = "boolean", value = p.numberDefault != 0 ? "true" : "false"; break;
+      case HostParamType::Number:
+        kind = p.gst.pixels ? "integer, " + Shown(p.gst.min) + " to " + Shown(p.gst.max)
+                            : "double, " + Shown(p.min) + " to " + Shown(p.max);
+        value = Shown(p.gst.pixels ? p.gst.pixelDefault : p.numberDefault);
+        break;
+      case HostParamType::Choice: kind = "enum", value = std::string("`") + p.textDefault + "`"; break;
+      default: kind = "string", value = *p.textDefault ? std::string("`") + p.textDefault + "`" : "empty"; break;
+    }
+    EXPECT_NE(row->find("| " + kind), std::string::npos) << *row;
+    EXPECT_NE(row->find("| " + value + " |"), std::string::npos) << *row;
+  }
+  const std::vector<std::string> obs = ReadmeSection("## On air with OBS Studio");
+  ASSERT_FALSE(obs.empty());
+  for (const HostParam& p : vokhostkit::HostParams()) {
+    if (!p.obs.offered) continue;
+    bool named = false;
+    for (const std::string& line : obs)
+      named = named || (line.rfind("| ", 0) == 0 && line.find(std::string("`") + p.name + "`") != std::string::npos);
+    EXPECT_TRUE(named) << p.name << " has no row in OBS's table";
+  }
 }
 
 TEST(HostParams, EntriesAreWholeAndFoundByName) {

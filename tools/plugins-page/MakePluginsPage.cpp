@@ -2,9 +2,11 @@
 // vokflag-plugins(7). The frei0r part is asked of the built plug-ins
 // themselves, as a video program asks them: their names, what they do, and
 // each parameter's name, kind, help and default (read from a fresh
-// instance), so the page cannot drift from what hosts see. The rest of the
-// page (the other programs' plug-ins) comes from TEMPLATE, where the line
-// @FREI0R@ stands for the generated part.
+// instance), so the page cannot drift from what hosts see. The OBS source's
+// settings and the GStreamer elements' properties come from the host
+// parameter table they register from, with each host's facet. The rest of
+// the page comes from TEMPLATE, where the lines @FREI0R@, @OBS@ and
+// @GSTREAMER@ stand for the generated parts.
 #include <dlfcn.h>
 #include <frei0r.h>
 
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "hostkit/HostParams.h"
 
 namespace {
 
@@ -95,6 +99,62 @@ bool DescribePlugin(const char* path, std::ostringstream& out) {
   // The library stays loaded: the module it brought in unloads at exit.
   return true;
 }
+std::string Number(double v) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.10g", v);
+  return number;
+}
+
+// The OBS source's settings: the rows OBS is offered, with OBS's facet.
+std::string ObsSettings() {
+  using vokhostkit::HostParamType;
+  std::ostringstream out;
+  for (const vokhostkit::HostParam& p : vokhostkit::HostParams()) {
+    if (!p.obs.offered) continue;
+    out << ".TP\n.B " << Troff(p.name) << "\n";
+    if (p.obs.sourceSide) {
+      out << Troff("The source's " + std::string(p.name) + " in pixels, from " + Number(p.obs.min) + " to " +
+                   Number(p.obs.max) + "; " + Number(p.obs.sideDefault) + " by default.")
+          << "\n";
+      continue;
+    }
+    std::string line = p.help;
+    if (p.type == HostParamType::Number)
+      line += " (from " + Number(p.obs.min) + " to " + Number(p.obs.max) + " on the slider)";
+    if (p.type == HostParamType::Choice) line += " (default " + std::string(p.textDefault) + ")";
+    out << Troff(line + ".") << "\n";
+  }
+  return out.str();
+}
+
+// The GStreamer elements' properties: the rows GStreamer is offered, with
+// its facet (a name, pixels for the box).
+std::string GstProperties() {
+  using vokhostkit::HostParamType;
+  std::ostringstream out;
+  for (const vokhostkit::HostParam& p : vokhostkit::HostParams()) {
+    if (!p.gst.offered) continue;
+    std::string kind;
+    switch (p.type) {
+      case HostParamType::Bool: kind = std::string("boolean, default ") + (p.numberDefault != 0 ? "true" : "false"); break;
+      case HostParamType::Number:
+        kind = p.gst.pixels ? "integer, " + Number(p.gst.min) + " to " + Number(p.gst.max) + ", default " +
+                                  Number(p.gst.pixelDefault)
+                            : "double, " + Number(p.min) + " to " + Number(p.max) + ", default " + Number(p.numberDefault);
+        break;
+      case HostParamType::Choice: {
+        kind = "enum";
+        for (int i = 0; p.choices[i]; ++i) kind += std::string(i ? ", " : " ") + p.choices[i];
+        kind += std::string(", default ") + p.textDefault;
+        break;
+      }
+      default: kind = std::string("string, default ") + (*p.textDefault ? p.textDefault : "empty"); break;
+    }
+    out << ".TP\n.BR " << Troff(vokhostkit::GstName(p)) << " \" (" << Troff(kind) << ")\"\n"
+        << Troff(std::string(p.gst.blurb ? p.gst.blurb : p.help) + ".") << "\n";
+  }
+  return out.str();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +171,11 @@ int main(int argc, char** argv) {
   }
   std::ostringstream page;
   std::string line;
-  while (std::getline(in, line)) page << (line == "@FREI0R@" ? frei0r.str() : line + "\n");
+  while (std::getline(in, line))
+    page << (line == "@FREI0R@" ? frei0r.str()
+             : line == "@OBS@" ? ObsSettings()
+             : line == "@GSTREAMER@" ? GstProperties()
+                                     : line + "\n");
   std::ofstream out(argv[4], std::ios::trunc);
   out << page.str();
   out.close();

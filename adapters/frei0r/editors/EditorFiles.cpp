@@ -1,8 +1,6 @@
 #include "adapters/frei0r/editors/EditorFiles.h"
 
-#include <cstring>
 #include <sstream>
-#include <stdexcept>
 
 #include "hostkit/HostParams.h"
 
@@ -10,43 +8,11 @@ namespace vokeditors {
 
 namespace {
 
-// How an editor shows one parameter: its title, and for a number the unit it
-// is shown in (`factor` times the frei0r value, as Kdenlive multiplies) with
-// the range in that unit. The box is a fraction of the frame for frei0r and
-// a percentage on screen; it may stick out of the frame.
-struct Shown {
-  const char* name;
-  const char* title;
-  double factor = 1, min = 0, max = 0;
-  const char* suffix = "";
-  int decimals = 0;
-  const char* const* choiceTitles = nullptr;  // in the order of the table's choices
-};
-
-const char* const kMixTitles[] = {"Flag over the video", "Video over the flag", "Flag replaces the video", nullptr};
-const char* const kFitTitles[] = {"Keep the picture's shape", "Fill the box", nullptr};
-
-const Shown kShown[] = {
-    {"flag", "Flag"},
-    {"wave", "Waving cloth"},
-    {"left", "Left", 100, -100, 200, "%", 1},
-    {"top", "Top", 100, -100, 200, "%", 1},
-    {"width", "Width", 100, 0, 200, "%", 1},
-    {"height", "Height", 100, 0, 200, "%", 1},
-    {"mix", "Mix", 1, 0, 0, "", 0, kMixTitles},
-    {"picture", "Picture file"},
-    {"library", "Flag library folder"},
-    {"speed", "Wave speed", 1, -10, 10, " cycles/s", 2},
-    {"fit", "Fit", 1, 0, 0, "", 0, kFitTitles},
-};
-
-const Shown& ShownFor(const vokhostkit::HostParam& param) {
-  for (const Shown& shown : kShown)
-    if (std::strcmp(shown.name, param.name) == 0) return shown;
-  // A parameter added to the table needs its presentation here too; the
-  // build stops rather than ship an editor file without it.
-  throw std::runtime_error(std::string("no editor presentation for the parameter ") + param.name);
-}
+// How an editor shows a parameter: the row's editor facet (a title, and for
+// a number the unit it is shown in, `factor` times the frei0r value, as
+// Kdenlive multiplies). The box is a fraction of the frame for frei0r and a
+// percentage on screen; it may stick out of the frame.
+const vokhostkit::EditorFacet& ShownFor(const vokhostkit::HostParam& param) { return param.editor; }
 
 std::string XmlEscaped(const std::string& text) {
   std::string out;
@@ -89,7 +55,7 @@ std::string YamlQuoted(const std::string& text) {
 void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& param,
                        const std::vector<vokhostkit::LibraryFlag>& flags) {
   using vokhostkit::HostParamType;
-  const Shown& shown = ShownFor(param);
+  const vokhostkit::EditorFacet& shown = ShownFor(param);
   const std::string name = XmlEscaped(param.name);
   std::string items, titles;
   switch (param.type) {
@@ -107,7 +73,7 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
     case HostParamType::Choice:
       for (int i = 0; param.choices[i]; ++i) {
         items += (i ? ";" : "") + std::string(param.choices[i]);
-        std::string title = shown.choiceTitles && shown.choiceTitles[i] ? shown.choiceTitles[i] : param.choices[i];
+        std::string title = param.choiceFacets[i].title;
         titles += (i ? "," : "") + ListItem(title, ',');
       }
       out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
@@ -184,7 +150,7 @@ std::string MltMetadata() {
       << "\n"
       << "parameters:\n";
   for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) {
-    const Shown& shown = ShownFor(param);
+    const vokhostkit::EditorFacet& shown = ShownFor(param);
     out << "  - identifier: " << param.name << "\n"
         << "    title: " << YamlQuoted(shown.title) << "\n"
         << "    description: " << YamlQuoted(param.help) << "\n"
@@ -214,6 +180,27 @@ std::string MltMetadata() {
     }
   }
   return out.str();
+}
+
+std::string ShotcutParameters() {
+  using vokhostkit::HostParamType;
+  std::string defaults, ranges;
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) {
+    std::string value;
+    switch (param.type) {
+      case HostParamType::Bool:
+      case HostParamType::Number: value = Number(param.numberDefault); break;
+      default: value = JsQuoted(param.textDefault); break;
+    }
+    defaults += (defaults.empty() ? "" : ", ") + JsQuoted(param.name) + ": " + value;
+    if (param.type == HostParamType::Number)
+      ranges += (ranges.empty() ? "" : ", ") + JsQuoted(param.name) + ": {min: " +
+                Number(param.editor.min / param.editor.factor) + ", max: " +
+                Number(param.editor.max / param.editor.factor) + "}";
+  }
+  return ".pragma library\n// Made at build time from the host parameter table: each parameter's default,\n"
+         "// and the range an editor offers for each number.\nvar defaults = {" +
+         defaults + "};\nvar ranges = {" + ranges + "};\n";
 }
 
 std::string ShotcutFlagList(const std::vector<vokhostkit::LibraryFlag>& flags) {

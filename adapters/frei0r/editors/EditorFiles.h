@@ -24,4 +24,9 @@ std::string MltMetadata();
 // ui.qml): the identifiers and their English names, in library order.
 std::string ShotcutFlagList(const std::vector<vokhostkit::LibraryFlag>& flags);
 
+// Shotcut's table of the parameters (params.js beside its ui.qml): each
+// one's default, and the range an editor offers for each number, so that
+// a new filter starts at the table's defaults.
+std::string ShotcutParameters();
+
 }  // namespace vokeditors

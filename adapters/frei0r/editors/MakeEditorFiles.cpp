@@ -3,6 +3,7 @@
 //   OUT/kdenlive/effects/frei0r_vokflag.xml   Kdenlive's effect description
 //   OUT/mlt-7/frei0r/filter_frei0r.vokflag.yml  MLT's metadata of the filter
 //   OUT/shotcut/qml/filters/vokflag/flags.js  the flags of Shotcut's chooser
+//   OUT/shotcut/qml/filters/vokflag/params.js the parameters' defaults and ranges
 // The flag chooser lists the flags of the library given (the sample library
 // the build draws). Run by the build; exit status 1 with a line on stderr
 // when a file cannot be written or the library cannot be listed.
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   try {
     files = {{out / "kdenlive/effects/frei0r_vokflag.xml", vokeditors::KdenliveEffect(flags)},
              {out / "mlt-7/frei0r/filter_frei0r.vokflag.yml", vokeditors::MltMetadata()},
-             {out / "shotcut/qml/filters/vokflag/flags.js", vokeditors::ShotcutFlagList(flags)}};
+             {out / "shotcut/qml/filters/vokflag/flags.js", vokeditors::ShotcutFlagList(flags)},
+             {out / "shotcut/qml/filters/vokflag/params.js", vokeditors::ShotcutParameters()}};
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-editor-files: %s\n", e.what());
     return 1;

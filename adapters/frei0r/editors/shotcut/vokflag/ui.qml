@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import Shotcut.Controls 1.0 as Shotcut
 import 'flags.js' as Flags
+import 'params.js' as Params
 
 // The flag filter's panel: the flag chosen by name, the waving cloth and its
 // speed, the fit, and the box in pixels of the video (the filter keeps it as
@@ -40,14 +41,9 @@ Item {
     height: 230
     Component.onCompleted: {
         if (filter.isNew) {
-            filter.set('flag', Flags.ids[0]);
-            filter.set('wave', 1);
-            filter.set('speed', 0.5);
-            filter.set('fit', 'contain');
-            filter.set('left', 0.05);
-            filter.set('top', 0.05);
-            filter.set('width', 0.3);
-            filter.set('height', 0.3);
+            // The parameter table's defaults, as every other host starts.
+            for (var i = 0; i < presetParameters.length; ++i)
+                filter.set(presetParameters[i], Params.defaults[presetParameters[i]]);
             filter.savePreset(presetParameters);
         }
         setControls();
@@ -115,8 +111,8 @@ Item {
         Shotcut.SliderSpinner {
             id: speedSlider
 
-            minimumValue: -10
-            maximumValue: 10
+            minimumValue: Params.ranges.speed.min
+            maximumValue: Params.ranges.speed.max
             decimals: 2
             stepSize: 0.05
             suffix: qsTr(' cycles/s')
@@ -127,7 +123,7 @@ Item {
         }
 
         Shotcut.UndoButton {
-            onClicked: speedSlider.value = 0
+            onClicked: speedSlider.value = Params.defaults.speed
         }
 
         Label {
