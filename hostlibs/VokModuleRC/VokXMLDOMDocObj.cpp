@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -85,17 +86,21 @@ std::string Utf8(LPCWSTR text, ULONGLONG length = 0) {
   return out;
 }
 
-// A new zero-terminated UTF-16 copy (new[]) of UTF-8 that the reader has
-// checked; null when there is no memory for it.
-WCHAR* VokUtf16FromUtf8(const std::string& utf8) {
+// The UTF-16 units of UTF-8 that the reader (or the writer's own conversion)
+// has checked.
+size_t Utf16Units(std::string_view utf8) {
   size_t units = 0;
   for (unsigned char b : utf8) {
     if ((b & 0xC0) != 0x80) ++units;  // one per character...
     if ((b & 0xF8) == 0xF0) ++units;  // ...and two for one beyond U+FFFF
   }
-  auto* out = new (std::nothrow) WCHAR[units + 1];
-  if (!out) return nullptr;
-  WCHAR* w = out;
+  return units;
+}
+
+// Writes the Utf16Units(utf8) units of `utf8` to `out`. A lone surrogate the
+// tree keeps in its three-byte form (see Utf8) comes back as that unit, so a
+// file name byte that is not UTF-8 survives the round trip.
+void DecodeUtf8(std::string_view utf8, WCHAR* w) {
   for (size_t i = 0; i < utf8.size();) {
     unsigned char b = static_cast<unsigned char>(utf8[i]);
     int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
@@ -109,7 +114,16 @@ WCHAR* VokUtf16FromUtf8(const std::string& utf8) {
       *w++ = char16_t(c);
     }
   }
-  *w = 0;
+}
+
+// A new zero-terminated UTF-16 copy (new[]) of checked UTF-8; null when
+// there is no memory for it.
+WCHAR* VokUtf16FromUtf8(const std::string& utf8) {
+  const size_t units = Utf16Units(utf8);
+  auto* out = new (std::nothrow) WCHAR[units + 1];
+  if (!out) return nullptr;
+  DecodeUtf8(utf8, out);
+  out[units] = 0;
   return out;
 }
 
@@ -324,10 +338,14 @@ long CVokXMLDOMDocObj::GetNodeText(IXMLDOMNode* pNode, LPCWSTR name, CString& te
   uint32_t id;
   const XMLAttribute* attr = tree.Find(Utf8(name), id) ? tree.AttributeOf(node, id) : nullptr;
   if (!attr) return VOKXML_MISSING;
-  // The tree holds well-formed UTF-8 (the parser's, or the writer's own
-  // conversion), so nothing is replaced on the way; the text ends at a
-  // U+0000, as the record's does.
-  text = CString::FromUtf8(std::string_view(attr->value.c_str()));
+  // The tree holds well-formed UTF-8 (the parser's) or the writer's own
+  // conversion, lone surrogates kept, so nothing is replaced on the way; the
+  // text ends at a U+0000, as the record's does.
+  const std::string_view utf8(attr->value.c_str());
+  const size_t units = Utf16Units(utf8);
+  if (units > size_t(INT_MAX)) return VOKXML_BAD_VALUE;
+  DecodeUtf8(utf8, text.GetBuffer(int(units)));
+  text.ReleaseBuffer(int(units));
   return VOKXML_OK;
 }
 
