@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MemoryFaults.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 
@@ -92,9 +93,10 @@ TEST(FlagSession, TheBoxIsInTheHostsUnit) {
   EXPECT_EQ(source.Box(30, 20), (PixelBox{0, 0, 30, 20})) << "the flag fills the source";
 }
 
-// A picture that fails is asked of the module again only when the file
-// changes or a second went by: the file is mended in place with its size
-// and time kept, so only the clock can bring the retry.
+// A flag that fails is asked of the module again only when its file changes
+// or a second went by. A failure the file does not explain (memory ran out)
+// waits for the clock; a file mended in place, even with its size and
+// modification time kept, is tried at once (its change time moved).
 TEST(FlagSession, AFailingFlagIsTriedAgainOnAChangeOrAfterASecond) {
   TempDir dir;
   BgraImage pic;
@@ -103,12 +105,6 @@ TEST(FlagSession, AFailingFlagIsTriedAgainOnAChangeOrAfterASecond) {
   pic.pixels.assign(12, 0xFF2040C0u);
   const std::string path = dir.File("flag.png");
   ASSERT_TRUE(WritePng(path, pic));
-  std::vector<unsigned char> good = ReadFileBytes(path);
-  std::vector<unsigned char> broken = good;
-  broken[0] = 'X';  // no longer a PNG signature
-  WriteFileBytes(path, broken);
-  struct stat before {};
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
 
   Said said;
   FlagSession s(BoxUnit::Pixels, said.Reporter());
@@ -118,16 +114,11 @@ TEST(FlagSession, AFailingFlagIsTriedAgainOnAChangeOrAfterASecond) {
   s.SetText("fit", "stretch");
   std::vector<uint8_t> pixels(16 * 12 * 4, 0);
   HostFrame frame{pixels.data(), 16, 12, 16 * 4, vokhostkit::PixelOrder::BGRA};
-  EXPECT_FALSE(s.Paint(0, nullptr, frame).painted);
+  afxtest::FailGlobalAlloc(1000);
+  const vokhostkit::PaintResult first = s.Paint(0, nullptr, frame);
+  afxtest::ResetAllocFaults();
+  EXPECT_FALSE(first.painted);
   ASSERT_EQ(said.lines.size(), 1u);
-
-  // Mended in place: same inode, size and modification time.
-  FILE* f = std::fopen(path.c_str(), "r+b");
-  ASSERT_NE(f, nullptr);
-  std::fputc(good[0], f);
-  std::fclose(f);
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
   now += 0.5;
   const vokhostkit::PaintResult again = s.Paint(0.04, nullptr, frame);
@@ -136,6 +127,24 @@ TEST(FlagSession, AFailingFlagIsTriedAgainOnAChangeOrAfterASecond) {
   EXPECT_EQ(said.lines.size(), 1u) << "said once";
   now += 0.6;
   EXPECT_TRUE(s.Paint(0.08, nullptr, frame).painted) << "tried again after a second";
+
+  // Broken, then mended in place: same inode, size and modification time.
+  std::vector<unsigned char> good = ReadFileBytes(path);
+  std::vector<unsigned char> broken = good;
+  broken[0] = 'X';  // no longer a PNG signature
+  const std::string other = dir.File("other.png");
+  WriteFileBytes(other, broken);
+  s.SetText("picture", other.c_str());
+  EXPECT_FALSE(s.Paint(0.10, nullptr, frame).painted) << "not a picture";
+  struct stat before {};
+  ASSERT_EQ(stat(other.c_str(), &before), 0);
+  FILE* f = std::fopen(other.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fputc(good[0], f);
+  std::fclose(f);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+  EXPECT_TRUE(s.Paint(0.11, nullptr, frame).painted) << "mended in place: no second to wait";
 
   // Broken by a real write: tried at once when it is written again.
   s.SetText("picture", dir.File("later.png").c_str());
