@@ -182,7 +182,9 @@ TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPi
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   int copied = -1, synced = -1, indexed = -1, n = 0;
   for (std::string line; std::getline(in, line); ++n) {
-    if (line.find("rename(") != std::string::npos && line.find("/Sub1/new.png\"") != std::string::npos) copied = n;
+    // The copy is renamed into place through the category folder's
+    // descriptor (strace -y shows its path).
+    if (line.find("renameat2(") != std::string::npos && line.find("/Sub1>, \"new.png\"") != std::string::npos) copied = n;
     if (line.find("fsync(") != std::string::npos && line.find("/Sub1>)") != std::string::npos && copied >= 0 && synced < 0)
       synced = n;
     if (line.find("rename(") != std::string::npos && line.find("/INDEX.FLG\"") != std::string::npos) indexed = n;
