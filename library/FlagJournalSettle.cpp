@@ -184,6 +184,14 @@ CFlagJournal::Outcome CFlagJournal::Recover(const CString& root, const std::func
   const bool saved = unsure || !(exists == contents.indexExisted && digest == contents.indexDigest);
   const std::string reason = CheckRecords(contents, saved, named);
   if (!reason.empty()) return SetAside(rootFolder, rootOs, reason);
+  // No record may lie behind a link (a folder that is gone is no attack:
+  // its records simply find nothing).
+  for (const Record& rec : contents.records) {
+    CFolderHandle folder;
+    if (!folder.OpenBeneath(rootFolder, FlagFolderPart(rec.path)) && errno != ENOENT)
+      return SetAside(rootFolder, rootOs, std::string(1, rec.kind) + " record " + Printable(rec.path) +
+                                              " does not lie in a folder of the library");
+  }
 
   const CNameKeys keys;
   std::set<std::string> changed;
