@@ -142,6 +142,33 @@ TEST_F(LibraryCommandTest, DeleteNeverRemovesAPictureThroughALink) {
   EXPECT_TRUE(fs::is_symlink(lib + "/Sub1/out"));
 }
 
+// A journal that another user wrote, naming two of the library's pictures
+// as an add's temporary copies (and another index, so that the save looks
+// done): a plain draw removes nothing, prunes nothing, and says in one line
+// that the journal was kept aside.
+TEST_F(LibraryCommandTest, ADrawNeverObeysAJournalOurSessionsCouldNotHaveWritten) {
+  std::string journal = "VOKJNL2\n";
+  journal.push_back('\1');
+  journal.append(32, '\x42');
+  for (const std::string path : {"Sub1/CHN.png", "Sub1/JPN.png"}) {
+    journal.push_back('T');
+    for (int i = 0; i < 4; ++i) journal.push_back(char((path.size() >> (8 * i)) & 0xFF));
+    journal += path;
+  }
+  WriteFileBytes(lib + "/INDEX.JNL", std::vector<unsigned char>(journal.begin(), journal.end()));
+  const auto index = Index();
+  ProgramRun draw = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " draw --flag CHN --frame 8x8 --library " + ShellQuote(lib) +
+                             " -o " + ShellQuote(dir.File("out.png")));
+  EXPECT_EQ(draw.code, 0) << draw.err;
+  EXPECT_TRUE(PathExists(lib + "/Sub1/CHN.png"));
+  EXPECT_TRUE(PathExists(lib + "/Sub1/JPN.png"));
+  EXPECT_EQ(Index(), index) << "nothing pruned, nothing written";
+  EXPECT_FALSE(PathExists(lib + "/INDEX.JNL"));
+  EXPECT_EQ(ReadFileBytes(lib + "/INDEX.JNL.refused"), std::vector<unsigned char>(journal.begin(), journal.end()));
+  EXPECT_EQ(std::count(draw.err.begin(), draw.err.end(), '\n'), 1) << draw.err;
+  EXPECT_NE(draw.err.find("kept as INDEX.JNL.refused"), std::string::npos) << draw.err;
+}
+
 TEST_F(LibraryCommandTest, RefusalsPrintTheModulesMessagesAndChangeNothing) {
   const auto index = Index();
   struct Case { const char* label; std::string args; int code; const char* says; };
