@@ -13,6 +13,7 @@
 #include "library/FlagLibraryFiles.h"
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
+#include "platform/FileExact.h"
 #include "platform/FileLock.h"
 #include "platform/FileSave.h"
 #include "platform/FileOps.h"
@@ -45,7 +46,7 @@ BOOL CVokFlagLibrary::LockForWriting() {
   // one read, it goes with these lists and is settled here; otherwise the
   // save will refuse, and the next open settles it.
   AFX_FILE_STAMP now;
-  if (!m_Journal.IsOpen() && AfxFileExists(m_strRootPath + u"\\" + kJournalName) &&
+  if (!m_Journal.IsOpen() && AfxOsExists(AfxOsPath(m_strRootPath) + "/" + CString(kJournalName).ToUtf8()) &&
       AfxGetFileStamp(m_strRootPath + u"\\" + kIndexFileName, now) && now == m_IndexStamp)
     SettleJournal();
   return TRUE;

@@ -180,7 +180,7 @@ void CVokFlagLibrary::SettleOnOpen() {
     if (SaveIndex(m_strRootPath)) {
       CommitFolderChanges();
     } else {
-      m_dwPruneSaveError = GetLastError();
+      m_dwPruneSaveError = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
       RollBackFolderChanges();
     }
     m_bModified = FALSE;

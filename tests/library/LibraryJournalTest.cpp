@@ -432,3 +432,28 @@ TEST_F(LibraryJournal, AReaderThatPrunedWritesAtOnceAndKeepsNoEditorOut) {
   EXPECT_EQ(Ids(), (std::vector<std::string>{"AAA"}));
   lib.Close();
 }
+
+// An editor whose open could not settle (another held the lock) settles the
+// journal it finds at its first change, while the index is still the one it
+// read: its own journal then starts afresh, and nothing of the killed
+// session's is lost.
+TEST_F(LibraryJournal, AnEditorSettlesAJournalItsOpenCouldNotAtItsFirstChange) {
+  VokFlagLibraryTestAccess::Clear();
+  KilledSession([&] { return Delete(u"AAA"); });
+  {
+    LockHeldElsewhere editor(dir.File("INDEX.LCK"));
+    ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  }
+  ASSERT_TRUE(PathExists(dir.File("INDEX.JNL")));
+  ASSERT_TRUE(Delete(u"BBB"));
+  EXPECT_EQ(ReadFileBytes(dir.File("Sub1/AAA.png")), (Bytes{1, 2, 3})) << "the killed delete was undone";
+  EXPECT_EQ(lib.Close(), 1);
+  VokFlagLibraryTestAccess::Clear();
+  ASSERT_EQ(lib.Open(dir.WPath()), 1);
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"AAA"}));
+  lib.Close();
+  Files expected = before;
+  expected.erase("Sub1/BBB.png");
+  expected.erase("INDEX.FLG");
+  EXPECT_EQ(Snapshot(false), expected);
+}
