@@ -46,9 +46,18 @@ BOOL CVokFlagLibrary::Close() {
   else
     RollBackFolderChanges();
   Unlock();
+  // The open's own save of what it pruned failed, and nothing changed
+  // after: that is what this close could not write.
+  const DWORD pruneError = m_bOpen && !hadChanges ? m_dwPruneSaveError : 0;
   m_strRootPath.Empty();
   m_bModified = FALSE;
+  m_bPrunedAtOpen = FALSE;
+  m_dwPruneSaveError = 0;
   m_bOpen = FALSE;
+  if (pruneError) {
+    SetLastError(pruneError);
+    return FALSE;
+  }
   return !hadChanges || saved;
 }
 
@@ -96,6 +105,10 @@ BOOL CVokFlagLibrary::SaveIndex(const CString& root) {
   // Under the lock no other save runs here: temporary files are leftovers
   // of saves that were interrupted.
   RemoveSaveLeftovers();
+  // A save killed half-way leaves its temporary file: the session's journal
+  // (with no records, when no picture changed) makes the next open remove
+  // it. Without one the save goes on, and fails for its own reason.
+  if (!m_Journal.IsOpen()) m_Journal.Begin(root, m_IndexStamp);
   // The new index is written beside the old one (beside a link's target)
   // and takes its place only when it is complete on disk, so a failure at
   // any point leaves the previous index as it was; a read-only index, or

@@ -12,11 +12,14 @@
 #include "library/VokFlagIndexObj.h"
 #include "library/VokFlagLibrary.h"
 #include "hostapi/VokPublicApi.h"
+#include "platform/FileExact.h"
 #include "platform/FileLock.h"
 #include "platform/FileSave.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderNames.h"
+#include "platform/LastError.h"
 #include "platform/NameMatch.h"
+#include "platform/RelativePath.h"
 
 #include <unordered_set>
 #include <vector>
@@ -96,27 +99,51 @@ bool CVokFlagLibrary::IsPictureGone(CVokFlagIndexObj& entry, const FlagFolderLis
   return !VokPublicDoesFileExist(picture) && AfxIsFileAbsent(picture);
 }
 
-bool CVokFlagLibrary::NamesPicture(const std::string& relOs) {
-  const size_t slash = relOs.find('/');
-  if (slash == std::string::npos) return false;
+bool CVokFlagLibrary::NamesPicture(const std::string& rel) {
+  // The keys of each part of the path, in every reading of its bytes.
   const CNameKeys keys;
-  std::vector<std::u16string> folderKeys, nameKeys;
-  keys.KeysOf(relOs.substr(0, slash), folderKeys);
-  keys.KeysOf(relOs.substr(slash + 1), nameKeys);
+  std::vector<std::vector<std::u16string>> partKeys;
+  for (size_t start = 0;;) {
+    const size_t end = rel.find('/', start);
+    partKeys.emplace_back();
+    keys.KeysOf(rel.substr(start, end == std::string::npos ? std::string::npos : end - start), partKeys.back());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   for (int c = 0; c < FLAG_CATEGORY_COUNT; ++c) {
-    const std::u16string folderKey = AfxNameKey(CategoryFolderName(c));
-    bool inFolder = false;
-    for (const auto& k : folderKeys) inFolder = inFolder || k == folderKey;
-    if (!inFolder) continue;
     CVokObList& list = m_FlagList[c];
     for (POSITION pos = list.GetHeadPosition(); pos;) {
       auto* entry = static_cast<CVokFlagIndexObj*>(list.GetNext(pos));
-      const std::u16string picKey = AfxNameKey(entry->PicFile);
-      for (const auto& k : nameKeys)
-        if (k == picKey) return true;
+      // Where the entry's picture lies, relative to the library folder.
+      CString joined;
+      if (!entry || !AfxJoinInside(FlagCategoryFolder(c), entry->PicFile, joined)) continue;
+      size_t part = 0;
+      bool same = true;
+      for (int start = 0; same && start <= joined.GetLength(); ++part) {
+        int end = joined.Find(u'\\', start);
+        if (end < 0) end = joined.GetLength();
+        const std::u16string key = AfxNameKey(joined.Mid(start, end - start));
+        same = part < partKeys.size();
+        if (same) {
+          bool any = false;
+          for (const auto& k : partKeys[part]) any = any || k == key;
+          same = any;
+        }
+        start = end + 1;
+      }
+      if (same && part == partKeys.size()) return true;
     }
   }
   return false;
+}
+
+void CVokFlagLibrary::SettleJournal() {
+  const CFlagJournal::Outcome outcome = CFlagJournal::Recover(
+      m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); },
+      // The same session's interrupted save, before the journal that says
+      // there was one goes.
+      [this] { RemoveSaveLeftovers(); });
+  (void)outcome;
 }
 
 void CVokFlagLibrary::SettleOnOpen() {
@@ -125,7 +152,8 @@ void CVokFlagLibrary::SettleOnOpen() {
       static_cast<CVokFlagIndexObj*>(m_FlagList[c].GetNext(pos))->Category = c;
   FlagFolderListings listings;
   listings.Read(m_strRootPath);
-  const BOOL journal = AfxFileExists(m_strRootPath + u"\\" + kJournalName);
+  // A journal that is a link is one too (to be set aside, never followed).
+  const bool journal = AfxOsExists(AfxOsPath(m_strRootPath) + "/" + CString(kJournalName).ToUtf8());
   // Nothing to do needs no lock, and makes no lock file.
   if (!journal && !PruneAbsentPictures(listings, FALSE)) return;
   const CString lock = m_strRootPath + u"\\" + kLockFileName;
@@ -141,15 +169,22 @@ void CVokFlagLibrary::SettleOnOpen() {
   // Under the lock the folders are what the index on disk goes with (or
   // what its journal settles): they are read again, so that nothing seen
   // before the lock (an editor's picture set aside, say) decides.
-  if (AfxFileExists(m_strRootPath + u"\\" + kJournalName) &&
-      CFlagJournal::Recover(m_strRootPath, [this](const std::string& rel) { return NamesPicture(rel); }))
-    RemoveSaveLeftovers();  // the same session's interrupted save
+  if (journal) SettleJournal();
   listings.Read(m_strRootPath);
   PruneAbsentPictures(listings, TRUE);
-  // Pruned entries are a change like any edit: the lock stays until Close
-  // writes the index without them.
-  if (m_bModified)
-    m_strLockPath = lock;
-  else
-    AfxUnlockFile(lock);
+  if (m_bModified) {
+    // Written now, under the lock had at once, so that the lock is free
+    // again for as long as this reader stays open; the library still
+    // counts as modified, and Close writes only later changes.
+    m_bPrunedAtOpen = TRUE;
+    if (SaveIndex(m_strRootPath)) {
+      CommitFolderChanges();
+    } else {
+      m_dwPruneSaveError = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+      RollBackFolderChanges();
+    }
+    m_bModified = FALSE;
+    Unlock();
+  }
+  AfxUnlockFile(lock);
 }

@@ -25,11 +25,13 @@ public:
 
   // Reads root\INDEX.FLG and, when the library's lock can be had at once,
   // settles what a session that never closed left (its journal) and prunes
-  // the entries whose picture is gone (which marks the library modified and
-  // keeps the lock until Close): only those whose category folder was read
-  // and holds no spelling of the picture, set aside or not; a folder that is
-  // missing or cannot be read prunes nothing. Without the lock nothing is
-  // pruned, settled or saved, and nobody is waited for. 1 when the library is open
+  // the entries whose picture is gone: only those whose category folder was
+  // read and holds no spelling of the picture, set aside or not; a folder
+  // that is missing or cannot be read prunes nothing. An open that pruned
+  // writes the index at once and gives the lock back, so that a reader that
+  // stays open (a host's whole show) keeps no editor out; the library then
+  // counts as modified, and Close writes only what changed after. Without
+  // the lock nothing is pruned, settled or saved, and nobody is waited for. 1 when the library is open
   // afterwards: at once when it was open already, and with no entries when
   // there is no index file; 0 when the index file cannot be read as one, the
   // library then staying closed.
@@ -46,7 +48,9 @@ public:
 
   BOOL IsOpen() const { return m_bOpen; }
   CString GetRootPath() const { return m_strRootPath; }
-  BOOL IsModified() const { return m_bModified; }
+  // TRUE when the content changed since it was read: an edit, or entries
+  // the open pruned (written already by the open itself).
+  BOOL IsModified() const { return m_bModified || m_bPrunedAtOpen; }
 
   // The category's list (category 0's for values outside 0 to 5).
   CVokObList* GetFlagList(int category);
@@ -138,9 +142,14 @@ private:
   // After a save that failed: added pictures go, set-aside ones come back.
   void RollBackFolderChanges();
   void Unlock();
-  // Records a change in the session's journal, starting it at the first;
-  // FALSE when it could not be (the change is then not made).
-  BOOL JournalNote(char kind, const std::string& pathOs, const std::string& originalOs = std::string());
+  // Records a change in the session's journal, starting it at the first
+  // (paths relative to the library folder, as on disk); FALSE when it could
+  // not be (the change is then not made).
+  BOOL JournalNote(char kind, const std::string& rel, const std::string& relOriginal = std::string());
+  // Settles the journal a session left, and with it that session's
+  // interrupted save; only under the lock, with the index on disk the one
+  // the lists were read from.
+  void SettleJournal();
   // Puts the folders changed since the last save on the disk, before the
   // index that names their pictures is; FALSE when one could not be.
   BOOL SyncChangedFolders();
@@ -157,12 +166,17 @@ private:
   // proven absent (by the listings for a bare name). A name that leads
   // outside the library keeps its entry.
   bool IsPictureGone(CVokFlagIndexObj& entry, const struct FlagFolderListings& listings);
-  // Whether the index read names the picture of a journal's relative path.
-  bool NamesPicture(const std::string& relOs);
+  // Whether the index read names the picture of a path relative to the
+  // library folder (as on disk), in any spelling of its parts.
+  bool NamesPicture(const std::string& rel);
 
   BOOL m_bOpen;
   CString m_strRootPath;
   BOOL m_bModified;
+  // The open pruned entries and wrote the index without them (or failed to:
+  // then the reason, which Close gives when nothing changed after).
+  BOOL m_bPrunedAtOpen = FALSE;
+  DWORD m_dwPruneSaveError = 0;
   CVokObList m_FlagList[FLAG_CATEGORY_COUNT];
 
   // Who INDEX.FLG was when it was read; a save refuses to replace another.
@@ -170,7 +184,8 @@ private:
   // The index held one-byte strings that are not valid in the code page.
   BOOL m_bUndecodedText = FALSE;
   CString m_strLockPath;  // the lock this session holds, empty when none
-  // This session's changes of the folders since the last save, as OS paths.
+  // This session's changes of the folders since the last save, as paths
+  // relative to the library folder.
   std::vector<std::pair<std::string, std::string>> m_SetAside;  // (aside, picture)
   std::vector<std::string> m_Added;
   std::vector<std::string> m_RemoveAtCommit;  // pictures of deleted entries left in place

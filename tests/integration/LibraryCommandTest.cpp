@@ -100,6 +100,75 @@ TEST_F(LibraryCommandTest, DeleteAsksOnATerminal) {
   EXPECT_EQ(Vokflag("search FRA").code, 1);
 }
 
+// A picture name that passes through a link (Sub1/out, put there by
+// another user, leads to a folder outside) is drawn, as reading follows
+// links, but a delete never removes the file it leads to: the entry goes,
+// and the folder outside stays byte for byte.
+TEST_F(LibraryCommandTest, DeleteNeverRemovesAPictureThroughALink) {
+  WriteFileBytes(dir.File("outside/victim.png"), ReadFileBytes(lib + "/Sub1/CHN.png"));
+  WriteFileBytes(dir.File("victim.png"), ReadFileBytes(lib + "/Sub1/CHN.png"));
+  ASSERT_EQ(Vokflag("add '" + dir.File("victim.png") + "' --id OUT").code, 0);
+  fs::remove(lib + "/Sub1/victim.png");
+  fs::create_directory_symlink("../../outside", lib + "/Sub1/out");
+  // The entry's picture name becomes "out\victim.png", as an index written
+  // elsewhere may have it: the archive string's length and its characters.
+  auto index = Index();
+  const std::string from = "victim.png", to = "out\\victim.png";
+  std::vector<unsigned char> old = {0xFF, 0xFE, 0xFF, static_cast<unsigned char>(from.size())}, now = {0xFF, 0xFE, 0xFF, static_cast<unsigned char>(to.size())};
+  for (char c : from) old.insert(old.end(), {static_cast<unsigned char>(c), 0});
+  for (char c : to) now.insert(now.end(), {static_cast<unsigned char>(c), 0});
+  auto at = std::search(index.begin(), index.end(), old.begin(), old.end());
+  ASSERT_NE(at, index.end());
+  at = index.erase(at, at + static_cast<long>(old.size()));
+  index.insert(at, now.begin(), now.end());
+  WriteFileBytes(lib + "/INDEX.FLG", index);
+  const auto listing = [&] {
+    std::string text;
+    for (const auto& e : fs::recursive_directory_iterator(dir.File("outside"))) {
+      const auto bytes = ReadFileBytes(e.path().string());
+      text += e.path().string() + " " + std::string(bytes.begin(), bytes.end()) + "\n";
+    }
+    return text;
+  };
+  const std::string outside = listing();
+  ProgramRun draw = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " draw --flag OUT --library " + ShellQuote(lib) + " -o " +
+                             ShellQuote(dir.File("out.png")));
+  EXPECT_EQ(draw.code, 0) << draw.err;
+  // The entry goes; the command says that its picture stayed.
+  ProgramRun del = Vokflag("delete OUT --yes");
+  EXPECT_NE(del.out.find("could not be removed"), std::string::npos) << del.out;
+  EXPECT_EQ(Vokflag("search OUT").code, 1) << "the entry is gone";
+  EXPECT_EQ(listing(), outside);
+  EXPECT_TRUE(fs::is_symlink(lib + "/Sub1/out"));
+}
+
+// A journal that another user wrote, naming two of the library's pictures
+// as an add's temporary copies (and another index, so that the save looks
+// done): a plain draw removes nothing, prunes nothing, and says in one line
+// that the journal was kept aside.
+TEST_F(LibraryCommandTest, ADrawNeverObeysAJournalOurSessionsCouldNotHaveWritten) {
+  std::string journal = "VOKJNL2\n";
+  journal.push_back('\1');
+  journal.append(32, '\x42');
+  for (const std::string path : {"Sub1/CHN.png", "Sub1/JPN.png"}) {
+    journal.push_back('T');
+    for (int i = 0; i < 4; ++i) journal.push_back(char((path.size() >> (8 * i)) & 0xFF));
+    journal += path;
+  }
+  WriteFileBytes(lib + "/INDEX.JNL", std::vector<unsigned char>(journal.begin(), journal.end()));
+  const auto index = Index();
+  ProgramRun draw = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " draw --flag CHN --frame 8x8 --library " + ShellQuote(lib) +
+                             " -o " + ShellQuote(dir.File("out.png")));
+  EXPECT_EQ(draw.code, 0) << draw.err;
+  EXPECT_TRUE(PathExists(lib + "/Sub1/CHN.png"));
+  EXPECT_TRUE(PathExists(lib + "/Sub1/JPN.png"));
+  EXPECT_EQ(Index(), index) << "nothing pruned, nothing written";
+  EXPECT_FALSE(PathExists(lib + "/INDEX.JNL"));
+  EXPECT_EQ(ReadFileBytes(lib + "/INDEX.JNL.refused"), std::vector<unsigned char>(journal.begin(), journal.end()));
+  EXPECT_EQ(std::count(draw.err.begin(), draw.err.end(), '\n'), 1) << draw.err;
+  EXPECT_NE(draw.err.find("kept as INDEX.JNL.refused"), std::string::npos) << draw.err;
+}
+
 TEST_F(LibraryCommandTest, RefusalsPrintTheModulesMessagesAndChangeNothing) {
   const auto index = Index();
   struct Case { const char* label; std::string args; int code; const char* says; };

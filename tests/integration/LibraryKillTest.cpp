@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,160 @@ TEST_F(LibraryKillTest, AKillAtAnyCallOfAddOrDeleteLosesNothingAndLeavesNothing)
   EXPECT_GT(kills, 50) << "the trace found the calls to kill at";
 }
 
+// What a state of the library is, whatever names of its own a run chose:
+// the random parts of temporary and set-aside names stand for any, and
+// temporary files and the journal count by their presence (their bytes are
+// however far their writing got, and the journal's hold those names).
+std::string StateShape(const Files& files) {
+  std::string shape;
+  for (const auto& [name, bytes] : files) {
+    std::string n = name;
+    auto blank = [&](const std::string& prefix, size_t from, char until) {
+      const size_t at = n.find(prefix);
+      if (at == std::string::npos) return;
+      const size_t begin = at + prefix.size() + from;
+      const size_t end = until ? n.find(until, begin) : n.size();
+      if (end != std::string::npos) n.replace(begin, end - begin, "*");
+    };
+    blank(".vokcopy-", 0, 0);
+    blank("~DL", 0, '~');
+    blank("/FLG", 0, '.');
+    if (n.rfind("FLG", 0) == 0 && n.size() > 4 && n.find(".TMP") != std::string::npos) n = "FLG*.TMP";
+    // A temporary file's bytes are however far its writing got.
+    const bool partial = n == "INDEX.JNL" || n == "FLG*.TMP" || n.find(".vokcopy-*") != std::string::npos;
+    shape += n + (partial ? std::string() : " " + std::string(bytes.begin(), bytes.end())) + "\n";
+  }
+  return shape;
+}
+
+// The next open after a kill settles what the killed command left; a kill
+// of that settle too, at any of its calls, then the open after it, still
+// loses nothing and leaves nothing: every writer's kill point that leaves
+// something to settle, times every call of the settling draw.
+TEST_F(LibraryKillTest, AKillOfTheSettleAtAnyCallLosesNothingAndLeavesNothing) {
+  // A picture named as CHN's, whose add replaces CHN's picture.
+  WriteFileBytes(dir.File("src/CHN.png"), ReadFileBytes(dir.File("start/Sub1/ITA.png")));
+  struct Operation {
+    const char* label;
+    std::vector<std::string> args;  // --library follows
+  };
+  const Operation operations[] = {
+      {"add --replace", {"library", "add", dir.File("src/CHN.png"), "--id", "NEW", "--replace"}},
+      {"delete", {"library", "delete", "CHN", "--yes"}},
+      {"add", {"library", "add", dir.File("new.png"), "--id", "NEW"}},
+  };
+  // A small frame: the settle is what is killed, not the picture's writing.
+  const std::vector<std::string> draw = {"draw", "--flag", "JPN", "--frame", "8x8", "-o", dir.File("drawn.png"), "--library"};
+  int combinations = 0, settles = 0, writerPoints = 0;
+  std::string failures;
+  for (const Operation& op : operations) {
+    SCOPED_TRACE(op.label);
+    auto args = [&](const std::vector<std::string>& base, const std::string& lib) {
+      std::vector<std::string> a = base;
+      if (a.front() == "library") a.push_back("--library");
+      a.push_back(lib);
+      return a;
+    };
+    const std::string start = dir.File("start");
+    const Files before = Snapshot(start);
+    const std::string done = dir.File(std::string("done-") + op.label);
+    fs::copy(start, done, fs::copy_options::recursive);
+    ASSERT_EQ(Vokflag(args(op.args, done)).code, 0);
+    const Files after = Snapshot(done);
+    ASSERT_NE(before, after);
+    std::vector<std::pair<std::string, int>> writerKills;
+    {
+      const std::string traced = dir.File(std::string("traced-") + op.label);
+      fs::copy(start, traced, fs::copy_options::recursive);
+      for (auto& [call, when] : CallCounts(args(op.args, traced), dir.File("trace")))
+        for (int n : when) writerKills.push_back({call, n});
+    }
+    writerPoints += int(writerKills.size());
+    // The states the writer's kills leave; many kills leave the same one,
+    // which is settled once.
+    std::vector<std::string> states;
+    {
+      const size_t workers = 4;
+      std::vector<std::future<std::vector<std::pair<std::string, Files>>>> made;
+      for (size_t w = 0; w < workers; ++w)
+        made.push_back(std::async(std::launch::async, [&, w] {
+          std::vector<std::pair<std::string, Files>> out;
+          for (size_t i = w; i < writerKills.size(); i += workers) {
+            const std::string at = writerKills[i].first + ":when=" + std::to_string(writerKills[i].second);
+            const std::string state = dir.File("state-" + std::to_string(i) + "-" + op.label);
+            fs::copy(start, state, fs::copy_options::recursive);
+            Vokflag(args(op.args, state), "inject=" + at + ":signal=SIGKILL");
+            out.push_back({state, Snapshot(state)});
+          }
+          return out;
+        }));
+      std::set<std::string> seen = {StateShape(before), StateShape(after)};
+      for (auto& m : made)
+        for (auto& [state, left] : m.get()) {
+          // Nothing to settle (the kill came before any change or after
+          // all), or a state of a shape settled already.
+          if (left == before || left == after || !seen.insert(StateShape(left)).second) {
+            fs::remove_all(state);
+            continue;
+          }
+          states.push_back(state);
+        }
+    }
+    settles += int(states.size());
+    // Each state on a worker of its own: the settle's calls on it, a kill
+    // at each, and the open after.
+    const size_t workers = 4;
+    std::vector<std::future<std::pair<int, std::string>>> results;
+    for (size_t w = 0; w < workers; ++w)
+      results.push_back(std::async(std::launch::async, [&, w] {
+        int tried = 0;
+        std::string failed;
+        for (size_t i = w; i < states.size(); i += workers) {
+          const std::string& state = states[i];
+          std::vector<std::pair<std::string, int>> settleKills;
+          {
+            const std::string traced = state + "-traced";
+            fs::copy(state, traced, fs::copy_options::recursive);
+            std::vector<std::string> d = draw;
+            d.push_back(traced);
+            for (auto& [call, when] : CallCounts(d, state + ".trace"))
+              for (int n : when) settleKills.push_back({call, n});
+            fs::remove_all(traced);
+          }
+          for (auto& [call, when] : settleKills) {
+            ++tried;
+            const std::string lib = state + "-" + call + std::to_string(when);
+            fs::copy(state, lib, fs::copy_options::recursive);
+            std::vector<std::string> d = draw;
+            d.push_back(lib);
+            Vokflag(d, "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(when));
+            d = draw;
+            d.push_back(lib);
+            const ProgramRun next = Vokflag(d);
+            const Files now = Snapshot(lib);
+            const std::string where = "state " + Describe(Snapshot(state)) + "settle killed at " + call +
+                                      ":when=" + std::to_string(when);
+            if (next.code != 0) failed += where + ": the next draw failed: " + next.err + "\n";
+            if (now != before && now != after) failed += where + ": " + Describe(now) + "\n";
+            fs::remove_all(lib);
+          }
+          fs::remove_all(state);
+        }
+        return std::make_pair(tried, failed);
+      }));
+    for (auto& r : results) {
+      auto [tried, failed] = r.get();
+      combinations += tried;
+      failures += failed;
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GT(settles, 5) << "writers' kills left something to settle";
+  EXPECT_GT(combinations, 100) << "the trace found the settle's calls to kill at";
+  std::printf("settle kills: %d writer kill points, %d states of distinct shapes to settle, %d kills of their settle\n",
+              writerPoints, settles, combinations);
+}
+
 // An index on the disk never names a picture whose folder entry is not: the
 // category folder is synced after the copy's rename and before the index's.
 TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPicture) {
@@ -182,7 +338,9 @@ TEST_F(LibraryKillTest, TheCategoryFolderReachesTheDiskBeforeTheIndexNamingItsPi
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   int copied = -1, synced = -1, indexed = -1, n = 0;
   for (std::string line; std::getline(in, line); ++n) {
-    if (line.find("rename(") != std::string::npos && line.find("/Sub1/new.png\"") != std::string::npos) copied = n;
+    // The copy is renamed into place through the category folder's
+    // descriptor (strace -y shows its path).
+    if (line.find("renameat2(") != std::string::npos && line.find("/Sub1>, \"new.png\"") != std::string::npos) copied = n;
     if (line.find("fsync(") != std::string::npos && line.find("/Sub1>)") != std::string::npos && copied >= 0 && synced < 0)
       synced = n;
     // The index is put in place relative to its folder's descriptor:

@@ -42,7 +42,8 @@ TEST(UnloadWritesIndex, DestructorWritesAModifiedIndex) {
   TempDir config, library;
   WriteFileText(config.File("VokClient.ini"), "[DATA_PATH]\nFlag=" + library.Path() + "\n");
   ::setenv("WINDIR", config.Path().c_str(), 1);
-  // GONE has no picture, so opening prunes it and marks the library changed.
+  // GONE has no picture, so opening prunes it and writes the index at once;
+  // the library destroyed at unload closes with nothing more to write.
   Bytes index = Header();
   Word(index, 2);
   Entry(index, "KEPT", true);
@@ -55,17 +56,18 @@ TEST(UnloadWritesIndex, DestructorWritesAModifiedIndex) {
   ASSERT_NE(h, nullptr) << dlerror();
   auto open = reinterpret_cast<int (*)()>(dlsym(h, "VokFlagOpen"));
   ASSERT_NE(open, nullptr);
+  Bytes expected = Header();
+  Word(expected, 1);
+  Entry(expected, "KEPT", true);
+  for (int i = 0; i < 5; ++i) Word(expected, 0);
   EXPECT_EQ(open(), 1);
-  EXPECT_EQ(ReadFileBytes(library.File("INDEX.FLG")), index) << "opening alone writes nothing";
+  // An open that pruned writes the index at once, and lets go of the lock.
+  EXPECT_EQ(ReadFileBytes(library.File("INDEX.FLG")), expected) << "the open wrote what it pruned";
   size_t before = AfxGetLoadEvents().size();
   ASSERT_EQ(dlclose(h), 0);
   ::unsetenv("WINDIR");
 
   auto events = AfxGetLoadEvents();
   EXPECT_NE(std::find(events.begin() + static_cast<long>(before), events.end(), "flag library destroyed"), events.end());
-  Bytes expected = Header();
-  Word(expected, 1);
-  Entry(expected, "KEPT", true);
-  for (int i = 0; i < 5; ++i) Word(expected, 0);
   EXPECT_EQ(ReadFileBytes(library.File("INDEX.FLG")), expected);
 }

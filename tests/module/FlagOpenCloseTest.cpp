@@ -93,6 +93,9 @@ TEST_F(FlagOpenClose, CloseReportsAnIndexThatCouldNotBeWritten) {
   std::filesystem::create_directories(library.File("Sub1"));
   ASSERT_EQ(VokFlagOpen(), 1);  // AAA has no picture in Sub1: pruned, so modified
   ASSERT_TRUE(lib.IsModified());
+  // The open wrote the pruned index itself; a change after it is Close's.
+  VokFlagLibraryTestAccess::Add(0, u"BBB", u"b.png");
+  lib.SetModified();
   std::filesystem::remove_all(library.Path());
   EXPECT_EQ(VokFlagClose(), 0);
   EXPECT_FALSE(lib.IsOpen());

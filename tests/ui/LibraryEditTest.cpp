@@ -270,7 +270,9 @@ TEST_F(LibraryEditTest, DeleteFollowsPictureNamesOnlyInsideTheLibraryAndKeepsSha
       {"another category's picture through ..", "Sub2/eu.bmp", u"..\\Sub2\\eu.bmp", nullptr, true},
       {"shared with an entry of another category", "Sub2/eu.bmp", u"..\\Sub2\\eu.bmp", u"eu.bmp", false},
       {"a path that leaves the library", nullptr, escape, nullptr, false},
+      {"a folder of the category that is a link out of the library", nullptr, u"out\\esc.bmp", nullptr, false},
   };
+  std::filesystem::create_directory_symlink(outside.Path(), root.File("Sub1/out"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     VokFlagLibraryTestAccess::Clear();
