@@ -11,6 +11,7 @@
 #include "library/FlagFolderAccess.h"
 #include "library/FlagLibraryFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 
 namespace {
 const char kMagic[8] = {'V', 'O', 'K', 'J', 'N', 'L', '2', '\n'};
@@ -109,6 +110,7 @@ BOOL CFlagJournal::Begin(const CString& root, const AFX_FILE_STAMP& indexRead) {
   // place must not lead the journal into another file.
   m_fd = m_root.CreateFile(kJournalOs, 0644);
   if (m_fd < 0) {
+    SetLastError(AfxErrorFromErrno(errno));
     m_root.Close();
     return FALSE;
   }
@@ -117,6 +119,8 @@ BOOL CFlagJournal::Begin(const CString& root, const AFX_FILE_STAMP& indexRead) {
   // The journal's own name must be on the disk before any change it
   // records can be.
   if (!WriteAll(m_fd, head) || !m_root.Sync()) {
+    // Why (a full disk, say) outlives the clean-up, for the editor to say.
+    SetLastError(AfxErrorFromErrno(errno));
     End();
     return FALSE;
   }
@@ -132,7 +136,9 @@ BOOL CFlagJournal::Note(char kind, const std::string& path, const std::string& o
     PutU32(rec, original.size());
     rec += original;
   }
-  return WriteAll(m_fd, rec) ? TRUE : FALSE;
+  if (WriteAll(m_fd, rec)) return TRUE;
+  SetLastError(AfxErrorFromErrno(errno));
+  return FALSE;
 }
 
 void CFlagJournal::End() {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 
 namespace {
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -187,17 +188,34 @@ BOOL CFolderHandle::Sync() const {
 }
 
 BOOL CFolderHandle::CopyIn(LPCWSTR source, const std::string& name, const std::string& tempName) const {
-  if (!source || !*source || Exists(name)) return FALSE;
+  // The reason of the first call that failed is left as the last error, so
+  // that an editor can say why (the disk full, no permission).
+  int why = 0;
+  auto fail = [&why](int err) {
+    if (!why) why = err ? err : EIO;
+    return false;
+  };
+  if (!source || !*source) return FALSE;
+  if (Exists(name)) {
+    SetLastError(AfxErrorFromErrno(EEXIST));
+    return FALSE;
+  }
   const int in = ::open(AfxOsPath(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat ss;
-  if (in < 0) return FALSE;
+  if (in < 0) {
+    SetLastError(AfxErrorFromErrno(errno));
+    return FALSE;
+  }
   if (::fstat(in, &ss) != 0 || !S_ISREG(ss.st_mode)) {
     ::close(in);
+    SetLastError(AfxErrorFromErrno(EINVAL));
     return FALSE;
   }
   const int out = CreateFile(tempName, 0600);
   if (out < 0) {
+    const int err = errno;
     ::close(in);
+    SetLastError(AfxErrorFromErrno(err));
     return FALSE;
   }
   bool ok = true;
@@ -206,20 +224,23 @@ BOOL CFolderHandle::CopyIn(LPCWSTR source, const std::string& name, const std::s
     const ssize_t r = ::read(in, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
-      ok = r == 0;
+      ok = r == 0 || fail(errno);
       break;
     }
     if (!WriteAll(out, buf, static_cast<size_t>(r))) {
-      ok = false;
+      ok = fail(errno);
       break;
     }
   }
   ::close(in);
   ::fchmod(out, ss.st_mode & 0777);  // the copy keeps the permissions where it can
-  if (ok) ok = ::fsync(out) == 0;
-  if (::close(out) != 0) ok = false;
+  if (ok && ::fsync(out) != 0) ok = fail(errno);
+  if (::close(out) != 0 && ok) ok = fail(errno);
   // Never over a file that appeared meanwhile: it stays, and the copy goes.
-  if (ok) ok = RenameNoReplace(tempName, name);
-  if (!ok) Remove(tempName);
+  if (ok && !RenameNoReplace(tempName, name)) ok = fail(errno);
+  if (!ok) {
+    Remove(tempName);
+    SetLastError(AfxErrorFromErrno(why));
+  }
   return ok ? TRUE : FALSE;
 }
