@@ -70,10 +70,8 @@ int RunSearch(const std::vector<std::string>& args) {
   // the beginning of the text only; it counts when its field holds all of
   // it.
   std::optional<VokShownFlag> hit;
-  std::vector<VokShownFlag> flags = view.selected >= 0 ? VokSurveyFlags(folder) : std::vector<VokShownFlag>();
-  for (const VokShownFlag& f : flags) {
-    if (f.category != *category || f.index != view.selected) continue;
-    CString value = radio == vokdlg::kSearchId ? f.id : radio == vokdlg::kSearchChinese ? f.chinese : f.english;
+  if (std::optional<VokShownFlag> f = VokShownFlagAt(folder, *category, view.selected)) {
+    CString value = radio == vokdlg::kSearchId ? f->id : radio == vokdlg::kSearchChinese ? f->chinese : f->english;
     CString upper = text;
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
   }

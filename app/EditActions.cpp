@@ -26,7 +26,7 @@ bool VokIdentifierFits(const std::string& id, const char* action) {
 
 std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder) {
   CString wid = CString::FromUtf8(id);
-  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(folder), wid);
+  std::optional<VokShownFlag> found = VokFindShownFlag(folder, wid);
   if (found) return found;
   if (VokIdentifierTaken(wid))
     std::fprintf(stderr,
