@@ -80,7 +80,7 @@ std::string DocText(bool summariesOnly);
 const std::string kDocSummaries = DocText(true);
 const std::string kDocHelp = DocText(false);
 
-int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, "doc: " + problem); }
+int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, problem); }
 int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
 
 int Fail(const CString& message) { return VokFailure("doc: " + message.ToOsBytes()); }
@@ -131,19 +131,19 @@ int RunNew(const std::vector<std::string>& args) {
   o.Value("--library");
   if (!o.Parse(args)) return Usage(kNewUsage, o.Error());
   const std::optional<std::string> output = o.Get("--output");
-  if (!output || output->empty()) return Usage(kNewUsage, "new needs -o FILE");
+  if (!output || output->empty()) return Usage(kNewUsage, "-o FILE is needed: the document to write");
   if (*output == "-") return Usage(kNewUsage, kNoStandardOutput);
-  if (!o.Positionals().empty()) return Usage("unexpected argument " + o.Positionals()[0]);
+  if (!o.Positionals().empty()) return Usage(kNewUsage, "unexpected argument " + o.Positionals()[0]);
   int sources = int(o.Has("--flag")) + int(o.Has("--picture")) + int(o.Has("--none"));
-  if (sources > 1) return Usage("give one of --flag, --picture and --none");
+  if (sources > 1) return Usage(kNewUsage, "give one of --flag, --picture and --none");
 
   std::unique_ptr<CVokFlagObj> flag(new CVokFlagObj);
   if (auto id = o.Get("--flag")) {
-    if (id->empty()) return Usage("--flag needs a flag ID");
+    if (id->empty()) return Usage(kNewUsage, "--flag needs a flag ID");
     flag->SrcMode = FLAG_SRC_LIBRARY;
     flag->SrcLibID = W(*id);
   } else if (auto pic = o.Get("--picture")) {
-    if (pic->empty()) return Usage("--picture needs a path");
+    if (pic->empty()) return Usage(kNewUsage, "--picture needs a path");
     flag->SrcMode = FLAG_SRC_PICFILE;
     flag->SrcLibID.Empty();
     // A document outlives the directory it was made in, so the picture is
@@ -157,7 +157,7 @@ int RunNew(const std::vector<std::string>& args) {
   }
   if (auto map = o.Get("--map")) {
     auto mode = ParseMapMode(*map);
-    if (!mode) return Usage("unknown map mode " + *map);
+    if (!mode) return Usage(kNewUsage, "unknown map mode " + *map);
     flag->MapMode = *mode;
   }
   if (flag->SrcMode == FLAG_SRC_LIBRARY) WarnWhenNotInLibrary(*flag, o.Get("--library"));
@@ -191,7 +191,7 @@ int RunShow(const std::vector<std::string>& args) {
   VokOptions o;
   o.Switch("--json").Value("--library");
   if (!o.Parse(args)) return Usage(kShowUsage, o.Error());
-  if (o.Positionals().size() != 1) return Usage(kShowUsage, "show needs one FILE");
+  if (o.Positionals().size() != 1) return Usage(kShowUsage, VokOneArgumentProblem(o.Positionals(), "the document to show"));
   CVokObList objects;
   CString error;
   if (!VokDocumentLoad(W(o.Positionals()[0]), objects, nullptr, error)) return Fail(error);
@@ -243,7 +243,7 @@ int RunShow(const std::vector<std::string>& args) {
 int RunConvert(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(kConvertUsage, o.Error());
-  if (o.Positionals().size() != 2) return Usage(kConvertUsage, "convert needs IN and OUT");
+  if (o.Positionals().size() != 2) return Usage(kConvertUsage, o.Positionals().size() < 2 ? "IN and OUT are needed: the document to read and the one to write" : "unexpected argument " + o.Positionals()[2]);
   if (o.Positionals()[1] == "-") return Usage(kConvertUsage, kNoStandardOutput);
   CVokObList objects;
   CString in = W(o.Positionals()[0]), out = W(o.Positionals()[1]), error;
@@ -275,7 +275,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 int RunPack(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(kPackUsage, o.Error());
-  if (o.Positionals().size() != 2) return Usage(kPackUsage, "pack needs FILE and DIR");
+  if (o.Positionals().size() != 2) return Usage(kPackUsage, o.Positionals().size() < 2 ? "FILE and DIR are needed: the document and the folder to pack it into" : "unexpected argument " + o.Positionals()[2]);
   const std::string& file = o.Positionals()[0];
   std::error_code ec;
   const fs::path dir = fs::absolute(o.Positionals()[1], ec);

@@ -6,6 +6,7 @@
 
 #include "app/Command.h"
 #include "app/LibrarySession.h"
+#include "app/StdinPicture.h"
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/ModuleGate.h"
@@ -79,7 +80,9 @@ CVokFlagObj* ChooseFlag(const DrawRequest& r, CVokFlagObj& own, CVokObList& obje
   return nullptr;
 }
 
-int Paint(const DrawRequest& r, CVokFlagObj& flag) {
+// `stdinFile`: the temporary file that holds standard input's picture, which
+// the reasons call by that name.
+int Paint(const DrawRequest& r, CVokFlagObj& flag, const std::string& stdinFile) {
   CVokMemBlock block;
   if (!block.Create(r.frame))
     return Failed("cannot allocate a frame of " + std::to_string(r.frame.cx) + "x" + std::to_string(r.frame.cy));
@@ -101,23 +104,34 @@ int Paint(const DrawRequest& r, CVokFlagObj& flag) {
     auto held = vokhostkit::ModuleGate::Enter();
     result = vokhostkit::PaintFlagObject(flag, job, frame, scratch, vokhostkit::ModuleGate::LibraryOpen(held));
   }
-  if (!result.painted) return Failed(result.detail);
+  if (!result.painted) {
+    std::string detail = result.detail;
+    if (!stdinFile.empty())
+      for (size_t at; (at = detail.find(stdinFile)) != std::string::npos;) detail.replace(at, stdinFile.size(), "standard input");
+    return Failed(detail);
+  }
   std::string error;
   return WritePng(r.output, frame, error) ? kExitOk : Failed(error);
 }
 }  // namespace
 
-int DrawAndWrite(const DrawRequest& r) {
+int DrawAndWrite(const DrawRequest& request) {
+  DrawRequest r = request;
+  VokStdinPicture stdinPicture;
+  std::string error;
+  if (r.picture && *r.picture == "-") {
+    if (!stdinPicture.Read(error)) return Failed(error);
+    r.picture = stdinPicture.Path();
+  }
   CVokFlagObj own;
   CVokObList documentObjects;
-  std::string error;
   CVokFlagObj* flag = ChooseFlag(r, own, documentObjects, error);
   if (!flag) return Failed(error);
   if (r.sourceMode) flag->SrcMode = *r.sourceMode;
 
   const bool needsLibrary = r.flag || r.library || (r.document && flag->SrcMode == FLAG_SRC_LIBRARY);
   if (needsLibrary && !VokOpenLibraryForRun(r.library, error)) return Failed(error);
-  const int result = Paint(r, *flag);
+  int result = Paint(r, *flag, stdinPicture.Path());
   if (needsLibrary) VokCloseLibraryForRun();
   return result;
 }
