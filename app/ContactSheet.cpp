@@ -1,5 +1,7 @@
 #include "app/ContactSheet.h"
 
+#include "app/LocaleOutput.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -108,7 +110,7 @@ bool SheetSize(size_t cells, int columns, int& width, int& height) {
 }
 
 cairo_status_t WriteToStdout(void*, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, stdout) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  return std::fwrite(data, 1, length, VokBinaryStdout()) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 }  // namespace
 
@@ -147,7 +149,7 @@ bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& ce
   cairo_surface_flush(sheet.get());
   const cairo_status_t written = path == "-" ? cairo_surface_write_to_png_stream(sheet.get(), WriteToStdout, nullptr)
                                              : cairo_surface_write_to_png(sheet.get(), path.c_str());
-  if (written != CAIRO_STATUS_SUCCESS || (path == "-" && std::fflush(stdout) != 0)) {
+  if (written != CAIRO_STATUS_SUCCESS || (path == "-" && std::fflush(VokBinaryStdout()) != 0)) {
     error = "cannot write " + (path == "-" ? std::string("the sheet to standard output") : path) + ": " +
             cairo_status_to_string(written);
     return false;

@@ -6,6 +6,7 @@
 
 #include "app/Command.h"
 #include "app/LibrarySession.h"
+#include "app/LocaleOutput.h"
 #include "app/StdinPicture.h"
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
@@ -32,9 +33,9 @@ bool WritePng(const std::string& path, const vokhostkit::HostFrame& frame, std::
   // In components (four a pixel), positive for rows from the top.
   const png_int_32 stride = png_int_32(frame.width) * 4;
   const bool toStdout = path == "-";
-  const int written = toStdout ? png_image_write_to_stdio(&image, stdout, 0, frame.pixels, stride, nullptr)
+  const int written = toStdout ? png_image_write_to_stdio(&image, VokBinaryStdout(), 0, frame.pixels, stride, nullptr)
                                : png_image_write_to_file(&image, path.c_str(), 0, frame.pixels, stride, nullptr);
-  if (!written || (toStdout && std::fflush(stdout) != 0)) {
+  if (!written || (toStdout && std::fflush(VokBinaryStdout()) != 0)) {
     error = "cannot write " + (toStdout ? std::string("the PNG to standard output") : path) + ": " +
             (written ? std::string("the output is closed or full") : std::string(image.message));
     return false;

@@ -6,6 +6,7 @@
 
 #include "app/Command.h"
 #include "app/HelpText.h"
+#include "app/LocaleOutput.h"
 #include "hostkit/LentThreads.h"
 #include "platform/Person.h"
 #include "platform/PrintableText.h"
@@ -53,7 +54,10 @@ static void PrintVersion() {
 
 static int Run(int argc, char** argv);
 
-int main(int argc, char** argv) { return VokFinishOutput(Run(argc, argv)); }
+int main(int argc, char** argv) {
+  VokOutputInLocaleCharset();
+  return VokFinishOutput(Run(argc, argv));
+}
 
 static int Run(int argc, char** argv) {
   // The module's own messages reach the terminal as this program's.
