@@ -28,6 +28,26 @@ using Layout = std::unique_ptr<PangoLayout, Deleter<PangoLayout, GObjectUnref>>;
 
 // One line of text, centred in `width` from (x, y), cut with an ellipsis
 // when it is too long.
+// Pango takes UTF-8 only (and warns on the terminal of anything else): bytes
+// that are not, as in a folder name from another code page, are drawn as
+// \xHH, as the program prints them.
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* bad = nullptr;
+    g_utf8_validate(p, end - p, &bad);
+    out.append(p, size_t(bad - p));
+    if (bad == end) break;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(*bad));
+    out += escape;
+    p = bad + 1;
+  }
+  return out;
+}
+
 void Text(cairo_t* cr, const std::string& text, double x, double y, int width, int points, bool bold,
           double r, double g, double b) {
   Layout layout(pango_cairo_create_layout(cr));
@@ -40,7 +60,8 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, int width, i
   pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
-  pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+  const std::string shown = ValidUtf8(text);
+  pango_layout_set_text(layout.get(), shown.c_str(), int(shown.size()));
   cairo_set_source_rgb(cr, r, g, b);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout.get());
