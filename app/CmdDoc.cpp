@@ -83,7 +83,10 @@ const std::string kDocHelp = DocText(false);
 int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, problem); }
 int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
 
-int Fail(const CString& message) { return VokFailure("doc: " + message.ToOsBytes()); }
+// The action running ("doc show"), which every line of it names.
+std::string g_action = "doc";
+int Fail(const CString& message) { return VokFailure(g_action + ": " + message.ToOsBytes()); }
+void Warn(const std::string& why) { VokWarning(g_action + ": " + why); }
 
 CString W(const std::string& s) { return CString::FromOsBytes(s); }
 
@@ -111,16 +114,16 @@ std::optional<int> ParseMapMode(const std::string& s) {
 void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& library) {
   std::string why;
   if (!VokOpenLibraryForRun(library, why)) {
-    VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
+    Warn("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
     return;
   }
   SetLastError(ERROR_SUCCESS);
   const bool noPicture = flag.GetPicFile().IsEmpty();
   if (noPicture && GetLastError() == ERROR_BAD_PATHNAME)
-    VokWarning("the picture name of flag " + flag.SrcLibID.ToUtf8() +
+    Warn("the picture name of flag " + flag.SrcLibID.ToUtf8() +
                " leads outside the library folder; it is not drawn; the document names it anyway");
   else if (noPicture)
-    VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
+    Warn("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
                AfxOsPath(CString::FromUtf8(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
 }
@@ -204,7 +207,7 @@ int RunShow(const std::vector<std::string>& args) {
     if (f->SrcMode != FLAG_SRC_LIBRARY) continue;
     std::string why;
     libraryOpen = VokOpenLibraryForRun(o.Get("--library"), why);
-    if (!libraryOpen) VokWarning("no flag library (" + why + "); library flags show no picture file");
+    if (!libraryOpen) Warn("no flag library (" + why + "); library flags show no picture file");
     break;
   }
 
@@ -329,7 +332,7 @@ int RunPack(const std::vector<std::string>& args) {
   for (CVokFlagObj* f : flags)
     if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
   if (!libraryFlags.empty())
-    VokNote("doc pack: the pictures of the library flags " + libraryFlags +
+    VokNote(g_action + ": the pictures of the library flags " + libraryFlags +
             " stay in the flag library; they are not copied");
   std::printf("%s\n", AfxPrintable(target.string()).c_str());
   return kExitOk;
@@ -352,6 +355,7 @@ int RunDoc(const std::vector<std::string>& args) {
   for (const DocAction& a : kActions) {
     if (args[0] != a.name) continue;
     if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
+    g_action = std::string("doc ") + a.name;
     return a.run(rest);
   }
   if (VokWantsHelp(args)) return VokPrintHelp(kDocHelp.c_str());

@@ -98,7 +98,7 @@ bool VokEditSession::Close(const char* action) {
         std::fprintf(stderr,
                      "vokflag: library %s: %s in %s has other hard links, which replacing it would cut (they would keep "
                      "the old index); nothing was changed\n",
-                     action, index, m_folder.c_str());
+                     action, index, AfxPrintable(m_folder).c_str());
         break;
       case ERROR_NO_UNICODE_TRANSLATION:
         std::fprintf(stderr,

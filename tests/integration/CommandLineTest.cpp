@@ -514,3 +514,32 @@ TEST(CommandLine, AMissingConfiguredFolderIsNamed) {
   EXPECT_FALSE(PathExists(dir.File("gone")));
 }
 }  // namespace
+
+namespace {
+// Every failure and warning is one line that names its command the same
+// way: "vokflag: doc show: ...", "vokflag: warning: doc new: ...".
+TEST(CommandLine, FailuresAndWarningsNameTheirCommand) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"doc", "show", "missing.vfd"}, 1, "vokflag: doc show: "},
+      {{"doc", "convert", "missing.vfd", "out.xml"}, 1, "vokflag: doc convert: "},
+      {{"doc", "pack", "missing.vfd", "packed"}, 1, "vokflag: doc pack: "},
+      {{"doc", "new", "-o", "n.vfd", "--flag", "XYZ", "--library", kSample}, 0, "vokflag: warning: doc new: "},
+      {{"draw", "--picture", "missing.png", "-o", "x.png"}, 1, "vokflag: draw: "},
+      {{"library", "list", "--library", dir.File("none")}, 1, "vokflag: library list: "},
+      {{"library", "search", "ZZZ", "--library", kSample}, 1, "vokflag: library search: "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = VokflagIn(dir, c.args);
+    EXPECT_EQ(r.code, c.code) << c.starts << r.err;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind(c.starts, 0), 0u) << lines[0];
+  }
+}
+}  // namespace
