@@ -80,7 +80,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   std::optional<VokSampleCopy> sample;
   const bool libraryChosen = VokLibraryChosenForRun(o.Get("--library"));
   if (libraryChosen) {
-    if (int status = session.Open(o.Get("--library"), "edit")) return status;
+    if (int status = session.Open(o.Get("--library"), "doc edit")) return status;
     VokShowBareNamesFromLibrary(session.Folder());
   } else {
     sample.emplace();
@@ -93,7 +93,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   int ok = flag->Edit(nullptr);
   int result = kExitOk;
   if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToOsBytes());
-  if (libraryChosen && !session.Close("edit")) result = kExitFailed;
+  if (libraryChosen && !session.Close("doc edit")) result = kExitFailed;
   if (sample) VokCloseLibraryForRun();
   if (ok && result == kExitOk) std::printf("saved %s\n", AfxPrintable(o.Positionals()[0]).c_str());
   return result;

@@ -172,7 +172,11 @@ TEST(SampleLibrary, EditingCommandsRefuseItUnderAnySpelling) {
       EXPECT_NE(r.out.find("is the sample library installed with vokflag and is not changed"), std::string::npos)
           << command << " on " << spelling << ": " << r.out;
       EXPECT_NE(r.out.find("vokflag library init DIR"), std::string::npos) << r.out;
-      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+      // A usage error: its line, then where the action's help is.
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+      EXPECT_NE(r.out.find("\nTry 'vokflag library " + command.substr(0, command.find(' ')) + " --help' for more"),
+                std::string::npos)
+          << r.out;
     }
     // Named by the configuration rather than on the command line.
     ProgramOptions configured = options;
