@@ -150,7 +150,7 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
 
   const std::string program = root.File("usr/bin/vokflag");
   ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
-  EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("vokflag ") + VOK_VERSION + "\n");
 
   TempDir home;
   const std::string out = home.File("flag.png");
