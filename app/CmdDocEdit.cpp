@@ -48,7 +48,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--index").Value("--library");
   if (!o.Parse(args)) return Usage(o.Error());
-  if (o.Positionals().size() != 1) return Usage("one FILE is needed");
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the document to edit"); !why.empty()) return Usage(why);
   int index = 1;
   if (auto v = o.Get("--index"); v && !ParseIndex(*v, index)) return Usage("--index is a flag number from 1");
   const CString path = CString::FromOsBytes(o.Positionals()[0]);
