@@ -12,8 +12,8 @@ namespace {
 // One stream's conversion: what it writes goes to `fd` in the locale's
 // set; the bytes of a character cut between two writes wait in `pending`.
 struct Conversion {
-  int fd;
-  iconv_t cd;
+  int fd = -1;
+  iconv_t cd = iconv_t(-1);
   std::string pending;
 };
 
@@ -94,9 +94,15 @@ int CookieClose(void* cookie) {
   auto* c = static_cast<Conversion*>(cookie);
   const bool ok = WriteAll(c->fd, Convert(*c, true));
   iconv_close(c->cd);
-  delete c;
+  c->cd = iconv_t(-1);
   return ok ? 0 : -1;
 }
+
+// The conversions of the streams put in place, which live as long as the
+// process, never destroyed: the streams stay open to its very end, for
+// whatever is said last (as the standard streams do), static destructors
+// of the module's libraries included.
+Conversion* g_conversions[2] = {nullptr, nullptr};
 
 FILE* ConvertingStream(int fd, const std::string& charset, bool lineBuffered) {
   iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
@@ -104,7 +110,11 @@ FILE* ConvertingStream(int fd, const std::string& charset, bool lineBuffered) {
   cookie_io_functions_t io{};
   io.write = CookieWrite;
   io.close = CookieClose;
-  FILE* stream = fopencookie(new Conversion{fd, cd, std::string()}, "w", io);
+  Conversion*& conversion = g_conversions[fd == STDOUT_FILENO ? 0 : 1];
+  if (!conversion) conversion = new Conversion;
+  conversion->fd = fd;
+  conversion->cd = cd;
+  FILE* stream = fopencookie(conversion, "w", io);
   if (stream && lineBuffered) setvbuf(stream, nullptr, _IOLBF, 0);
   return stream;
 }

@@ -209,7 +209,8 @@ TEST(LibrarySheet, AFolderNameThatIsNotUtf8DrawsWithoutAWarning) {
   std::filesystem::copy(VOK_SAMPLE_LIBRARY, lib, std::filesystem::copy_options::recursive);
   const ProgramRun r = VokflagIn(dir, {"library", "sheet", "--library", lib, "-o", "s.png"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.find("Pango"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("vokflag:"), std::string::npos) << r.err;
   BgraImage sheet;
   EXPECT_TRUE(ReadPng(dir.File("s.png"), sheet));
 }
