@@ -17,6 +17,7 @@
 #include "app/Command.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
+#include "app/LocaleOutput.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
@@ -215,6 +216,7 @@ int RunShow(const std::vector<std::string>& args) {
   // after: a document with one long string then costs little more than
   // the string itself.
   bool json = o.Has("--json");
+  if (json) VokStdoutAsUtf8();
   if (json) std::printf("[");
   int n = 0;
   for (CVokFlagObj* f : flags) {

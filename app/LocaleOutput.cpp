@@ -155,4 +155,10 @@ void VokOutputInLocaleCharset() {
   stderr = err;
 }
 
+void VokStdoutAsUtf8() {
+  if (!g_binaryStdout || stdout == g_binaryStdout) return;
+  std::fflush(stdout);
+  stdout = g_binaryStdout;
+}
+
 FILE* VokBinaryStdout() { return g_binaryStdout ? g_binaryStdout : stdout; }

@@ -20,6 +20,11 @@ std::string VokLocaleCharset();
 // printed as it is); nothing otherwise, or when iconv lacks the set.
 void VokOutputInLocaleCharset();
 
+// Makes standard output write UTF-8 as it is for the rest of the run, in
+// any locale: for JSON, which programs read and whose text is UTF-8 by its
+// standard. Call it before anything is written to standard output.
+void VokStdoutAsUtf8();
+
 // Standard output for bytes that are not text (a PNG written to "-"):
 // never converted. It is stdout itself when stdout does not convert.
 FILE* VokBinaryStdout();

@@ -87,6 +87,21 @@ TEST_F(LocaleOutput, NamesAndMessagesArriveInTheLocalesSet) {
   EXPECT_EQ(taken.err, Encoded(dir, takenUtf8.err, "GB18030"));
 }
 
+// JSON is read by programs, and its text is UTF-8 in every locale.
+TEST_F(LocaleOutput, JsonStaysUtf8) {
+  TempDir dir;
+  ASSERT_EQ(VokflagIn(dir, {"doc", "new", "-o", "d.vfd", "--library", kSample}).code, 0);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"library", "list", "--json", "--library", kSample},
+        std::vector<std::string>{"doc", "show", "d.vfd", "--json", "--library", kSample}}) {
+    const ProgramRun utf8 = VokflagIn(dir, command);
+    ASSERT_EQ(utf8.code, 0) << utf8.err;
+    const ProgramRun gb = Run(dir, "zh_CN.GB18030", command);
+    EXPECT_EQ(gb.code, 0) << gb.err;
+    EXPECT_EQ(gb.out, utf8.out) << command[1];
+  }
+}
+
 TEST_F(LocaleOutput, PngOnStandardOutputIsNotConverted) {
   TempDir dir;
   const std::vector<std::string> draw = {"draw", "--picture", kSample + "/Sub1/CHN.png", "--frame", "40x30", "-o", "-"};
