@@ -104,7 +104,10 @@ int CookieClose(void* cookie) {
 // of the module's libraries included.
 Conversion* g_conversions[2] = {nullptr, nullptr};
 
-FILE* ConvertingStream(int fd, const std::string& charset, bool lineBuffered) {
+// `buffering` as the stream it replaces had it: _IONBF for standard error
+// (a progress line without its end shows at once), _IOLBF for standard
+// output on a terminal, _IOFBF elsewhere.
+FILE* ConvertingStream(int fd, const std::string& charset, int buffering) {
   iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
   if (cd == iconv_t(-1)) return nullptr;
   cookie_io_functions_t io{};
@@ -115,7 +118,7 @@ FILE* ConvertingStream(int fd, const std::string& charset, bool lineBuffered) {
   conversion->fd = fd;
   conversion->cd = cd;
   FILE* stream = fopencookie(conversion, "w", io);
-  if (stream && lineBuffered) setvbuf(stream, nullptr, _IOLBF, 0);
+  if (stream && buffering != _IOFBF) setvbuf(stream, nullptr, buffering, buffering == _IONBF ? 0 : BUFSIZ);
   return stream;
 }
 
@@ -136,8 +139,8 @@ void VokOutputInLocaleCharset() {
   // ASCII is the C locale's: UTF-8 text is printed as it is there, as
   // before, rather than every name turned into escapes.
   if (charset.empty() || charset == "UTF-8" || charset == "ANSI_X3.4-1968") return;
-  FILE* out = ConvertingStream(STDOUT_FILENO, charset, false);
-  FILE* err = ConvertingStream(STDERR_FILENO, charset, true);
+  FILE* out = ConvertingStream(STDOUT_FILENO, charset, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF);
+  FILE* err = ConvertingStream(STDERR_FILENO, charset, _IONBF);
   if (!out || !err) {
     if (out) fclose(out);
     if (err) fclose(err);
