@@ -18,6 +18,7 @@
 #include "app/Command.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
+#include "app/LocaleOutput.h"
 #include "app/Options.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
@@ -82,10 +83,13 @@ std::string DocText(bool summariesOnly);
 const std::string kDocSummaries = DocText(true);
 const std::string kDocHelp = DocText(false);
 
-int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, "doc: " + problem); }
+int Usage(const char* usage, const std::string& problem) { return VokUsageError(usage, problem); }
 int Usage(const std::string& problem) { return Usage(kDocSummaries.c_str(), problem); }
 
-int Fail(const CString& message) { return VokFailure("doc: " + message.ToOsBytes()); }
+// The action running ("doc show"), which every line of it names.
+std::string g_action = "doc";
+int Fail(const CString& message) { return VokFailure(g_action + ": " + message.ToOsBytes()); }
+void Warn(const std::string& why) { VokWarning(g_action + ": " + why); }
 
 CString W(const std::string& s) { return CString::FromOsBytes(s); }
 
@@ -113,17 +117,17 @@ std::optional<int> ParseMapMode(const std::string& s) {
 void WarnWhenNotInLibrary(CVokFlagObj& flag, const std::optional<std::string>& library) {
   std::string why;
   if (!VokOpenLibraryForRun(library, why)) {
-    VokWarning("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
+    Warn("no flag library could be opened to look for flag " + flag.SrcLibID.ToUtf8() + " (" + why + ")");
     return;
   }
   SetLastError(ERROR_SUCCESS);
   const bool noPicture = flag.GetPicFile().IsEmpty();
   if (noPicture && GetLastError() == ERROR_BAD_PATHNAME)
-    VokWarning("the picture name of flag " + flag.SrcLibID.ToUtf8() +
+    Warn("the picture name of flag " + flag.SrcLibID.ToUtf8() +
                " leads outside the library folder; it is not drawn; the document names it anyway");
   else if (noPicture)
-    VokWarning("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
-               AfxOsPath(CString::FromOsBytes(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
+    Warn("flag " + flag.SrcLibID.ToUtf8() + " is in no category of the flag library " +
+         AfxOsPath(CString::FromOsBytes(VokLibraryFolderForRun(library, why))) + "; the document names it anyway");
   VokCloseLibraryForRun();
 }
 
@@ -133,19 +137,19 @@ int RunNew(const std::vector<std::string>& args) {
   o.Value("--library");
   if (!o.Parse(args)) return Usage(kNewUsage, o.Error());
   const std::optional<std::string> output = o.Get("--output");
-  if (!output || output->empty()) return Usage(kNewUsage, "new needs -o FILE");
+  if (!output || output->empty()) return Usage(kNewUsage, "-o FILE is needed: the document to write");
   if (*output == "-") return Usage(kNewUsage, kNoStandardOutput);
-  if (!o.Positionals().empty()) return Usage("unexpected argument " + o.Positionals()[0]);
+  if (!o.Positionals().empty()) return Usage(kNewUsage, "unexpected argument " + o.Positionals()[0]);
   int sources = int(o.Has("--flag")) + int(o.Has("--picture")) + int(o.Has("--none"));
-  if (sources > 1) return Usage("give one of --flag, --picture and --none");
+  if (sources > 1) return Usage(kNewUsage, "give one of --flag, --picture and --none");
 
   std::unique_ptr<CVokFlagObj> flag(new CVokFlagObj);
   if (auto id = o.Get("--flag")) {
-    if (id->empty()) return Usage("--flag needs a flag ID");
+    if (id->empty()) return Usage(kNewUsage, "--flag needs a flag ID");
     flag->SrcMode = FLAG_SRC_LIBRARY;
     flag->SrcLibID = W(*id);
   } else if (auto pic = o.Get("--picture")) {
-    if (pic->empty()) return Usage("--picture needs a path");
+    if (pic->empty()) return Usage(kNewUsage, "--picture needs a path");
     flag->SrcMode = FLAG_SRC_PICFILE;
     flag->SrcLibID.Empty();
     // A document outlives the directory it was made in, so the picture is
@@ -159,7 +163,7 @@ int RunNew(const std::vector<std::string>& args) {
   }
   if (auto map = o.Get("--map")) {
     auto mode = ParseMapMode(*map);
-    if (!mode) return Usage("unknown map mode " + *map);
+    if (!mode) return Usage(kNewUsage, "unknown map mode " + *map);
     flag->MapMode = *mode;
   }
   if (flag->SrcMode == FLAG_SRC_LIBRARY) WarnWhenNotInLibrary(*flag, o.Get("--library"));
@@ -219,7 +223,7 @@ int RunShow(const std::vector<std::string>& args) {
   VokOptions o;
   o.Switch("--json").Value("--library");
   if (!o.Parse(args)) return Usage(kShowUsage, o.Error());
-  if (o.Positionals().size() != 1) return Usage(kShowUsage, "show needs one FILE");
+  if (o.Positionals().size() != 1) return Usage(kShowUsage, VokOneArgumentProblem(o.Positionals(), "the document to show"));
   CVokObList objects;
   CString error;
   if (!VokDocumentLoad(W(o.Positionals()[0]), objects, nullptr, error)) return Fail(error);
@@ -232,7 +236,7 @@ int RunShow(const std::vector<std::string>& args) {
     if (f->SrcMode != FLAG_SRC_LIBRARY) continue;
     std::string why;
     libraryOpen = VokOpenLibraryForRun(o.Get("--library"), why);
-    if (!libraryOpen) VokWarning("no flag library (" + why + "); library flags show no picture file");
+    if (!libraryOpen) Warn("no flag library (" + why + "); library flags show no picture file");
     break;
   }
 
@@ -244,6 +248,7 @@ int RunShow(const std::vector<std::string>& args) {
   // each folder is read once for all of them (loading does the same).
   const CFolderMemoScope folders;
   bool json = o.Has("--json");
+  if (json) VokStdoutAsUtf8();
   if (json) std::printf("[");
   int n = 0;
   for (CVokFlagObj* f : flags) {
@@ -293,7 +298,7 @@ int RunShow(const std::vector<std::string>& args) {
 int RunConvert(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(kConvertUsage, o.Error());
-  if (o.Positionals().size() != 2) return Usage(kConvertUsage, "convert needs IN and OUT");
+  if (o.Positionals().size() != 2) return Usage(kConvertUsage, o.Positionals().size() < 2 ? "IN and OUT are needed: the document to read and the one to write" : "unexpected argument " + o.Positionals()[2]);
   if (o.Positionals()[1] == "-") return Usage(kConvertUsage, kNoStandardOutput);
   CVokObList objects;
   CString in = W(o.Positionals()[0]), out = W(o.Positionals()[1]), error;
@@ -325,7 +330,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 int RunPack(const std::vector<std::string>& args) {
   VokOptions o;
   if (!o.Parse(args)) return Usage(kPackUsage, o.Error());
-  if (o.Positionals().size() != 2) return Usage(kPackUsage, "pack needs FILE and DIR");
+  if (o.Positionals().size() != 2) return Usage(kPackUsage, o.Positionals().size() < 2 ? "FILE and DIR are needed: the document and the folder to pack it into" : "unexpected argument " + o.Positionals()[2]);
   const std::string& file = o.Positionals()[0];
   std::error_code ec;
   const fs::path dir = fs::absolute(o.Positionals()[1], ec);
@@ -379,7 +384,7 @@ int RunPack(const std::vector<std::string>& args) {
   for (CVokFlagObj* f : flags)
     if (f->SrcMode == FLAG_SRC_LIBRARY) libraryFlags += (libraryFlags.empty() ? "" : ", ") + f->SrcLibID.ToUtf8();
   if (!libraryFlags.empty())
-    VokNote("doc pack: the pictures of the library flags " + libraryFlags +
+    VokNote(g_action + ": the pictures of the library flags " + libraryFlags +
             " stay in the flag library; they are not copied");
   std::printf("%s\n", AfxPrintable(target.string()).c_str());
   return kExitOk;
@@ -402,6 +407,7 @@ int RunDoc(const std::vector<std::string>& args) {
   for (const DocAction& a : kActions) {
     if (args[0] != a.name) continue;
     if (VokWantsHelp(rest)) return VokPrintHelp(a.usage);
+    g_action = std::string("doc ") + a.name;
     return a.run(rest);
   }
   if (VokWantsHelp(args)) return VokPrintHelp(kDocHelp.c_str());

@@ -5,6 +5,7 @@
 #include "app/CmdDocEdit.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/Command.h"
@@ -12,6 +13,7 @@
 #include "app/LibraryPictures.h"
 #include "app/LibrarySession.h"
 #include "app/Options.h"
+#include "app/SampleCopy.h"
 #include "app/ScreenSession.h"
 #include "flag/VokFlagObj.h"
 #include "hostlibs/VokDocument/VokDocument.h"
@@ -46,7 +48,7 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--index").Value("--library");
   if (!o.Parse(args)) return Usage(o.Error());
-  if (o.Positionals().size() != 1) return Usage("one FILE is needed");
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the document to edit"); !why.empty()) return Usage(why);
   int index = 1;
   if (auto v = o.Get("--index"); v && !ParseIndex(*v, index)) return Usage("--index is a flag number from 1");
   const CString path = CString::FromOsBytes(o.Positionals()[0]);
@@ -71,20 +73,28 @@ int VokRunDocEdit(const std::vector<std::string>& args) {
   if (!VokDocumentCanSave(path, error)) return Fail(error.ToOsBytes() + "; nothing was edited");
 
   // The dialog shows the library and can change it, so a chosen library is
-  // held as the editing commands hold it; without one (the built-in sample
-  // library is not for editing) the document is edited with an empty list.
+  // held as the editing commands hold it. Without one the dialog shows the
+  // sample library, as doc new and doc show read it; the sample library is
+  // not for editing, so the dialog gets a copy of it, dropped afterwards.
   VokEditSession session;
+  std::optional<VokSampleCopy> sample;
   const bool libraryChosen = VokLibraryChosenForRun(o.Get("--library"));
   if (libraryChosen) {
-    if (int status = session.Open(o.Get("--library"), "edit")) return status;
+    if (int status = session.Open(o.Get("--library"), "doc edit")) return status;
     VokShowBareNamesFromLibrary(session.Folder());
   } else {
-    VokNote("doc edit: no flag library is chosen (--library DIR, or VokClient.ini); the list stays empty");
+    sample.emplace();
+    if (!sample->Make(why)) return Fail(why);
+    VokNote("doc edit: no flag library is configured; the dialog shows the built-in sample library in " +
+            VokSampleLibraryFolder() + ", whose changes are not kept");
+    if (!VokOpenLibraryForRun(sample->Folder(), why)) return Fail(why);
+    VokShowBareNamesFromLibrary(sample->Folder());
   }
   int ok = flag->Edit(nullptr);
   int result = kExitOk;
   if (ok && !VokDocumentSave(path, objects, form, error)) result = Fail(error.ToOsBytes());
-  if (libraryChosen && !session.Close("edit")) result = kExitFailed;
+  if (libraryChosen && !session.Close("doc edit")) result = kExitFailed;
+  if (sample) VokCloseLibraryForRun();
   if (ok && result == kExitOk) std::printf("saved %s\n", AfxPrintable(o.Positionals()[0]).c_str());
   return result;
 }

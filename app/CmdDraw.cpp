@@ -33,7 +33,8 @@ const char* const kUsageText =
     "                               paint a flag into a frame and write it as a PNG\n"
     "\n"
     "  the flag (exactly one):\n"
-    "  --picture FILE               a picture file ({formats}); source mode 2\n"
+    "  --picture FILE               a picture file ({formats}), \"-\" for standard\n"
+    "                               input; source mode 2\n"
     "  --flag ID                    a flag of the library; source mode 1\n"
     "  --none                       no picture: the frame stays as filled; source mode 0\n"
     "  --document FILE              a flag object of a caption document, drawn as stored\n"
@@ -59,8 +60,9 @@ const char* const kUsageText =
     "                               as large as fits in --rect and centred (default stretch)\n"
     "  --library DIR                the flag library for --flag, this run only (default the\n"
     "                               configured one, else the built-in sample library)\n"
-    "  -o, --output OUT.png         the PNG to write, \"-\" for standard output; required.\n"
-    "                               A name ending in anything but .png is refused\n"
+    "  -o, --output OUT.png         the PNG to write, \"-\" for standard output; required. Any\n"
+    "                               name is written as PNG; one whose extension names another\n"
+    "                               picture format (.jpg, .bmp...) is refused\n"
     "  -h, --help                   this help";
 
 // The usage with the picture formats that the picture service reads, named
@@ -162,7 +164,7 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   const std::optional<std::string> output = opts.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
-  if (!VokIsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
+  if (std::string why = VokPngOutputProblem(*output); !why.empty()) return Usage(why);
   if (VokRefusesTerminalOutput(*output, "draw")) return kExitFailed;
   r.output = *output;
   const int sources =

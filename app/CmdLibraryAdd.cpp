@@ -72,11 +72,13 @@ int RunAdd(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--id").Value("--chinese").Value("--english").Value("--category").Value("--library").Switch("--replace");
   if (!o.Parse(args)) return VokEditUsage(kAddUsage, o.Error());
-  if (o.Positionals().size() != 1 || !o.Has("--id")) return VokEditUsage(kAddUsage);
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the picture file to add"); !why.empty())
+    return VokEditUsage(kAddUsage, why);
+  if (!o.Has("--id")) return VokEditUsage(kAddUsage, "--id ID is needed: the new flag's identifier");
   std::optional<int> category = VokParseCategory(o.Get("--category").value_or("countries"));
   if (!category) return VokEditUsage(kAddUsage, "--category is countries or organizations");
   const std::string id = *o.Get("--id");
-  if (!VokIdentifierFits(id, "add")) return kExitUsage;
+  if (std::string why = VokIdentifierProblem(id); !why.empty()) return VokEditUsage(kAddUsage, why);
   std::error_code ec;
   fs::path picture = fs::absolute(o.Positionals()[0], ec);
   if (ec || !fs::is_regular_file(picture, ec)) {

@@ -27,7 +27,8 @@ int RunDelete(const std::vector<std::string>& args) {
   VokOptions o;
   o.Switch("--yes").Value("--library");
   if (!o.Parse(args)) return VokEditUsage(kDeleteUsage, o.Error());
-  if (o.Positionals().size() != 1) return VokEditUsage(kDeleteUsage);
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the identifier of the flag to delete"); !why.empty())
+    return VokEditUsage(kDeleteUsage, why);
   const bool yes = o.Has("--yes");
   if (!yes && !::isatty(STDIN_FILENO)) {
     std::fprintf(stderr, "vokflag: library delete: the deletion is confirmed on a terminal; give --yes to delete without asking\n");

@@ -21,9 +21,11 @@ const char kUsage[] =
     "                               library is left as it is.";
 
 int RunInit(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    return VokUsageError(kUsage, args.size() == 1 && !args[0].empty() ? "library init: unknown option " + args[0]
-                                                                       : std::string("library init needs one DIR"));
+  if (args.size() == 1 && !args[0].empty() && args[0][0] == '-')
+    return VokUsageError(kUsage, "unknown option " + args[0]);
+  if (args.size() == 1 && args[0].empty()) return VokUsageError(kUsage, "the folder name DIR is empty");
+  if (std::string why = VokOneArgumentProblem(args, "DIR, the folder of the new library"); !why.empty())
+    return VokUsageError(kUsage, why);
   const fs::path root = args[0];
   std::error_code ec;
   // The folder's parent must exist: a mistyped path should not quietly

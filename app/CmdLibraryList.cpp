@@ -9,6 +9,7 @@
 #include "hostkit/LibraryIndex.h"
 #include "app/Json.h"
 #include "app/LibrarySession.h"
+#include "app/LocaleOutput.h"
 #include "app/Options.h"
 #include "platform/PrintableText.h"
 
@@ -78,6 +79,7 @@ int RunList(const std::vector<std::string>& args) {
     std::erase_if(entries, [&](const Entry& e) { return !Matches(e, upper); });
   }
 
+  if (o.Has("--json")) VokStdoutAsUtf8();
   PrintEntries(entries, o.Has("--json"));
   return kExitOk;
 }

@@ -26,9 +26,11 @@ int RunRename(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--id").Value("--chinese").Value("--english").Value("--library");
   if (!o.Parse(args)) return VokEditUsage(kRenameUsage, o.Error());
-  if (o.Positionals().size() != 1 || !o.Has("--id")) return VokEditUsage(kRenameUsage);
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the identifier of the flag to rename"); !why.empty())
+    return VokEditUsage(kRenameUsage, why);
+  if (!o.Has("--id")) return VokEditUsage(kRenameUsage, "--id NEW is needed: the flag's new identifier");
   const std::string newId = *o.Get("--id");
-  if (!VokIdentifierFits(newId, "rename")) return kExitUsage;
+  if (std::string why = VokIdentifierProblem(newId); !why.empty()) return VokEditUsage(kRenameUsage, why);
   VokEditSession session;
   if (int status = session.Open(o.Get("--library"), "rename")) return status;
   const std::optional<VokShownFlag> flag = VokFindOrClose(o.Positionals()[0], "rename", session);

@@ -43,7 +43,9 @@ int RunSearch(const std::vector<std::string>& args) {
   VokOptions o;
   o.Value("--field").Value("--category").Value("--library");
   if (!o.Parse(args)) return VokEditUsage(kSearchUsage, o.Error());
-  if (o.Positionals().size() != 1 || o.Positionals()[0].empty()) return VokEditUsage(kSearchUsage);
+  if (std::string why = VokOneArgumentProblem(o.Positionals(), "the text to search for"); !why.empty())
+    return VokEditUsage(kSearchUsage, why);
+  if (o.Positionals()[0].empty()) return VokEditUsage(kSearchUsage, "the text to search for is empty");
   std::optional<int> category = VokParseCategory(o.Get("--category").value_or("countries"));
   if (!category) return VokEditUsage(kSearchUsage, "--category is countries or organizations");
   const std::string field = o.Get("--field").value_or("id");
@@ -70,10 +72,8 @@ int RunSearch(const std::vector<std::string>& args) {
   // the beginning of the text only; it counts when its field holds all of
   // it.
   std::optional<VokShownFlag> hit;
-  std::vector<VokShownFlag> flags = view.selected >= 0 ? VokSurveyFlags(folder) : std::vector<VokShownFlag>();
-  for (const VokShownFlag& f : flags) {
-    if (f.category != *category || f.index != view.selected) continue;
-    CString value = radio == vokdlg::kSearchId ? f.id : radio == vokdlg::kSearchChinese ? f.chinese : f.english;
+  if (std::optional<VokShownFlag> f = VokShownFlagAt(folder, *category, view.selected)) {
+    CString value = radio == vokdlg::kSearchId ? f->id : radio == vokdlg::kSearchChinese ? f->chinese : f->english;
     CString upper = text;
     if (value.MakeUpper().Find(upper.MakeUpper()) >= 0) hit = f;
   }

@@ -163,7 +163,7 @@ int RunSheet(const std::vector<std::string>& args) {
   if (!o.Positionals().empty()) return Usage("unexpected argument " + o.Positionals()[0]);
   const std::optional<std::string> output = o.Get("--output");
   if (!output || output->empty()) return Usage("an output file is needed (-o SHEET.png)");
-  if (!VokIsPngOutput(*output)) return Usage("only PNG files are written: " + *output + " does not end in .png");
+  if (std::string why = VokPngOutputProblem(*output); !why.empty()) return Usage(why);
   if (VokRefusesTerminalOutput(*output, "library sheet")) return kExitFailed;
   std::set<int> categories = {0, 1, 2, 3, 4, 5};
   if (auto list = o.Get("--category")) {

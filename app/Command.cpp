@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -62,9 +63,18 @@ int VokPrintHelp(const char* usage) {
 
 int VokUsageError(const char* usage, const std::string& why) {
   const std::string command = VokUsageCommand(usage);
-  std::fprintf(stderr, "vokflag: %s\nTry 'vokflag %s%s--help' for more information.\n", AfxPrintable(why).c_str(),
+  // Every line names the command it is about, once.
+  const std::string prefix = command.empty() ? std::string() : command + ": ";
+  const std::string line = why.rfind(prefix, 0) == 0 ? why : prefix + why;
+  std::fprintf(stderr, "vokflag: %s\nTry 'vokflag %s%s--help' for more information.\n", AfxPrintable(line).c_str(),
                command.c_str(), command.empty() ? "" : " ");
   return kExitUsage;
+}
+
+std::string VokOneArgumentProblem(const std::vector<std::string>& positionals, const char* what) {
+  if (positionals.empty()) return std::string(what) + " is needed";
+  if (positionals.size() > 1) return "unexpected argument " + positionals[1] + " after " + positionals[0];
+  return std::string();
 }
 
 int VokFailure(const std::string& why) {
@@ -80,6 +90,18 @@ void VokNote(const std::string& what) {
   if (!g_quiet) std::fprintf(stderr, "vokflag: %s\n", AfxPrintable(what).c_str());
 }
 
+int VokFinishOutput(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return status;
+  // A command that failed has said why already; its output is part of it.
+  if (status != kExitOk) return status;
+  std::fprintf(stderr, "vokflag: standard output could not be written%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return kExitFailed;
+}
+
 void VokSetQuiet(bool quiet) {
   g_quiet = quiet;
   vokhostkit::QuietNotes(quiet);
@@ -93,6 +115,17 @@ bool VokRefusesTerminalOutput(const std::string& path, const std::string& comman
   return true;
 }
 
-bool VokIsPngOutput(const std::string& path) {
-  return path == "-" || (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0);
+std::string VokPngOutputProblem(const std::string& path) {
+  // Extensions of the picture formats people write, beside PNG.
+  static const char* const kOther[] = {".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".bmp", ".dib", ".tif", ".tiff",
+                                       ".webp", ".tga", ".ppm", ".pgm", ".pbm", ".pnm", ".ico", ".avif", ".heic",
+                                       ".jxl", ".exr", ".svg", ".pcx", ".xpm"};
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  for (const char* other : kOther)
+    if (strcasecmp(name.c_str() + dot, other) == 0)
+      return "only PNG is written: " + path + " names another picture format (" + other + ")";
+  return std::string();
 }

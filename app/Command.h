@@ -43,21 +43,32 @@ std::string VokUsageSummary(const char* usage);
 // Prints the whole usage text on stdout, with the options every command
 // takes, each line wrapped to fit an 80-column terminal; gives kExitOk (for --help).
 int VokPrintHelp(const char* usage);
-// Prints "vokflag: WHY" and the line naming the help of the command whose
-// usage it is ("Try 'vokflag draw --help' for more information.") on
-// stderr; gives kExitUsage.
+// Prints "vokflag: COMMAND: WHY" (the command whose usage it is, unless WHY
+// names it already) and the line naming its help ("Try 'vokflag draw
+// --help' for more information.") on stderr; gives kExitUsage.
 int VokUsageError(const char* usage, const std::string& why);
+// What is wrong with the arguments of a command that takes exactly one
+// (`what`: "the flag's identifier"): that it is missing or what follows it;
+// empty when there is just one.
+std::string VokOneArgumentProblem(const std::vector<std::string>& positionals, const char* what);
 // Prints "vokflag: WHY" on stderr; gives kExitFailed.
 int VokFailure(const std::string& why);
-// True when an output name asks for a PNG file: "-" (standard output) or a
-// name ending in .png in any letter case. Other names are refused rather
-// than filled with PNG bytes under a misleading extension.
-bool VokIsPngOutput(const std::string& path);
+// What is wrong with an output name for a PNG file: empty for any name
+// ("-" standard output, /dev/null, a name without an extension) but one
+// whose extension names another picture format (.jpg, .bmp, ... in any
+// letter case), which is refused rather than filled with PNG bytes under a
+// misleading name.
+std::string VokPngOutputProblem(const std::string& path);
 // Prints "vokflag: warning: WHY" on stderr, unless the run is quiet.
 void VokWarning(const std::string& why);
 // Prints "vokflag: WHAT" on stderr, unless the run is quiet: a note on what
 // the program chose by itself (the sample library, say), never an error.
 void VokNote(const std::string& what);
+// Flushes standard output at the end of a run: output that could not be
+// written (a full disk, a pipe closed early) is an error, as in GNU tools.
+// Gives `status`, or kExitFailed after one line on stderr when the command
+// succeeded but its output was lost.
+int VokFinishOutput(int status);
 // Makes the run quiet (-q, --quiet): notes and warnings are not printed.
 void VokSetQuiet(bool quiet);
 bool VokQuiet();

@@ -1,5 +1,7 @@
 #include "app/ContactSheet.h"
 
+#include "app/LocaleOutput.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -26,6 +28,26 @@ using Layout = std::unique_ptr<PangoLayout, Deleter<PangoLayout, GObjectUnref>>;
 
 // One line of text, centred in `width` from (x, y), cut with an ellipsis
 // when it is too long.
+// Pango takes UTF-8 only (and warns on the terminal of anything else): bytes
+// that are not, as in a folder name from another code page, are drawn as
+// \xHH, as the program prints them.
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* bad = nullptr;
+    g_utf8_validate(p, end - p, &bad);
+    out.append(p, size_t(bad - p));
+    if (bad == end) break;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(*bad));
+    out += escape;
+    p = bad + 1;
+  }
+  return out;
+}
+
 void Text(cairo_t* cr, const std::string& text, double x, double y, int width, int points, bool bold,
           double r, double g, double b) {
   Layout layout(pango_cairo_create_layout(cr));
@@ -38,7 +60,8 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, int width, i
   pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
-  pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+  const std::string shown = ValidUtf8(text);
+  pango_layout_set_text(layout.get(), shown.c_str(), int(shown.size()));
   cairo_set_source_rgb(cr, r, g, b);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout.get());
@@ -108,7 +131,7 @@ bool SheetSize(size_t cells, int columns, int& width, int& height) {
 }
 
 cairo_status_t WriteToStdout(void*, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, stdout) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  return std::fwrite(data, 1, length, VokBinaryStdout()) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 }  // namespace
 
@@ -147,7 +170,7 @@ bool VokWriteSheet(const std::string& title, const std::vector<VokSheetCell>& ce
   cairo_surface_flush(sheet.get());
   const cairo_status_t written = path == "-" ? cairo_surface_write_to_png_stream(sheet.get(), WriteToStdout, nullptr)
                                              : cairo_surface_write_to_png(sheet.get(), path.c_str());
-  if (written != CAIRO_STATUS_SUCCESS || (path == "-" && std::fflush(stdout) != 0)) {
+  if (written != CAIRO_STATUS_SUCCESS || (path == "-" && std::fflush(VokBinaryStdout()) != 0)) {
     error = "cannot write " + (path == "-" ? std::string("the sheet to standard output") : path) + ": " +
             cairo_status_to_string(written);
     return false;

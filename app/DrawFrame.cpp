@@ -6,6 +6,8 @@
 
 #include "app/Command.h"
 #include "app/LibrarySession.h"
+#include "app/LocaleOutput.h"
+#include "app/StdinPicture.h"
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/ModuleGate.h"
@@ -31,9 +33,9 @@ bool WritePng(const std::string& path, const vokhostkit::HostFrame& frame, std::
   // In components (four a pixel), positive for rows from the top.
   const png_int_32 stride = png_int_32(frame.width) * 4;
   const bool toStdout = path == "-";
-  const int written = toStdout ? png_image_write_to_stdio(&image, stdout, 0, frame.pixels, stride, nullptr)
+  const int written = toStdout ? png_image_write_to_stdio(&image, VokBinaryStdout(), 0, frame.pixels, stride, nullptr)
                                : png_image_write_to_file(&image, path.c_str(), 0, frame.pixels, stride, nullptr);
-  if (!written || (toStdout && std::fflush(stdout) != 0)) {
+  if (!written || (toStdout && std::fflush(VokBinaryStdout()) != 0)) {
     error = "cannot write " + (toStdout ? std::string("the PNG to standard output") : path) + ": " +
             (written ? std::string("the output is closed or full") : std::string(image.message));
     return false;
@@ -79,7 +81,9 @@ CVokFlagObj* ChooseFlag(const DrawRequest& r, CVokFlagObj& own, CVokObList& obje
   return nullptr;
 }
 
-int Paint(const DrawRequest& r, CVokFlagObj& flag) {
+// `stdinFile`: the temporary file that holds standard input's picture, which
+// the reasons call by that name.
+int Paint(const DrawRequest& r, CVokFlagObj& flag, const std::string& stdinFile) {
   CVokMemBlock block;
   if (!block.Create(r.frame))
     return Failed("cannot allocate a frame of " + std::to_string(r.frame.cx) + "x" + std::to_string(r.frame.cy));
@@ -101,23 +105,34 @@ int Paint(const DrawRequest& r, CVokFlagObj& flag) {
     auto held = vokhostkit::ModuleGate::Enter();
     result = vokhostkit::PaintFlagObject(flag, job, frame, scratch, vokhostkit::ModuleGate::LibraryOpen(held));
   }
-  if (!result.painted) return Failed(result.detail);
+  if (!result.painted) {
+    std::string detail = result.detail;
+    if (!stdinFile.empty())
+      for (size_t at; (at = detail.find(stdinFile)) != std::string::npos;) detail.replace(at, stdinFile.size(), "standard input");
+    return Failed(detail);
+  }
   std::string error;
   return WritePng(r.output, frame, error) ? kExitOk : Failed(error);
 }
 }  // namespace
 
-int DrawAndWrite(const DrawRequest& r) {
+int DrawAndWrite(const DrawRequest& request) {
+  DrawRequest r = request;
+  VokStdinPicture stdinPicture;
+  std::string error;
+  if (r.picture && *r.picture == "-") {
+    if (!stdinPicture.Read(error)) return Failed(error);
+    r.picture = stdinPicture.Path();
+  }
   CVokFlagObj own;
   CVokObList documentObjects;
-  std::string error;
   CVokFlagObj* flag = ChooseFlag(r, own, documentObjects, error);
   if (!flag) return Failed(error);
   if (r.sourceMode) flag->SrcMode = *r.sourceMode;
 
   const bool needsLibrary = r.flag || r.library || (r.document && flag->SrcMode == FLAG_SRC_LIBRARY);
   if (needsLibrary && !VokOpenLibraryForRun(r.library, error)) return Failed(error);
-  const int result = Paint(r, *flag);
+  int result = Paint(r, *flag, stdinPicture.Path());
   if (needsLibrary) VokCloseLibraryForRun();
   return result;
 }

@@ -13,20 +13,16 @@ namespace {
 constexpr int kMaxIdLength = 6;
 }  // namespace
 
-int VokEditUsage(const char* usage, const std::string& error) {
-  return VokUsageError(usage, error.empty() ? std::string("wrong arguments") : error);
-}
+int VokEditUsage(const char* usage, const std::string& error) { return VokUsageError(usage, error); }
 
-bool VokIdentifierFits(const std::string& id, const char* action) {
-  if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return true;
-  std::fprintf(stderr, "vokflag: library %s: a flag identifier has at most %d characters: %s\n", action,
-               kMaxIdLength, AfxPrintable(id).c_str());
-  return false;
+std::string VokIdentifierProblem(const std::string& id) {
+  if (CString::FromUtf8(id).GetLength() <= kMaxIdLength) return std::string();
+  return "a flag identifier has at most " + std::to_string(kMaxIdLength) + " characters: " + id;
 }
 
 std::optional<VokShownFlag> VokFindOrTell(const std::string& id, const char* action, const std::string& folder) {
   CString wid = CString::FromUtf8(id);
-  std::optional<VokShownFlag> found = VokFindShownFlag(VokSurveyFlags(folder), wid);
+  std::optional<VokShownFlag> found = VokFindShownFlag(folder, wid);
   if (found) return found;
   if (VokIdentifierTaken(wid))
     std::fprintf(stderr,

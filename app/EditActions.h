@@ -12,11 +12,12 @@
 #include "app/FlagDialogDriver.h"
 #include "platform/CString.h"
 
-// Prints `error` (or "wrong arguments") and the usage; gives kExitUsage.
-int VokEditUsage(const char* usage, const std::string& error = std::string());
-// True when the identifier fits the name dialog (at most 6 characters);
-// otherwise false after one line on stderr.
-bool VokIdentifierFits(const std::string& id, const char* action);
+// Prints `error` and the line naming the action's help; gives kExitUsage.
+int VokEditUsage(const char* usage, const std::string& error);
+
+// What is wrong with an identifier for the name dialog (more than 6
+// characters); empty when it fits.
+std::string VokIdentifierProblem(const std::string& id);
 // The flag the dialog shows under that identifier; nothing after one line
 // on stderr saying why (in a category the dialog does not show, or not in
 // the library at `folder`).

@@ -17,6 +17,18 @@ const char kLockFileName[] = "INDEX.LCK";
 constexpr DWORD kLockWaitMs = 10000;
 
 CString W(const std::string& s) { return CString::FromOsBytes(s); }
+
+// The command an action belongs to, as its lines name it: "library add",
+// or the action given whole ("doc edit").
+std::string Named(const char* action) {
+  const std::string name = action;
+  return name.find(' ') == std::string::npos ? "library " + name : name;
+}
+
+// Where the help of the action is, after a usage error.
+void TryHelp(const char* action) {
+  std::fprintf(stderr, "Try 'vokflag %s --help' for more information.\n", Named(action).c_str());
+}
 }  // namespace
 
 VokEditSession::~VokEditSession() {
@@ -29,7 +41,7 @@ int VokEditSession::Check(const std::optional<std::string>& folder, const char* 
   std::string error;
   const std::string chosen = VokLibraryFolderForRun(folder, error);
   if (chosen.empty()) {
-    std::fprintf(stderr, "vokflag: library %s: %s\n", action,
+    std::fprintf(stderr, "vokflag: %s: %s\n", Named(action).c_str(),
                  error.empty() ? "the library folder name is empty" : AfxPrintable(error).c_str());
     return kExitFailed;
   }
@@ -37,9 +49,10 @@ int VokEditSession::Check(const std::optional<std::string>& folder, const char* 
   // installed system-wide): nothing is written there, not even the lock.
   if (VokIsSampleLibrary(chosen)) {
     std::fprintf(stderr,
-                 "vokflag: library %s: %s is the sample library installed with vokflag and is not changed; copy it "
+                 "vokflag: %s: %s is the sample library installed with vokflag and is not changed; copy it "
                  "(cp -r %s DIR) or make one with \"vokflag library init DIR\", and give --library DIR\n",
-                 action, AfxPrintable(chosen).c_str(), AfxPrintable(VokSampleLibraryFolder()).c_str());
+                 Named(action).c_str(), AfxPrintable(chosen).c_str(), AfxPrintable(VokSampleLibraryFolder()).c_str());
+    TryHelp(action);
     return kExitUsage;
   }
   return kExitOk;
@@ -48,10 +61,11 @@ int VokEditSession::Check(const std::optional<std::string>& folder, const char* 
 int VokEditSession::Open(const std::optional<std::string>& folder, const char* action) {
   if (!VokLibraryChosenForRun(folder)) {
     std::fprintf(stderr,
-                 "vokflag: library %s: no flag library is chosen, and the built-in sample library is not for editing; "
+                 "vokflag: %s: no flag library is chosen, and the built-in sample library is not for editing; "
                  "make one with \"vokflag library init DIR\" and name it in VokClient.ini ([DATA_PATH] Flag=DIR) or "
                  "give --library DIR\n",
-                 action);
+                 Named(action).c_str());
+    TryHelp(action);
     return kExitUsage;
   }
   if (int status = Check(folder, action)) return status;
@@ -60,21 +74,21 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
   const std::string lock = m_folder + "/" + kLockFileName;
   if (!AfxLockFile(W(lock), kLockWaitMs, W(m_folder + "/INDEX.FLG"))) {
     if (GetLastError() == ERROR_LOCK_VIOLATION)
-      std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
-                   action, AfxPrintable(m_folder).c_str());
+      std::fprintf(stderr, "vokflag: %s: another program is editing the flag library in %s; nothing was changed\n",
+                   Named(action).c_str(), AfxPrintable(m_folder).c_str());
     else if (GetLastError() == ERROR_BAD_FILE_TYPE)
       std::fprintf(stderr,
-                   "vokflag: library %s: the lock file %s is not a regular file (a FIFO, a link or a folder); remove it; "
+                   "vokflag: %s: the lock file %s is not a regular file (a FIFO, a link or a folder); remove it; "
                    "nothing was changed\n",
-                   action, AfxPrintable(lock).c_str());
+                   Named(action).c_str(), AfxPrintable(lock).c_str());
     else
-      std::fprintf(stderr, "vokflag: library %s: the lock file %s cannot be made; nothing was changed\n", action,
+      std::fprintf(stderr, "vokflag: %s: the lock file %s cannot be made; nothing was changed\n", Named(action).c_str(),
                    AfxPrintable(lock).c_str());
     return kExitFailed;
   }
   m_lock = lock;
   if (!VokOpenLibraryForRun(folder, error)) {
-    std::fprintf(stderr, "vokflag: library %s: %s\n", action, AfxPrintable(error).c_str());
+    std::fprintf(stderr, "vokflag: %s: %s\n", Named(action).c_str(), AfxPrintable(error).c_str());
     return kExitFailed;
   }
   m_open = true;
@@ -92,33 +106,33 @@ bool VokEditSession::Close(const char* action) {
     const char* index = "INDEX.FLG";
     switch (GetLastError()) {
       case ERROR_FILE_CHANGED:
-        std::fprintf(stderr, "vokflag: library %s: %s in %s was changed by another program meanwhile; nothing was changed\n",
-                     action, index, AfxPrintable(m_folder).c_str());
+        std::fprintf(stderr, "vokflag: %s: %s in %s was changed by another program meanwhile; nothing was changed\n",
+                     Named(action).c_str(), index, AfxPrintable(m_folder).c_str());
         break;
       case ERROR_WRITE_PROTECT:
-        std::fprintf(stderr, "vokflag: library %s: %s in %s is read-only; nothing was changed\n", action, index,
+        std::fprintf(stderr, "vokflag: %s: %s in %s is read-only; nothing was changed\n", Named(action).c_str(), index,
                      AfxPrintable(m_folder).c_str());
         break;
       case ERROR_TOO_MANY_LINKS:
         std::fprintf(stderr,
-                     "vokflag: library %s: %s in %s has other hard links, which replacing it would cut (they would keep "
+                     "vokflag: %s: %s in %s has other hard links, which replacing it would cut (they would keep "
                      "the old index); nothing was changed\n",
-                     action, index, m_folder.c_str());
+                     Named(action).c_str(), index, AfxPrintable(m_folder).c_str());
         break;
       case ERROR_NO_UNICODE_TRANSLATION:
         std::fprintf(stderr,
-                     "vokflag: library %s: %s in %s holds names that are not valid in the code page %s; set VOK_CODEPAGE "
+                     "vokflag: %s: %s in %s holds names that are not valid in the code page %s; set VOK_CODEPAGE "
                      "to the code page it was written in; nothing was changed\n",
-                     action, index, AfxPrintable(m_folder).c_str(), AfxCodePageName().c_str());
+                     Named(action).c_str(), index, AfxPrintable(m_folder).c_str(), AfxCodePageName().c_str());
         break;
       case ERROR_LOCK_VIOLATION:
-        std::fprintf(stderr, "vokflag: library %s: another program is editing the flag library in %s; nothing was changed\n",
-                     action, AfxPrintable(m_folder).c_str());
+        std::fprintf(stderr, "vokflag: %s: another program is editing the flag library in %s; nothing was changed\n",
+                     Named(action).c_str(), AfxPrintable(m_folder).c_str());
         break;
       default: {
         const char* why = AfxErrorText(GetLastError());
-        std::fprintf(stderr, "vokflag: library %s: %s in %s could not be written%s%s; nothing was changed\n", action,
-                     index, AfxPrintable(m_folder).c_str(), why ? ": " : "", why ? why : "");
+        std::fprintf(stderr, "vokflag: %s: %s in %s could not be written%s%s; nothing was changed\n",
+                     Named(action).c_str(), index, AfxPrintable(m_folder).c_str(), why ? ": " : "", why ? why : "");
       }
     }
   }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+// `action` names the command in every line said: "add" for "library add",
+// or a command given whole ("doc edit").
 class VokEditSession {
 public:
   // Releases the lock if Close was not reached.

@@ -1,5 +1,7 @@
 #include "app/FlagDialogDriver.h"
 
+#include <algorithm>
+
 #include "hostkit/LibraryIndex.h"
 #include "flag/VokFlagObj.h"
 #include "hostapi/VokGui.h"
@@ -42,48 +44,86 @@ void VokRunFlagsDialog(CScriptedPerson& person) {
   RunOnScratch(person, scratch);
 }
 
-std::vector<VokShownFlag> VokSurveyFlags(const std::string& folder) {
+namespace {
+// Leaves the dialog's category (the process-wide one the dialog opens on)
+// at `category`, so that the next run shows its list.
+void ChooseCategory(int category) {
+  CScriptedPerson person;
+  person.Click(vokdlg::CategoryRadio(category)).PressCancel();
+  VokRunFlagsDialog(person);
+}
+
+// The cell the dialog opens on for a flag object that holds exactly this
+// identifier, in the category chosen last; -1 when no entry has it.
+int CellOpenedOn(const CString& id) {
+  CScriptedPerson person;
+  int selected = -1;
+  person.Look([&selected](CDialog& d) { selected = VokReadList(d).selected; });
+  person.PressCancel();
+  CPersonScope scope(&person);
+  CVokFlagObj flag;
+  flag.SrcMode = FLAG_SRC_LIBRARY;
+  flag.SrcLibID = id;
+  flag.Edit(nullptr);
+  return selected;
+}
+
+// The cell's flag in the category chosen last, as OK hands it over.
+std::optional<VokShownFlag> TakeOverCell(int category, int index, const std::vector<VokIndexEntry>& entries) {
+  // Choosing the cell gives the flag the entry's FlagID and PicFile; with
+  // the source set to none, OK takes them without asking for a picture
+  // that might be missing.
+  CScriptedPerson person;
+  person.SelectCell(vokdlg::kList, index).Click(vokdlg::kSourceNone).PressOK();
+  CVokFlagObj scratch;
+  if (!RunOnScratch(person, scratch)) return std::nullopt;
+  VokShownFlag f;
+  f.category = category;
+  f.index = index;
+  f.id = scratch.SrcLibID;
+  f.picFile = scratch.SrcPicFile;
+  TakeNames(f, entries);
+  return f;
+}
+
+std::vector<VokIndexEntry> IndexEntries(const std::string& folder) {
   std::vector<VokIndexEntry> entries;
   std::string error;
   VokReadIndexEntries(folder, entries, error);
-  std::vector<VokShownFlag> all;
-  for (int category : {0, 1}) {
-    // The first run leaves the dialog's category on this one, so that each
-    // later run opens on it with no cell selected.
-    CScriptedPerson counting;
-    int count = -1;
-    counting.Click(vokdlg::CategoryRadio(category));
-    counting.Look([&count](CDialog& d) { count = VokReadList(d).count; });
-    counting.PressCancel();
-    VokRunFlagsDialog(counting);
-    for (int i = 0; i < count; ++i) {
-      // Choosing the cell gives the flag the entry's FlagID and PicFile;
-      // with the source set to none, OK takes them without asking for a
-      // picture that might be missing.
-      CScriptedPerson person;
-      person.SelectCell(vokdlg::kList, i).Click(vokdlg::kSourceNone).PressOK();
-      CVokFlagObj scratch;
-      if (!RunOnScratch(person, scratch)) {
-        person.Reset();
-        continue;
-      }
-      VokShownFlag f;
-      f.category = category;
-      f.index = i;
-      f.id = scratch.SrcLibID;
-      f.picFile = scratch.SrcPicFile;
-      TakeNames(f, entries);
-      all.push_back(f);
-    }
-  }
-  return all;
+  return entries;
 }
 
-std::optional<VokShownFlag> VokFindShownFlag(const std::vector<VokShownFlag>& flags, const CString& id) {
-  for (const VokShownFlag& f : flags)
-    if (f.id == id) return f;
-  for (const VokShownFlag& f : flags)
-    if (f.id.CompareNoCase(id) == 0) return f;
+// The flag the dialog shows under exactly this identifier, countries first.
+std::optional<VokShownFlag> FindExact(const CString& id, const std::vector<VokIndexEntry>& entries) {
+  for (int category : {0, 1}) {
+    ChooseCategory(category);
+    const int cell = CellOpenedOn(id);
+    if (cell < 0) continue;
+    std::optional<VokShownFlag> f = TakeOverCell(category, cell, entries);
+    if (f && f->id == id) return f;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<VokShownFlag> VokShownFlagAt(const std::string& folder, int category, int index) {
+  if (index < 0) return std::nullopt;
+  ChooseCategory(category);
+  return TakeOverCell(category, index, IndexEntries(folder));
+}
+
+std::optional<VokShownFlag> VokFindShownFlag(const std::string& folder, const CString& id) {
+  const std::vector<VokIndexEntry> entries = IndexEntries(folder);
+  if (std::optional<VokShownFlag> f = FindExact(id, entries)) return f;
+  // Ignoring case, each spelling the index holds is tried as it is stored,
+  // in the index's order; the dialog has the final word on what it shows.
+  std::vector<CString> tried;
+  for (const VokIndexEntry& e : entries) {
+    if ((e.category != 0 && e.category != 1) || e.flagId == id || e.flagId.CompareNoCase(id) != 0) continue;
+    if (std::find(tried.begin(), tried.end(), e.flagId) != tried.end()) continue;
+    tried.push_back(e.flagId);
+    if (std::optional<VokShownFlag> f = FindExact(e.flagId, entries)) return f;
+  }
   return std::nullopt;
 }
 

@@ -21,13 +21,17 @@ struct VokShownFlag {
   CString id, picFile, chinese, english;
 };
 
-// Every flag the dialog lists, countries first. The names come from the
-// index file in `folder`: the entry of the category with the same FlagID
-// and PicFile. Empty when the dialog could not be run.
-std::vector<VokShownFlag> VokSurveyFlags(const std::string& folder);
+// The flag in cell `index` of the category's list, as the dialog takes it
+// over when the cell is chosen, with its names from the index file in
+// `folder`; nothing when there is no such cell. Two runs of the dialog.
+std::optional<VokShownFlag> VokShownFlagAt(const std::string& folder, int category, int index);
 
-// The shown flag with that identifier (exact, else ignoring case).
-std::optional<VokShownFlag> VokFindShownFlag(const std::vector<VokShownFlag>& flags, const CString& id);
+// The shown flag with that identifier (exact, else ignoring case),
+// countries first; nothing when the dialog lists none. The dialog opens on
+// the cell of the identifier a flag object holds, so each spelling tried
+// costs a few runs of the dialog, whatever the library's size: the work
+// grows with the library, never with its square.
+std::optional<VokShownFlag> VokFindShownFlag(const std::string& folder, const CString& id);
 
 // TRUE when some entry of any category carries the identifier (ignoring
 // case), as the name dialog sees it; this reaches the categories that the

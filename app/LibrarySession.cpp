@@ -5,21 +5,56 @@
 
 #include <filesystem>
 
+#include "app/Command.h"
 #include "hostkit/LibraryChoice.h"
 #include "hostkit/ModuleGate.h"
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
 #include "platform/FileSystem.h"
 
+namespace {
+// Said once a run, whichever way the command reaches the sample library.
+void NoteSampleLibrary(const std::string& folder) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  VokNote("no flag library is configured; using the built-in sample library in " + folder);
+}
+
+// Why a chosen folder holds no library: it is not there, or not a folder.
+// The module opens such a folder as an empty library, so that every flag
+// would just be "not in the library"; the host says what is wrong instead.
+// Empty when it is a folder.
+std::string MissingFolder(const std::optional<std::string>& given, const std::string& folder) {
+  const CString path = CString::FromOsBytes(folder);
+  if (AfxFolderExists(path)) return std::string();
+  const std::string origin = given ? " (--library)" : " (VokClient.ini, [DATA_PATH] Flag)";
+  const bool something = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+  return "the flag library folder " + AfxOsPath(path) + origin + (something ? " is not a folder" : " does not exist");
+}
+}  // namespace
+
 bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string& error) {
+  const std::string chosen = VokLibraryFolderForRun(folder, error);
+  if (chosen.empty()) return false;
+  // The sample library is handed over by name, so that the note is this
+  // run's own and said once; a configured one the module reads itself.
+  const std::string handed = folder ? *folder : VokLibraryChosenForRun(folder) ? std::string() : chosen;
   auto held = vokhostkit::ModuleGate::Enter();
-  const bool open = vokhostkit::OpenLibraryFolder(folder.value_or(std::string()), error);
+  const bool open = vokhostkit::OpenLibraryFolder(handed, error);
   vokhostkit::ModuleGate::LibraryOpened(held, open);
   return open;
 }
 
 std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std::string& error) {
-  return vokhostkit::LibraryFolderFor(folder.value_or(std::string()), error);
+  std::string chosen = vokhostkit::LibraryFolderFor(folder.value_or(std::string()), error);
+  if (chosen.empty()) return chosen;
+  if (!VokLibraryChosenForRun(folder)) {
+    NoteSampleLibrary(chosen);
+    return chosen;
+  }
+  error = MissingFolder(folder, chosen);
+  return error.empty() ? chosen : std::string();
 }
 
 bool VokLibraryChosenForRun(const std::optional<std::string>& folder) {

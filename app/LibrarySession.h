@@ -7,13 +7,15 @@
 
 // Opens the process-wide library for this run: from `folder` when given
 // (without touching the user's configuration), otherwise from the configured
-// folder or the built-in sample library. False with `error` set when it
-// cannot be opened.
+// folder or the built-in sample library (saying so once a run). False with
+// `error` set when it cannot be opened, or when the folder given or
+// configured is not there (named with where it comes from).
 bool VokOpenLibraryForRun(const std::optional<std::string>& folder, std::string& error);
 // The folder such a run reads: `folder` when given, otherwise the configured
-// folder, otherwise the built-in sample library. Empty, with `error` set,
-// when there is none. For commands that read the library's files without
-// opening it.
+// folder, otherwise the built-in sample library (saying so once a run).
+// Empty, with `error` set, when there is none or the folder given or
+// configured is not there. For commands that read the library's files
+// without opening it.
 std::string VokLibraryFolderForRun(const std::optional<std::string>& folder, std::string& error);
 // True when this run names a library: `folder` is given or the
 // configuration names one (the built-in sample library is not chosen).

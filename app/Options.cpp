@@ -33,6 +33,10 @@ bool VokOptions::Parse(const std::vector<std::string>& args) {
       inlineValue = true;
     }
     const std::string spelled = name;
+    if (name.compare(0, 2, "--") != 0 && name.size() > 2) {
+      if (!ParseBundle(args, i)) return false;
+      continue;
+    }
     if (name.compare(0, 2, "--") != 0) {
       auto s = m_shorts.find(name);
       if (s == m_shorts.end()) { m_error = "unknown option " + spelled; return false; }
@@ -57,6 +61,32 @@ bool VokOptions::Parse(const std::vector<std::string>& args) {
     }
   }
   if (Has("--quiet")) VokSetQuiet(true);
+  return true;
+}
+
+bool VokOptions::ParseBundle(const std::vector<std::string>& args, size_t& i) {
+  const std::string& a = args[i];
+  for (size_t at = 1; at < a.size(); ++at) {
+    const std::string letter = std::string("-") + a[at];
+    auto s = m_shorts.find(letter);
+    if (s == m_shorts.end()) { m_error = "unknown option " + letter; return false; }
+    const std::string& name = s->second;
+    if (m_given.count(name)) { m_error = name + " is given twice"; return false; }
+    if (!m_values.count(name)) {
+      m_given[name] = "";
+      continue;
+    }
+    // A letter that takes a value takes the rest of the word ("-ox.png",
+    // "-qo=x.png"), else the next argument ("-qo x.png").
+    std::string value = a.substr(at + 1);
+    if (!value.empty() && value[0] == '=') value.erase(0, 1);
+    if (at + 1 >= a.size()) {
+      if (i + 1 >= args.size()) { m_error = letter + " needs a value"; return false; }
+      value = args[++i];
+    }
+    m_given[name] = value;
+    return true;
+  }
   return true;
 }
 

@@ -2,7 +2,8 @@
 // with whether they take a value; a value follows as the next argument or
 // after '=' (so "--rect=-5,-3,32,20" works even though the value starts
 // with '-'). A one-letter spelling ("-o") may stand for a long option and
-// takes its value the same two ways ("-o FILE", "-o=FILE"). "--" ends the
+// takes its value the same two ways ("-o FILE", "-o=FILE"); one-letter
+// options may be written together ("-qo FILE", "-qoFILE"). "--" ends the
 // options; "-" alone is a positional argument (standard input or output).
 // Everything else that starts with '-' is an option, so a mistyped one is
 // reported instead of being taken for a file name. A long option may be
@@ -41,6 +42,10 @@ private:
   // The declared long option that `spelled` names, whole or as a unique
   // prefix; empty with m_error set when there is none or several.
   std::string Resolve(const std::string& spelled);
+  // Reads args[i], one-letter options written together ("-qo x.png"), the
+  // last of them, or one followed by its value, taking a value; false with
+  // m_error set for a letter that names no option.
+  bool ParseBundle(const std::vector<std::string>& args, size_t& i);
 
   std::set<std::string> m_values, m_switches;
   std::map<std::string, std::string> m_shorts;  // "-o" -> "--output"

@@ -6,6 +6,7 @@
 
 #include "app/Command.h"
 #include "app/HelpText.h"
+#include "app/LocaleOutput.h"
 #include "hostkit/LentThreads.h"
 #include "platform/Person.h"
 #include "platform/PrintableText.h"
@@ -40,7 +41,25 @@ static int UsageError(const std::string& why) {
   return kExitUsage;
 }
 
+// The version, with the copyright and licence lines that help2man turns
+// into the manual's COPYRIGHT section.
+static void PrintVersion() {
+  std::printf("vokflag %s\n"
+              "Copyright (C) 2026 VokFlag developers\n"
+              "License: Expat (MIT) <https://spdx.org/licenses/MIT.html>\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n",
+              VOK_VERSION);
+}
+
+static int Run(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  VokOutputInLocaleCharset();
+  return VokFinishOutput(Run(argc, argv));
+}
+
+static int Run(int argc, char** argv) {
   // The module's own messages reach the terminal as this program's.
   AfxSetMessagePrefix(u"vokflag: ");
   int first = 1;
@@ -53,7 +72,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (name == "--version") {
-    std::printf("vokflag %s\n", VOK_VERSION);
+    PrintVersion();
     return kExitOk;
   }
   std::vector<std::string> args(argv + first + 1, argv + argc);

@@ -527,7 +527,10 @@ CArchive& operator>>(CArchive& ar, CString& str) {
   // A count beyond the end of the data is refused before memory is taken
   // for it; otherwise the characters are read once, into the string that
   // keeps them.
-  const ULONGLONG left = ar.GetBytesLeft();
+  // Most strings lie within the bytes read ahead; only a longer one asks
+  // the file how much it has left (two system calls a string would make a
+  // large index slow to read).
+  const ULONGLONG left = total <= ar.GetBytesBuffered() ? ar.GetBytesBuffered() : ar.GetBytesLeft();
   if (total > left) AfxThrowArchiveException(CArchiveException::endOfFile);
   const bool known = left != ~ULONGLONG(0);
   auto readInto = [&ar, known](BYTE* dst, ULONGLONG count) {

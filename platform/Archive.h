@@ -47,6 +47,9 @@ public:
   // data can be checked before memory is taken for it; the largest value
   // when the file cannot tell.
   ULONGLONG GetBytesLeft() const;
+  // Loading: the bytes read ahead and not yet taken, which a Read gets
+  // without asking the file (no system call).
+  ULONGLONG GetBytesBuffered() const { return m_max - m_cur; }
   void Write(const void* lpBuf, UINT nMax);
   // Storing: hands the buffer to the file (not to the disk: see CFile::Flush).
   void Flush();

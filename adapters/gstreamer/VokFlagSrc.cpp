@@ -153,9 +153,11 @@ void GetTimes(GstBaseSrc* src, GstBuffer* buffer, GstClockTime* start, GstClockT
 gboolean Query(GstBaseSrc* src, GstQuery* query) {
   SrcState& state = StateOf(src);
   if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY && state.negotiated) {
-    // A live frame is ready one frame's time after its instant.
+    // A live frame is ready one frame's time after its instant. Frames are
+    // painted when asked for, never captured and overwritten, so downstream
+    // may hold them as long as it likes: no upper bound on the latency.
     GstClockTime latency = FrameTime(state.info, 1);
-    gst_query_set_latency(query, gst_base_src_is_live(src), latency, latency);
+    gst_query_set_latency(query, gst_base_src_is_live(src), latency, GST_CLOCK_TIME_NONE);
     return TRUE;
   }
   return GST_BASE_SRC_CLASS(gst_vokflag_src_parent_class)->query(src, query);

@@ -2,6 +2,7 @@
 // pipelines from the build folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,34 @@ TEST(Pipeline, LiveSourceRuns) {
   ProgramRun run = RunTool(Launch(std::string("vokflagsrc is-live=true num-buffers=3 library=") + VOK_SAMPLE_LIBRARY +
                               " wave=true speed=1 ! video/x-raw,width=160,height=120,framerate=25/1 ! fakesink sync=true"));
   EXPECT_EQ(run.code, 0) << run.out;
+}
+
+// The README's live example, as written there, with a sink that has a video
+// sink's processing deadline (autovideosink's sinks take 20 ms) in place of
+// the window, and a few frames: GStreamer finds the latency it reports
+// consistent and warns of nothing.
+TEST(Pipeline, ReadmeLiveExampleNeedsNoQueues) {
+  std::ifstream in(std::string(VOK_SOURCE_DIR) + "/README.md");
+  std::string line, example;
+  while (std::getline(in, line) && line != "A live source, shown in a window as it is painted:") {}
+  while (std::getline(in, line) && line.rfind("gst-launch-1.0", 0) != 0) {}
+  for (; in; std::getline(in, line)) {
+    const bool more = !line.empty() && line.back() == '\\';
+    example += (more ? line.substr(0, line.size() - 1) : line) + " ";
+    if (!more) break;
+  }
+  ASSERT_NE(example.find("vokflagsrc is-live=true"), std::string::npos) << "no live example in the README";
+  ASSERT_NE(example.find("autovideosink"), std::string::npos) << example;
+  example.replace(example.find("autovideosink"), std::string("autovideosink").size(),
+                  "fakesink sync=true processing-deadline=20000000");
+  example.replace(example.find("is-live=true"), std::string("is-live=true").size(),
+                  std::string("is-live=true num-buffers=10 library=") + VOK_SAMPLE_LIBRARY);
+  std::vector<std::string> args = Launch(example.substr(std::string("gst-launch-1.0 ").size()), false);
+  ProgramRun run = RunTool(args);
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("Got EOS"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("add queues"), std::string::npos) << run.out;
 }
 
 }  // namespace

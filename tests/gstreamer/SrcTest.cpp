@@ -112,6 +112,7 @@ TEST_F(Source, IsLiveMakesALiveSourceWithOneFrameOfLatency) {
   gst_query_parse_latency(query, &live, &min, &max);
   EXPECT_TRUE(live);
   EXPECT_EQ(min, GST_SECOND / 25);
+  EXPECT_EQ(max, GST_CLOCK_TIME_NONE) << "frames are painted on demand: downstream may buffer without bound";
   gst_query_unref(query);
   gst_harness_teardown(h);
 }

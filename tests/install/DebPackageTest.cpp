@@ -267,7 +267,7 @@ TEST(DebPackage, BuildsCleanInstallsRunsAndRemoves) {
   ASSERT_EQ(added.code, 0) << added.out;
   const std::string program = root.File("usr/bin/vokflag");
   ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
-  EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("vokflag ") + VOK_VERSION + "\n");
 
   const std::string out = home.File("flag.png");
   ProgramRun draw = Shell("env -i HOME=" + ShellQuote(home.Path()) + " " + ShellQuote(program) +

@@ -56,7 +56,8 @@ TEST(InstalledProgram, RunsFromAnEmptyEnvironmentInBothLayouts) {
 
     ProgramRun version = Shell("env -i " + ShellQuote(program) + " --version");
     EXPECT_EQ(version.code, 0) << layout.label << ": " << version.out;
-    EXPECT_EQ(version.out, std::string("vokflag ") + VOK_VERSION + "\n") << layout.label;
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("vokflag ") + VOK_VERSION + "\n")
+        << layout.label;
 
     // No configured library: the installed sample library is used, found
     // beside the program's bin/ folder.

@@ -184,11 +184,42 @@ TEST(CommandLine, StandardOutputThatIsATerminalIsRefused) {
   }
 }
 
-TEST(CommandLine, VersionComesFromTheProject) {
+// The version line, then who holds the copyright and the licence, as GNU
+// programs print them (help2man makes the manual's COPYRIGHT of them).
+TEST(CommandLine, VersionComesFromTheProjectWithItsLicence) {
   TempDir dir;
   const ProgramRun r = VokflagIn(dir, {"--version"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, std::string("vokflag ") + VOK_VERSION + "\n");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0], std::string("vokflag ") + VOK_VERSION);
+  EXPECT_EQ(lines[1].rfind("Copyright (C) ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("VokFlag developers"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2].rfind("License: Expat", 0), 0u) << lines[2];
+}
+
+// Output that cannot be written is an error, whatever the command printed:
+// one line on stderr and exit 1, as GNU tools do.
+TEST(CommandLine, StandardOutputThatCannotBeWrittenFails) {
+  TempDir dir;
+  ASSERT_EQ(VokflagIn(dir, {"doc", "new", "-o", "d.vfd", "--library", kSample}).code, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"library", "list", "--library", kSample},
+      {"library", "list", "--json", "--library", kSample},
+      {"library", "search", "CH", "--library", kSample},
+      {"doc", "show", dir.File("d.vfd"), "--library", kSample},
+      {"--help"},
+      {"draw", "--help"},
+      {"--version"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    std::string line = ShellQuote(VOK_PROGRAM_FILE);
+    for (const std::string& a : command) line += " " + ShellQuote(a);
+    const ProgramRun r = RunShell(line + " > /dev/full");
+    EXPECT_EQ(r.code, 1) << line << "\n" << r.err;
+    EXPECT_NE(r.err.find("vokflag: standard output could not be written: No space left on device"), std::string::npos)
+        << line << "\n" << r.err;
+  }
 }
 
 // Bad usage: one "vokflag:" line saying what is wrong, then the line that
@@ -208,8 +239,8 @@ TEST(CommandLine, BadUsageIsOneLineAndWhereTheHelpIs) {
       {"unknown top-level option", {"--verbose"}, "unknown option '--verbose'", ""},
       {"unknown draw option", {"draw", "--none", "--colour", "1", "-o", "x.png"}, "unknown option --colour", "draw "},
       {"unknown short option", {"draw", "--none", "-x", "-o", "x.png"}, "unknown option -x", "draw "},
-      {"jpeg output", {"draw", "--none", "-o", "x.jpg"}, "x.jpg does not end in .png", "draw "},
-      {"no extension", {"draw", "--none", "-o", "x"}, "does not end in .png", "draw "},
+      {"jpeg output", {"draw", "--none", "-o", "x.jpg"}, "x.jpg names another picture format", "draw "},
+      {"bmp output", {"draw", "--none", "-o", "x.bmp"}, "x.bmp names another picture format", "draw "},
       {"output given twice", {"draw", "--none", "-o", "a.png", "--output", "b.png"}, "--output is given twice",
        "draw "},
       {"unknown doc action", {"doc", "mend"}, "unknown action mend", "doc "},
@@ -223,6 +254,21 @@ TEST(CommandLine, BadUsageIsOneLineAndWhereTheHelpIs) {
       {"document to standard output", {"doc", "new", "-o", "-"}, "- (standard output) is not one", "doc new "},
       {"converted to standard output", {"doc", "convert", "a.vfd", "-"}, "- (standard output) is not one",
        "doc convert "},
+      {"add with two pictures", {"library", "add", "a.png", "b.png", "--id", "X"},
+       "library add: unexpected argument b.png after a.png", "library add "},
+      {"add without --id", {"library", "add", "a.png"}, "library add: --id ID is needed", "library add "},
+      {"add with a long id", {"library", "add", "a.png", "--id", "ABCDEFG"}, "at most 6 characters: ABCDEFG",
+       "library add "},
+      {"delete without an id", {"library", "delete"}, "library delete: the identifier of the flag to delete is needed",
+       "library delete "},
+      {"rename without --id", {"library", "rename", "X"}, "library rename: --id NEW is needed", "library rename "},
+      {"search without text", {"library", "search"}, "library search: the text to search for is needed",
+       "library search "},
+      {"search for nothing", {"library", "search", ""}, "library search: the text to search for is empty",
+       "library search "},
+      {"show without a document", {"doc", "show"}, "doc show: the document to show is needed", "doc show "},
+      {"new without -o", {"doc", "new"}, "doc new: -o FILE is needed", "doc new "},
+      {"bundled unknown letter", {"draw", "--none", "-qx"}, "unknown option -x", "draw "},
   };
   for (const Case& c : cases) {
     const ProgramRun r = VokflagIn(dir, c.args);
@@ -234,7 +280,7 @@ TEST(CommandLine, BadUsageIsOneLineAndWhereTheHelpIs) {
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.label << ": " << lines[0];
     EXPECT_EQ(lines[1], std::string("Try 'vokflag ") + c.help + "--help' for more information.") << c.label;
   }
-  for (const char* file : {"x.jpg", "x", "a.png", "b.png", "a.vfd", "-"})
+  for (const char* file : {"x.jpg", "x.bmp", "a.png", "b.png", "a.vfd", "-"})
     EXPECT_FALSE(PathExists(dir.File(file))) << file << " was written by a refused command";
 }
 
@@ -325,13 +371,14 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
   struct Case {
     const char* label;
     std::vector<std::string> args;
-    const char* warning;  // null: none
+    std::string warning;  // empty: none
   };
   const Case cases[] = {
-      {"flag in the library", {"--flag", "JPN", "--library", kSample}, nullptr},
+      {"flag in the library", {"--flag", "JPN", "--library", kSample}, ""},
       {"flag in no category", {"--flag", "XYZ", "--library", kSample}, "flag XYZ is in no category"},
-      {"library folder that does not exist", {"--flag", "JPN", "--library", dir.File("none")}, "flag JPN is in no category"},
-      {"picture file", {"--picture", "p.png", "--library", dir.File("none")}, nullptr},
+      {"library folder that does not exist", {"--flag", "JPN", "--library", dir.File("none")},
+       "the flag library folder " + dir.File("none") + " (--library) does not exist"},
+      {"picture file", {"--picture", "p.png", "--library", dir.File("none")}, ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"doc", "new", "-o", "w.vfd"};
@@ -339,7 +386,7 @@ TEST(CommandLine, DocNewWarnsOfAFlagThatNoLibraryHas) {
     const ProgramRun r = VokflagIn(dir, args);
     EXPECT_EQ(r.code, 0) << c.label << ": " << r.err;
     EXPECT_TRUE(PathExists(dir.File("w.vfd"))) << c.label;
-    if (c.warning) {
+    if (!c.warning.empty()) {
       EXPECT_EQ(r.err.rfind("vokflag: warning: ", 0), 0u) << c.label << ": " << r.err;
       EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.label << ": " << r.err;
     } else {
@@ -368,5 +415,131 @@ TEST(CommandLine, ModuleMessagesCarryTheProgramName) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("vokflag: Flag ID Has Already Existed!\n"), std::string::npos) << r.err;
   for (const std::string& line : Lines(r.err)) EXPECT_EQ(line.rfind("vokflag: ", 0), 0u) << line;
+}
+}  // namespace
+
+namespace {
+// One-letter options written together, any output name (PNG unless its
+// extension names another format), and a picture read from standard input
+// all paint what the long spellings paint.
+TEST(CommandLine, BundledOptionsAnyOutputNameAndPictureFromStandardInput) {
+  TempDir dir;
+  const std::string picture = kSample + "/Sub1/JPN.png";
+  const std::vector<std::string> draw = {"draw", "--frame", "30x20"};
+  auto Drawn = [&](std::vector<std::string> args) {
+    std::vector<std::string> all = draw;
+    all.insert(all.end(), args.begin(), args.end());
+    return VokflagIn(dir, all);
+  };
+  ASSERT_EQ(Drawn({"--picture", picture, "--output", dir.File("long.png")}).code, 0);
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"-qo FILE", {"--picture", picture, "-qo", dir.File("a.png")}, "a.png"},
+      {"-qoFILE", {"--picture", picture, "-qo" + dir.File("b.png")}, "b.png"},
+      {"-qo=FILE", {"--picture", picture, "-qo=" + dir.File("c.png")}, "c.png"},
+      {"no extension", {"--picture", picture, "-o", dir.File("plain")}, "plain"},
+      {"unknown extension", {"--picture", picture, "-o", dir.File("frame.out")}, "frame.out"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = Drawn(c.args);
+    ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
+    EXPECT_EQ(ReadFileBytes(dir.File(c.file)), ReadFileBytes(dir.File("long.png"))) << c.label;
+  }
+  const ProgramRun devnull = Drawn({"--picture", picture, "-o", "/dev/null"});
+  EXPECT_EQ(devnull.code, 0) << devnull.err;
+
+  const std::string program = ShellQuote(VOK_PROGRAM_FILE) + " draw --frame 30x20 --picture - -o ";
+  const ProgramRun piped = RunShell(program + ShellQuote(dir.File("piped.png")) + " < " + ShellQuote(picture));
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("piped.png")), ReadFileBytes(dir.File("long.png")));
+  EXPECT_FALSE(PathExists(dir.File("-")));
+  // What is wrong with the input is said of standard input, not of a file.
+  const ProgramRun junk = RunShell("echo junk | " + program + ShellQuote(dir.File("junk.png")));
+  EXPECT_EQ(junk.code, 1);
+  EXPECT_NE(junk.err.find("vokflag: draw: standard input: not a picture"), std::string::npos) << junk.err;
+  const ProgramRun empty = RunShell(program + ShellQuote(dir.File("empty.png")) + " < /dev/null");
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_NE(empty.err.find("standard input holds no picture"), std::string::npos) << empty.err;
+  EXPECT_FALSE(PathExists(dir.File("junk.png")));
+}
+
+// Every command that falls back to the sample library says so, once.
+TEST(CommandLine, EveryCommandOnTheSampleLibrarySaysSoOnce) {
+  TempDir dir;
+  ASSERT_EQ(VokflagIn(dir, {"doc", "new", "-q", "-o", "d.vfd"}).code, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"library", "list"},           {"library", "list", "--json"},          {"library", "search", "CH"},
+      {"draw", "--flag", "JPN", "--frame", "8x6", "-o", dir.File("a.png")},  {"doc", "show", "d.vfd"},
+      {"doc", "new", "-o", "e.vfd"}, {"library", "sheet", "-o", dir.File("s.png")},
+  };
+  const std::string note = "vokflag: no flag library is configured; using the built-in sample library in ";
+  for (const std::vector<std::string>& c : commands) {
+    const ProgramRun r = VokflagIn(dir, c);
+    EXPECT_EQ(r.code, 0) << c[0] << " " << c[1] << ": " << r.err;
+    size_t count = 0;
+    for (size_t at = r.err.find(note); at != std::string::npos; at = r.err.find(note, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << c[0] << " " << c[1] << ": " << r.err;
+  }
+}
+
+// A configured library folder that is not there is named as such, whatever
+// the command; the module would have opened it as an empty library.
+TEST(CommandLine, AMissingConfiguredFolderIsNamed) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("win"));
+  WriteFileText(dir.File("win/VokClient.ini"), "[DATA_PATH]\nFlag=" + dir.File("gone") + "\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"draw", "--flag", "CHN", "-o", dir.File("a.png")},
+      {"library", "list"},
+      {"library", "search", "CH"},
+      {"library", "delete", "CHN", "--yes"},
+      {"library", "sheet", "-o", dir.File("s.png")},
+  };
+  const std::string says = "the flag library folder " + dir.File("gone") + " (VokClient.ini, [DATA_PATH] Flag) does not exist";
+  for (const std::vector<std::string>& c : commands) {
+    std::vector<std::string> args = {VOK_PROGRAM_FILE};
+    args.insert(args.end(), c.begin(), c.end());
+    ProgramOptions options;
+    options.folder = dir.Path();
+    options.set = {{"WINDIR", dir.File("win")}};
+    const ProgramRun r = RunProgram(args, options);
+    EXPECT_EQ(r.code, 1) << c[0] << " " << c[1] << ": " << r.err;
+    EXPECT_NE(r.err.find(says), std::string::npos) << c[0] << " " << c[1] << ": " << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  }
+  EXPECT_FALSE(PathExists(dir.File("gone")));
+}
+}  // namespace
+
+namespace {
+// Every failure and warning is one line that names its command the same
+// way: "vokflag: doc show: ...", "vokflag: warning: doc new: ...".
+TEST(CommandLine, FailuresAndWarningsNameTheirCommand) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"doc", "show", "missing.vfd"}, 1, "vokflag: doc show: "},
+      {{"doc", "convert", "missing.vfd", "out.xml"}, 1, "vokflag: doc convert: "},
+      {{"doc", "pack", "missing.vfd", "packed"}, 1, "vokflag: doc pack: "},
+      {{"doc", "new", "-o", "n.vfd", "--flag", "XYZ", "--library", kSample}, 0, "vokflag: warning: doc new: "},
+      {{"draw", "--picture", "missing.png", "-o", "x.png"}, 1, "vokflag: draw: "},
+      {{"library", "list", "--library", dir.File("none")}, 1, "vokflag: library list: "},
+      {{"library", "search", "ZZZ", "--library", kSample}, 1, "vokflag: library search: "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = VokflagIn(dir, c.args);
+    EXPECT_EQ(r.code, c.code) << c.starts << r.err;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind(c.starts, 0), 0u) << lines[0];
+  }
 }
 }  // namespace

@@ -86,6 +86,27 @@ TEST_F(LibraryCommandTest, AddRenameDeleteReachTheIndexAndTheFolder) {
   EXPECT_EQ(Vokflag("search ASN --category organizations").code, 1);
 }
 
+// Flags are found as the dialog lists them, not by their place in the
+// index on disk: with the pictures of the first flags gone, the library
+// opens without them, and each command still reaches the flag it names.
+TEST_F(LibraryCommandTest, FlagsAreFoundAfterTheOpenDroppedOthers) {
+  fs::remove(lib + "/Sub1/CHN.png");
+  fs::remove(lib + "/Sub1/JPN.png");
+  ProgramRun found = Vokflag("search Germany --field english");
+  EXPECT_EQ(found.code, 0) << found.out;
+  EXPECT_EQ(found.out, "DEU\t德国\tGermany\n");
+  ProgramRun rename = Vokflag("rename ita --id ITX");
+  EXPECT_EQ(rename.code, 0) << rename.out;
+  EXPECT_NE(rename.out.find("renamed ITA to ITX"), std::string::npos) << rename.out;
+  ProgramRun del = Vokflag("delete DEU --yes");
+  EXPECT_EQ(del.code, 0) << del.out;
+  EXPECT_FALSE(PathExists(lib + "/Sub1/DEU.png"));
+  for (const char* kept : {"FRA.png", "ITA.png", "RUS.png"}) EXPECT_TRUE(PathExists(lib + "/Sub1/" + kept)) << kept;
+  ProgramRun listed = RunShell(ShellQuote(VOK_PROGRAM_FILE) + " library list --library " + ShellQuote(lib));
+  EXPECT_NE(listed.out.find("\tITX\tITA.png\t"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("\tDEU\t"), std::string::npos) << listed.out;
+}
+
 TEST_F(LibraryCommandTest, DeleteAsksOnATerminal) {
   const auto index = Index();
   ProgramRun no = OnTerminal("delete FRA", "n\n");
@@ -241,7 +262,11 @@ TEST(SampleLibrary, EditingCommandsRefuseItUnderAnySpelling) {
       EXPECT_NE(r.out.find("is the sample library installed with vokflag and is not changed"), std::string::npos)
           << command << " on " << spelling << ": " << r.out;
       EXPECT_NE(r.out.find("vokflag library init DIR"), std::string::npos) << r.out;
-      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+      // A usage error: its line, then where the action's help is.
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+      EXPECT_NE(r.out.find("\nTry 'vokflag library " + command.substr(0, command.find(' ')) + " --help' for more"),
+                std::string::npos)
+          << r.out;
     }
     // Named by the configuration rather than on the command line.
     ProgramOptions configured = options;

@@ -200,4 +200,18 @@ TEST(LibrarySheet, ALargeLibraryIsPagedAndEverySheetOpens) {
   EXPECT_EQ(quiet.out.find("vokflag:"), std::string::npos) << quiet.out;
   EXPECT_EQ(quiet.out.find("painting"), std::string::npos) << quiet.out;
 }
+
+// A folder name that is not UTF-8 (from another code page) is drawn with
+// its stray bytes escaped; no toolkit warning reaches the terminal.
+TEST(LibrarySheet, AFolderNameThatIsNotUtf8DrawsWithoutAWarning) {
+  TempDir dir;
+  const std::string lib = dir.File("lib\xff");
+  std::filesystem::copy(VOK_SAMPLE_LIBRARY, lib, std::filesystem::copy_options::recursive);
+  const ProgramRun r = VokflagIn(dir, {"library", "sheet", "--library", lib, "-o", "s.png"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("Pango"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("vokflag:"), std::string::npos) << r.err;
+  BgraImage sheet;
+  EXPECT_TRUE(ReadPng(dir.File("s.png"), sheet));
+}
 }  // namespace

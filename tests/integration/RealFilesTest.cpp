@@ -330,7 +330,10 @@ TEST_F(RealFiles, EditingNeedsALibraryOfTheUsersOwn) {
     EXPECT_EQ(r.code, 2) << args[1];
     EXPECT_NE(r.err.find("vokflag library init DIR"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("VokClient.ini"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
+    // A usage error: its line, then where the action's help is.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_NE(r.err.find("\nTry 'vokflag library " + args[1] + " --help' for more information.\n"), std::string::npos)
+        << r.err;
   }
 }
 

@@ -56,35 +56,44 @@ _vokflag() {
   if [ "$prev" = "=" ] && [ "$COMP_CWORD" -ge 2 ]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi
   COMPREPLY=()
 
-  if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "draw doc library --help --version" -- "$cur"))
+  # -q (--quiet) may come before the command, once or more.
+  local first=1
+  while [ "$first" -lt "$COMP_CWORD" ] && { [ "${COMP_WORDS[first]}" = -q ] || [ "${COMP_WORDS[first]}" = --quiet ]; }; do
+    first=$((first + 1))
+  done
+  if [ "$COMP_CWORD" -eq "$first" ]; then
+    if [ "$first" -eq 1 ]; then
+      COMPREPLY=($(compgen -W "draw doc library -q --quiet --help --version" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "draw doc library" -- "$cur"))
+    fi
     return
   fi
-  local command=${COMP_WORDS[1]} action=""
+  local command=${COMP_WORDS[first]} action=""
   case $command in
     doc)
-      if [ "$COMP_CWORD" -eq 2 ]; then
+      if [ "$COMP_CWORD" -eq $((first + 1)) ]; then
         local actions
         actions=$("$program" doc --help 2>/dev/null | sed -n -E 's/^  vokflag doc ([a-z]+) .*/\1/p')
         COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
         return
       fi
-      action=${COMP_WORDS[2]} ;;
+      action=${COMP_WORDS[first+1]} ;;
     library)
-      if [ "$COMP_CWORD" -eq 2 ]; then
+      if [ "$COMP_CWORD" -eq $((first + 1)) ]; then
         local actions
         actions=$("$program" library --help 2>/dev/null | sed -n -E 's/^  vokflag library ([a-z]+) .*/\1/p')
         COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
         return
       fi
-      action=${COMP_WORDS[2]} ;;
+      action=${COMP_WORDS[first+1]} ;;
     draw) ;;
     *) return ;;
   esac
 
   # The library the line names, for flag identifiers.
   local i library=""
-  for ((i = 2; i < COMP_CWORD; i++)); do
+  for ((i = first + 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
       --library)
         library=${COMP_WORDS[i+1]}
@@ -102,14 +111,22 @@ _vokflag() {
     --library)
       _vokflag_files -d "$cur"
       return ;;
-    --picture|--document|-o|--output)
+    --picture|--document|-o|-qo|--output)
       _vokflag_files -f "$cur"
       return ;;
     --map)
       COMPREPLY=($(compgen -W "plane wave ball flare1 flare2" -- "$cur"))
       return ;;
     --category)
-      COMPREPLY=($(compgen -W "countries organizations" -- "$cur"))
+      # The sheet takes a list of categories, 0 to 5 or by name, separated
+      # by commas: the one after the last comma is completed.
+      if [ "$action" = sheet ]; then
+        local chosen="" last=$cur
+        if [[ $cur == *,* ]]; then chosen=${cur%,*},; last=${cur##*,}; fi
+        COMPREPLY=($(compgen -P "$chosen" -W "0 1 2 3 4 5 countries organizations" -- "$last"))
+      else
+        COMPREPLY=($(compgen -W "countries organizations" -- "$cur"))
+      fi
       return ;;
     --field)
       COMPREPLY=($(compgen -W "id chinese english" -- "$cur"))
