@@ -45,7 +45,7 @@ static int UsageError(const std::string& why) {
 // into the manual's COPYRIGHT section.
 static void PrintVersion() {
   std::printf("vokflag %s\n"
-              "Copyright (C) 2026 VokFlag developers\n"
+              "Copyright (C) 2026-2027 VokFlag developers\n"
               "License: Expat (MIT) <https://spdx.org/licenses/MIT.html>\n"
               "This is free software: you are free to change and redistribute it.\n"
               "There is NO WARRANTY, to the extent permitted by law.\n",

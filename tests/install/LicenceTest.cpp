@@ -1,7 +1,8 @@
 // The project's licence, the Expat (MIT) licence of LICENSE, is what every
 // place that declares one says: the Debian copyright file (word for word),
-// the installed pkg-config file and the GStreamer plug-in, whose licence
-// GStreamer shows and checks against its list of known ones.
+// the installed pkg-config file, the program's --version and the GStreamer
+// plug-in, whose licence GStreamer shows and checks against its list of
+// known ones.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -46,6 +47,9 @@ TEST(Licence, LicenseDebianCopyrightPkgConfigAndGStreamerAgree) {
                         " pkg-config --validate vokflag && grep '^License:' " +
                         ShellQuote(install.Prefix() + "/" VOK_CMAKE_INSTALL_LIBDIR "/pkgconfig/vokflag.pc"));
   EXPECT_EQ(pc.out, "License: MIT\n") << pc.out;
+  ProgramRun version = Shell("env -i " + ShellQuote(install.Prefix() + "/bin/vokflag") + " --version");
+  EXPECT_NE(version.out.find("\nCopyright (C) 2026-2027 VokFlag developers\nLicense: Expat (MIT)"), std::string::npos)
+      << version.out;
 
   TempDir home;
   ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
