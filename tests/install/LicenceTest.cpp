@@ -52,7 +52,12 @@ TEST(Licence, LicenseDebianCopyrightPkgConfigAndGStreamerAgree) {
       << version.out;
 
   TempDir home;
-  ProgramRun gst = Shell("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
+#ifdef VOK_HOST_TOOL_PRELOAD
+  const std::string preload = "LD_PRELOAD=" + ShellQuote(VOK_HOST_TOOL_PRELOAD) + " ASAN_OPTIONS=detect_leaks=0 ";
+#else
+  const std::string preload;
+#endif
+  ProgramRun gst = Shell("env -i " + preload + "PATH=/usr/bin:/bin HOME=" + ShellQuote(home.Path()) + " GST_REGISTRY=" +
                          ShellQuote(home.File("registry.bin")) + " GST_PLUGIN_SYSTEM_PATH_1_0=" +
                          ShellQuote(VOK_GST_BUILD_DIR) + " gst-inspect-1.0 vokflag");
   ASSERT_EQ(gst.code, 0) << gst.out;

@@ -71,6 +71,6 @@ TEST(ManualPage, FitsEightyColumnsWithItsStructure) {
     if (w == ' ' && !words.empty() && words.back() == ' ') continue;
     words += w;
   }
-  EXPECT_NE(words.find("2026 VokFlag developers License: Expat (MIT)"), std::string::npos) << copyright;
+  EXPECT_NE(words.find("2026-2027 VokFlag developers License: Expat (MIT)"), std::string::npos) << copyright;
 }
 }  // namespace

@@ -95,12 +95,16 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
 }
 
 // Every frame OBS prepared after `changed` (on OBS's clock) has `colour` at
-// the centre; three such frames are looked at.
+// the centre; three such frames are looked at. A loaded machine (the
+// sanitizer suite beside other tests) can keep OBS delivering frames it
+// prepared before the change for seconds, so the wait is for frames whose
+// time is after it, up to half a minute, not a number of frames.
 void ExpectFramesAfter(FrameTap& tap, uint64_t changed, uint32_t colour, const char* what) {
   tap.Clear();
   size_t after = 0;
   Frame frame;
-  for (int i = 0; i < 90 && after < 3; ++i) {
+  const uint64_t deadline = os_gettime_ns() + 30'000'000'000ull;
+  while (after < 3 && os_gettime_ns() < deadline) {
     ASSERT_TRUE(tap.WaitMore(1));
     ASSERT_TRUE(tap.Last(frame));
     if (frame.timestamp <= changed) continue;
