@@ -1,0 +1,233 @@
+// vokflag video end to end: the built program makes clips of a small
+// waving picture, ffmpeg decodes them, and every frame is compared with what
+// vokflag draw paints at that frame's time.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/PngFile.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+constexpr int kWidth = 64, kHeight = 40, kRate = 8;  // a wave cycle of 8 frames at --speed 1
+using Frame = std::vector<uint8_t>;                  // BGRA bytes, rows from the top
+
+// A 26 x 16 picture whose pixels all differ, with alpha from opaque to
+// nearly clear, so that the alpha channel is checked too.
+std::string WritePicture(const TempDir& dir) {
+  BgraImage image;
+  image.width = 26, image.height = 16;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t a = y < 8 ? 255u : uint32_t(40 + 12 * x);
+      image.pixels.push_back(a << 24 | uint32_t(x * 9) << 16 | uint32_t(y * 15) << 8 | uint32_t((x * y) & 255));
+    }
+  const std::string path = dir.File("pic.png");
+  EXPECT_TRUE(WritePng(path, image));
+  return path;
+}
+
+// What is painted and where, as draw and video both take it.
+std::vector<std::string> PaintArgs(const std::string& picture) {
+  return {"--picture", picture, "--map", "wave", "--speed", "1", "--frame", std::to_string(kWidth) + "x" +
+          std::to_string(kHeight), "--rect", "6,4,58,36"};
+}
+
+ProgramRun Vokflag(std::vector<std::string> args) {
+  args.insert(args.begin(), VOK_PROGRAM_FILE);
+  ProgramOptions options;
+  options.timeoutSeconds = 120;
+  return RunProgram(args, options);
+}
+
+std::string Seconds(double t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", t);
+  return text;
+}
+
+// vokflag draw's frame at `seconds`, as BGRA bytes.
+Frame Drawn(const TempDir& dir, const std::vector<std::string>& paint, double seconds) {
+  std::vector<std::string> args = {"draw", "--time", Seconds(seconds), "-o", dir.File("ref.png")};
+  args.insert(args.end(), paint.begin(), paint.end());
+  const ProgramRun run = Vokflag(args);
+  EXPECT_EQ(run.code, 0) << run.err;
+  BgraImage image;
+  EXPECT_TRUE(ReadPng(dir.File("ref.png"), image));
+  Frame frame(image.pixels.size() * 4);
+  std::memcpy(frame.data(), image.pixels.data(), frame.size());
+  return frame;
+}
+
+// The clip's frames as ffmpeg decodes them into BGRA.
+std::vector<Frame> Decoded(const std::string& clip, const std::vector<std::string>& before = {}) {
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error"};
+  args.insert(args.end(), before.begin(), before.end());
+  for (const char* a : {"-i", clip.c_str(), "-f", "rawvideo", "-pix_fmt", "bgra", "-"}) args.push_back(a);
+  const ProgramRun run = RunProgram(args);
+  EXPECT_EQ(run.code, 0) << run.err;
+  const size_t bytes = size_t(kWidth) * kHeight * 4;
+  std::vector<Frame> frames;
+  for (size_t at = 0; at + bytes <= run.out.size(); at += bytes)
+    frames.emplace_back(run.out.begin() + std::ptrdiff_t(at), run.out.begin() + std::ptrdiff_t(at + bytes));
+  EXPECT_EQ(run.out.size() % bytes, 0u);
+  return frames;
+}
+
+// PSNR in dB of the colour (B, G, R) or of the alpha bytes.
+double Psnr(const Frame& a, const Frame& b, bool alpha) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if ((i % 4 == 3) != alpha) continue;
+    const double d = double(a[i]) - double(b[i]);
+    sum += d * d, ++n;
+  }
+  return sum == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * double(n) / sum);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+}  // namespace
+
+// Every kind of output decodes to draw's frames at k/rate: the lossless
+// ones byte for byte, alpha included, the others above a PSNR measured on
+// colour and alpha apart.
+TEST(VideoCommand, EveryFormatDecodesToTheFramesDrawPaints) {
+  TempDir dir;
+  const std::vector<std::string> paint = PaintArgs(WritePicture(dir));
+  std::vector<Frame> reference;
+  for (int k = 0; k < kRate; ++k) reference.push_back(Drawn(dir, paint, double(k) / kRate));
+  struct Case {
+    const char* output;
+    std::vector<std::string> extra, decodeWith;
+    double minColour, minAlpha;  // PSNR in dB; 0: exact
+  } cases[] = {
+      {"clip.mov", {}, {}, 0, 0},
+      {"clip.mkv", {}, {}, 0, 0},
+      {"clip.nut", {}, {}, 0, 0},
+      {"ffv1.nut", {"--codec", "ffv1"}, {}, 0, 0},
+      // ProRes 4444 keeps full colour and fine alpha (about 60 dB here).
+      // VP9 halves the colour's resolution both ways, which this picture
+      // of a different colour each pixel shows at about 31 dB (45 dB
+      // alpha); its alpha plane is its own stream, which only libvpx's
+      // decoder reads.
+      {"prores.mov", {"--codec", "prores"}, {}, 55, 55},
+      {"clip.webm", {}, {"-c:v", "libvpx-vp9"}, 28, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + (c.extra.empty() ? "" : " " + c.extra[1]));
+    std::vector<std::string> args = {"video", "--loops", "1", "--rate", std::to_string(kRate), "-o", dir.File(c.output)};
+    args.insert(args.end(), paint.begin(), paint.end());
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ProgramRun run = Vokflag(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<Frame> frames = Decoded(dir.File(c.output), c.decodeWith);
+    ASSERT_EQ(frames.size(), reference.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+      if (c.minColour == 0) {
+        EXPECT_TRUE(frames[k] == reference[k]) << "frame " << k;
+      } else {
+        EXPECT_GT(Psnr(frames[k], reference[k], false), c.minColour) << "colour of frame " << k;
+        EXPECT_GT(Psnr(frames[k], reference[k], true), c.minAlpha) << "alpha of frame " << k;
+      }
+    }
+  }
+  // A PNG sequence: one file a frame, numbered from 1, each draw's frame.
+  std::vector<std::string> args = {"video", "--loops", "1", "--rate", std::to_string(kRate), "-o", dir.File("seq%03d.png")};
+  args.insert(args.end(), paint.begin(), paint.end());
+  const ProgramRun run = Vokflag(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (int k = 0; k < kRate; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "seq%03d.png", k + 1);
+    BgraImage image;
+    ASSERT_TRUE(ReadPng(dir.File(name), image)) << name;
+    EXPECT_EQ(std::memcmp(image.pixels.data(), reference[size_t(k)].data(), reference[size_t(k)].size()), 0) << name;
+  }
+  EXPECT_FALSE(PathExists(dir.File("seq009.png")));
+}
+
+// --loops makes whole cycles: the frame after the last is the first, and
+// the clip is loops x the cycle long. A speed whose cycle is not a whole
+// number of frames is refused with the nearest one that is, which works.
+TEST(VideoCommand, LoopsAreSeamlessAndOddSpeedsAreRefusedWithTheNearestGoodOne) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  const std::vector<std::string> paint = PaintArgs(picture);
+  std::vector<std::string> args = {"video", "--loops", "2", "--rate", std::to_string(kRate), "-o", dir.File("two.mkv")};
+  args.insert(args.end(), paint.begin(), paint.end());
+  ProgramRun run = Vokflag(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<Frame> frames = Decoded(dir.File("two.mkv"));
+  ASSERT_EQ(frames.size(), size_t(2 * kRate));
+  EXPECT_TRUE(Drawn(dir, paint, double(frames.size()) / kRate) == frames.front());
+  EXPECT_TRUE(frames[kRate] == frames.front());   // the second cycle starts as the first
+  EXPECT_FALSE(frames[1] == frames.front());      // and the wave does move
+
+  std::vector<std::string> odd = {"video", "--picture", picture, "--map", "wave", "--speed", "0.3", "--rate", "25",
+                                  "--frame", "64x40", "--loops", "1", "-o", dir.File("odd.mkv")};
+  run = Vokflag(odd);
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("nearest speed that gives whole frames is 0.3012048193"), std::string::npos) << run.err;
+  EXPECT_FALSE(PathExists(dir.File("odd.mkv")));
+  odd[6] = "0.3012048193";  // 25 / 83 as printed: the speed said is taken
+  run = Vokflag(odd);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Decoded(dir.File("odd.mkv")).size(), 83u);
+}
+
+// A write that fails or is stopped leaves nothing in the output's folder:
+// not the clip, not its temporary, not a sequence's frames.
+TEST(VideoCommand, AFailedOrStoppedWriteLeavesNothing) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  const std::string out = dir.File("out");
+  ASSERT_EQ(RunProgram({"mkdir", out}).code, 0);
+  struct Failure {
+    const char* label;
+    std::vector<std::string> args;
+  } failures[] = {
+      {"no such folder", {"--picture", picture, "-o", out + "/none/clip.mkv"}},
+      {"no such picture", {"--picture", dir.File("missing.png"), "-o", out + "/clip.mkv"}},
+      {"no such picture, sequence", {"--picture", dir.File("missing.png"), "-o", out + "/f%d.png"}},
+  };
+  for (const Failure& f : failures) {
+    std::vector<std::string> args = {"video", "--duration", "1", "--frame", "64x40"};
+    args.insert(args.end(), f.args.begin(), f.args.end());
+    const ProgramRun run = Vokflag(args);
+    EXPECT_EQ(run.code, 1) << f.label << ": " << run.err;
+    EXPECT_TRUE(FilesIn(out).empty()) << f.label << ": " << FilesIn(out)[0];
+  }
+  // Stopped by a signal once the first file is there: the run says so,
+  // ends with 128 + the signal, and removes what it wrote.
+  for (const char* signal : {"INT", "TERM"})
+    for (const char* name : {"clip.mov", "f%d.png"}) {
+      SCOPED_TRACE(std::string(signal) + " " + name);
+      const std::string command = ShellQuote(VOK_PROGRAM_FILE) + " -q video --picture " + ShellQuote(picture) +
+                                  " --map wave --speed 1 --frame 640x400 --duration 10000 -o " +
+                                  ShellQuote(out + "/" + name) + " & pid=$!; " + "while [ -z \"$(ls -A " +
+                                  ShellQuote(out) + ")\" ]; do sleep 0.05; done; kill -" + signal +
+                                  " $pid; wait $pid; echo $?";
+      ProgramOptions options;
+      options.timeoutSeconds = 120;
+      const ProgramRun run = RunShell(command, options);
+      EXPECT_EQ(run.out, std::to_string(128 + (std::string(signal) == "INT" ? 2 : 15)) + "\n") << run.err;
+      EXPECT_NE(run.err.find("stopped"), std::string::npos) << run.err;
+      const std::vector<std::string> left = FilesIn(out);
+      EXPECT_TRUE(left.empty()) << left[0];
+    }
+}
