@@ -231,3 +231,118 @@ TEST(VideoCommand, AFailedOrStoppedWriteLeavesNothing) {
       EXPECT_TRUE(left.empty()) << left[0];
     }
 }
+
+namespace {
+// A file's frames as ffmpeg decodes them into `pixFmt`, raw.
+std::string RawFrames(const std::string& file, const char* pixFmt) {
+  const ProgramRun run = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt",
+                                     pixFmt, "-"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  return run.out;
+}
+}  // namespace
+
+// The clip on standard output, laid over a video by ffmpeg's overlay: every
+// sample outside the flag's box is the video's own, bit for bit, and the
+// whole picture is what overlay makes of draw's frames at the same place.
+TEST(VideoCommand, FfmpegOverlaysTheClipFromStandardOutputAsItOverlaysDrawsFrames) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  // A 64 x 40 video, YUV 4:2:0 as cameras give, kept losslessly.
+  ProgramRun run = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=64x40:r=8",
+                               "-frames:v", "8", "-pix_fmt", "yuv420p", "-c:v", "ffv1", dir.File("in.mkv")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  // The flag's clip is 32 x 20, laid at 16,10: whole chroma samples.
+  const std::vector<std::string> paint = {"--picture", picture, "--map", "wave", "--speed", "1", "--frame", "32x20",
+                                          "--rect", "2,2,30,18"};
+  for (int k = 0; k < kRate; ++k) {
+    std::vector<std::string> args = {"draw", "--time", Seconds(double(k) / kRate), "-o",
+                                     dir.File("ref" + std::to_string(k) + ".png")};
+    args.insert(args.end(), paint.begin(), paint.end());
+    ASSERT_EQ(Vokflag(args).code, 0);
+  }
+  std::string video = ShellQuote(VOK_PROGRAM_FILE) + " -q video --loops 1 --rate 8 -o -";
+  for (const std::string& a : paint) video += " " + ShellQuote(a);
+  const std::string overlay = " -filter_complex '[1]format=bgra[f];[0][f]overlay=16:10:shortest=1' -f rawvideo "
+                              "-pix_fmt yuv420p -";
+  run = RunShell(video + " | ffmpeg -nostdin -v error -i " + ShellQuote(dir.File("in.mkv")) + " -i -" + overlay);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string clipOver = run.out;
+  run = RunShell("ffmpeg -nostdin -v error -i " + ShellQuote(dir.File("in.mkv")) + " -framerate 8 -i " +
+                 ShellQuote(dir.File("ref%d.png")) + overlay);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string drawOver = run.out;
+  const std::string alone = RawFrames(dir.File("in.mkv"), "yuv420p");
+
+  const size_t frameBytes = 64 * 40 * 3 / 2;
+  ASSERT_EQ(alone.size(), 8 * frameBytes);
+  ASSERT_EQ(clipOver.size(), alone.size());
+  EXPECT_TRUE(clipOver == drawOver) << "inside the box the clip is overlaid as draw's frames are";
+  // The planes of each frame: Y 64 x 40, then U and V 32 x 20 each; the box
+  // is 16..48 x 10..30 in Y, half that in U and V.
+  size_t outside = 0, changedOutside = 0, changedInside = 0;
+  for (size_t f = 0; f < 8; ++f)
+    for (int plane = 0; plane < 3; ++plane) {
+      const int w = plane ? 32 : 64, h = plane ? 20 : 40, s = plane ? 2 : 1;
+      const size_t base = f * frameBytes + (plane == 0 ? 0 : plane == 1 ? 64 * 40 : 64 * 40 + 32 * 20);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool inside = x >= 16 / s && x < 48 / s && y >= 10 / s && y < 30 / s;
+          const size_t i = base + size_t(y) * size_t(w) + size_t(x);
+          const bool changed = clipOver[i] != alone[i];
+          if (inside) changedInside += changed;
+          else outside++, changedOutside += changed;
+        }
+    }
+  EXPECT_GT(outside, 0u);
+  EXPECT_EQ(changedOutside, 0u);
+  EXPECT_GT(changedInside, 8u * 28 * 16 / 2) << "the flag is painted inside the box";
+}
+
+// melt lays a clip over a video through its alpha: where the clip is clear
+// the video shows, where it is opaque the flag does, and between them the
+// two are mixed by the clip's alpha.
+TEST(VideoCommand, MeltCompositesTheClipByItsAlpha) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  // melt's quarter_15 profile: 320 x 240 at 15 frames a second.
+  const std::vector<std::string> paint = {"--picture", picture, "--map", "wave", "--speed", "1", "--frame", "320x240",
+                                          "--rect", "60,50,260,190"};
+  std::vector<std::string> args = {"video", "--loops", "1", "--rate", "15", "-o", dir.File("clip.mov")};
+  args.insert(args.end(), paint.begin(), paint.end());
+  ProgramRun run = Vokflag(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  ProgramOptions options;
+  options.timeoutSeconds = 120;
+  run = RunProgram({"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff", "out=14", "-track",
+                    dir.File("clip.mov"), "-transition", "affine", "a_track=0", "b_track=1", "-consumer",
+                    "avformat:" + dir.File("melt%02d.png"), "vcodec=png", "pix_fmt=rgba", "real_time=0"},
+                   options);
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (int k : {0, 6}) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    const Frame flag = Drawn(dir, paint, double(k) / 15);
+    char name[32];
+    std::snprintf(name, sizeof name, "melt%02d.png", k + 1);
+    BgraImage got;
+    ASSERT_TRUE(ReadPng(dir.File(name), got));
+    ASSERT_EQ(got.width, 320);
+    ASSERT_EQ(got.height, 240);
+    // Expected: the flag over 0x336699 by its alpha. melt mixes in YUV, so
+    // a few levels either way are its rounding.
+    int worst = 0, clear = 0, opaque = 0;
+    for (size_t i = 0; i < got.pixels.size(); ++i) {
+      const int a = flag[4 * i + 3];
+      clear += a == 0, opaque += a == 255;
+      const int background[3] = {0x99, 0x66, 0x33};  // B, G, R
+      for (int c = 0; c < 3; ++c) {
+        const int want = (flag[4 * i + size_t(c)] * a + background[c] * (255 - a) + 127) / 255;
+        const int have = int((got.pixels[i] >> (8 * c)) & 0xFF);
+        worst = std::max(worst, std::abs(want - have));
+      }
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(opaque, 1000);
+    EXPECT_LE(worst, 8);
+  }
+}
