@@ -57,7 +57,7 @@ _vokflag() {
   COMPREPLY=()
 
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "draw doc library --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "draw video doc library --help --version" -- "$cur"))
     return
   fi
   local command=${COMP_WORDS[1]} action=""
@@ -78,7 +78,7 @@ _vokflag() {
         return
       fi
       action=${COMP_WORDS[2]} ;;
-    draw) ;;
+    draw|video) ;;
     *) return ;;
   esac
 
@@ -117,9 +117,15 @@ _vokflag() {
     --fit)
       COMPREPLY=($(compgen -W "stretch contain" -- "$cur"))
       return ;;
+    --codec)
+      COMPREPLY=($(compgen -W "qtrle prores vp9 ffv1 png rawvideo" -- "$cur"))
+      return ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) --help" -- "$cur"))
+    local more=""
+    # video takes draw's options for what is painted, and says so in a line.
+    [ "$command" = video ] && more=$(_vokflag_options "$program" draw | grep -v -e '^--time$')
+    COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) $more --help" -- "$cur"))
     return
   fi
   # Positionals: the flag of the actions that take one, else files.
