@@ -346,3 +346,24 @@ TEST(VideoCommand, MeltCompositesTheClipByItsAlpha) {
     EXPECT_LE(worst, 8);
   }
 }
+
+// A progress bar on a terminal, up to the last frame; none with -q, and
+// none when standard error is not a terminal. A clip is not written onto a
+// terminal.
+TEST(VideoCommand, ShowsProgressOnATerminalOnly) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  const std::string line = ShellQuote(VOK_PROGRAM_FILE) + " video --picture " + ShellQuote(picture) +
+                           " --frame 64x40 --duration 1 --rate 8 -o ";
+  ProgramRun run = RunShell("script -qec " + ShellQuote(line + ShellQuote(dir.File("a.mkv"))) + " /dev/null");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("100%  frame 8/8"), std::string::npos) << run.out;
+  run = RunShell("script -qec " + ShellQuote(line + ShellQuote(dir.File("b.mkv")) + " -q") + " /dev/null");
+  EXPECT_EQ(run.out.find("frame"), std::string::npos) << run.out;
+  run = RunShell(line + ShellQuote(dir.File("c.mkv")));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err.find("frame"), std::string::npos) << run.err;
+  run = RunShell("script -qec " + ShellQuote(line + "- ; echo \"exit $?\"") + " /dev/null");
+  EXPECT_NE(run.out.find("not written to a terminal"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("exit 1"), std::string::npos) << run.out;
+}
