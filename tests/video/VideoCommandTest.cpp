@@ -367,3 +367,34 @@ TEST(VideoCommand, ShowsProgressOnATerminalOnly) {
   EXPECT_NE(run.out.find("not written to a terminal"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("exit 1"), std::string::npos) << run.out;
 }
+
+// What cannot be made is refused before anything is written, with the
+// reason and the help's name.
+TEST(VideoCommand, RefusesWhatItCannotMake) {
+  TempDir dir;
+  const std::string picture = WritePicture(dir);
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"--duration", "1", "-o", dir.File("a.mp4")}, "cannot tell the clip's kind from"},
+      {{"--duration", "1", "--codec", "h264", "-o", dir.File("a.mov")}, "unknown codec h264"},
+      {{"--duration", "1", "--codec", "qtrle", "-o", dir.File("a.webm")}, "cannot hold qtrle"},
+      {{"--duration", "1", "-o", dir.File("f%d.jpg")}, "written as PNG files"},
+      {{"--duration", "1", "--time", "2", "-o", dir.File("a.mov")}, "--time is each frame's own"},
+      {{"--loops", "2", "-o", dir.File("a.mov")}, "--loops counts cycles of a waving flag"},
+      {{"--loops", "2", "--duration", "1", "--map", "wave", "--speed", "1", "-o", dir.File("a.mov")},
+       "one of --duration and --loops"},
+      {{"--duration", "1", "--rate", "0", "-o", dir.File("a.mov")}, "--rate needs"},
+      {{"--duration", "1"}, "an output file is needed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"video", "--picture", picture, "--frame", "64x40"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = Vokflag(args);
+    EXPECT_EQ(run.code, 2) << c.said;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("vokflag video --help"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"pic.png"});
+}
