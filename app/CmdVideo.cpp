@@ -32,10 +32,11 @@ const char* const kUsage =
     "  vokflag video (--picture FILE | --flag ID | --document FILE) (--duration SECONDS | --loops N) [OPTIONS] -o OUT\n"
     "                               paint a flag, flat or waving, into a clip with alpha that loops\n"
     "\n"
-    "  Every option of vokflag draw for what is painted and where (--picture, --flag, --document,\n"
-    "  --index, --library, --map, --speed, --frame, --rect, --clip, --fit, --mix, --background,\n"
-    "  --source-mode) means here what it means there; the background is transparent unless\n"
-    "  --background says otherwise. Frame k is what vokflag draw paints with --time k/rate.\n"
+    "  Every option of vokflag draw for what is painted and where (--picture, --flag, --document, --index, "
+    "--library, --map, --speed, --frame, --rect, --clip, --fit, --mix, --background, --source-mode) means here "
+    "what it means there; the background is transparent unless --background says otherwise. Frame k is what "
+    "vokflag draw paints with --time k/rate. A progress bar runs on standard error when it is a terminal, "
+    "unless -q.\n"
     "\n"
     "  options:\n"
     "  --duration SECONDS           the clip's length, rounded to whole frames\n"
@@ -49,15 +50,12 @@ const char* const kUsage =
     "                               .webm VP9 with alpha, .mkv FFV1 (lossless), .nut, a name with\n"
     "                               %d a sequence of PNG files numbered from 1, \"-\" NUT on\n"
     "                               standard output (raw BGRA frames); required\n"
-    "  -q, --quiet                  no progress bar (there is none either when standard error is\n"
-    "                               not a terminal)\n"
-    "  -h, --help                   this help\n"
     "\n"
     "  examples:\n"
-    "  vokflag video --flag CHN --map wave --speed 0.5 --loops 2 --frame 1920x1080 -o chn.mov\n"
+    "  vokflag video --flag CHN --map wave --speed 0.5 --loops 2 -o chn.mov\n"
     "  vokflag video --picture logo.png --rect 40,40,360,240 --duration 10 -o logo.webm\n"
-    "  vokflag video --flag CHN --map wave --speed 1 --loops 1 --rect 1500,60,1860,300 -o - |\n"
-    "    ffmpeg -i in.mp4 -i - -filter_complex overlay=shortest=1 out.mp4";
+    "  vokflag video --flag CHN --map wave --speed 1 --loops 1 --frame 360x240 -o - | ffmpeg -i in.mp4 -i - "
+    "-filter_complex '[1]loop=-1:25[f];[0][f]overlay=1500:60:shortest=1' out.mp4";
 
 void DeclareVideoOptions(VokOptions& options) {
   options.Value("--duration").Value("--loops").Value("--rate").Value("--codec");
