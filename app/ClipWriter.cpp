@@ -17,39 +17,9 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
-struct CodecChoice {
-  const char* name;     // as --codec says it
-  const char* encoder;  // libavcodec's encoder
-  AVPixelFormat pixels; // what it is fed
-  bool lossless;
-};
-// Every codec keeps alpha. The lossless ones take the painted bytes in an
-// RGB order; the others take YUV with alpha through libswscale.
-const CodecChoice kCodecs[] = {
-    {"qtrle", "qtrle", AV_PIX_FMT_ARGB, true},
-    {"ffv1", "ffv1", AV_PIX_FMT_BGRA, true},
-    {"rawvideo", "rawvideo", AV_PIX_FMT_BGRA, true},
-    {"png", "png", AV_PIX_FMT_RGBA, true},
-    {"prores", "prores_ks", AV_PIX_FMT_YUVA444P10LE, false},
-    {"vp9", "libvpx-vp9", AV_PIX_FMT_YUVA420P, false},
-};
-
-const CodecChoice* FindCodec(const std::string& name) {
-  for (const CodecChoice& c : kCodecs)
-    if (name == c.name) return &c;
-  return nullptr;
-}
-
-bool EndsWith(const std::string& s, const char* tail) {
-  const size_t n = std::strlen(tail);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
-  return true;
-}
-
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -87,64 +57,10 @@ std::string MakeTemporaryBeside(const std::string& path, std::string& error) {
 }
 }  // namespace
 
-std::vector<std::string> ClipCodecNames() { return {"qtrle", "prores", "vp9", "ffv1", "png", "rawvideo"}; }
-
-bool ChooseClipFormat(const std::string& output, const std::optional<std::string>& codec, ClipFormat& format,
-                      std::string& error) {
-  ClipFormat f;
-  std::string codecName;
-  if (output == "-") {
-    f.muxer = "nut", codecName = "rawvideo";
-  } else if (output.find("%d") != std::string::npos || output.find("%0") != std::string::npos) {
-    f.sequence = true, codecName = "png";
-    if (!EndsWith(output, ".png")) {
-      error = "a frame sequence is written as PNG files: " + output + " does not end in .png";
-      return false;
-    }
-  } else if (EndsWith(output, ".mov")) {
-    f.muxer = "mov", codecName = "qtrle";
-  } else if (EndsWith(output, ".webm")) {
-    f.muxer = "webm", codecName = "vp9";
-  } else if (EndsWith(output, ".mkv")) {
-    f.muxer = "matroska", codecName = "ffv1";
-  } else if (EndsWith(output, ".nut")) {
-    f.muxer = "nut", codecName = "rawvideo";
-  } else {
-    error = "cannot tell the clip's kind from " + output +
-            ": name it .mov, .webm, .mkv or .nut, a PNG sequence with %d (frame%d.png), or - for standard output";
-    return false;
-  }
-  if (codec) codecName = *codec;
-  const CodecChoice* choice = FindCodec(codecName);
-  if (!choice) {
-    error = "unknown codec " + codecName + ": use qtrle, prores, vp9, ffv1, png or rawvideo";
-    return false;
-  }
-  if (f.sequence && codecName != "png") {
-    error = "a frame sequence is written as PNG files, not " + codecName;
-    return false;
-  }
-  if (!f.sequence) {
-    const AVOutputFormat* muxer = av_guess_format(f.muxer.c_str(), nullptr, nullptr);
-    const AVCodec* encoder = avcodec_find_encoder_by_name(choice->encoder);
-    if (muxer && encoder && avformat_query_codec(muxer, encoder->id, FF_COMPLIANCE_NORMAL) != 1) {
-      error = "a " + std::string(muxer->long_name ? muxer->long_name : f.muxer.c_str()) + " file cannot hold " +
-              codecName;
-      return false;
-    }
-  }
-  f.encoder = choice->encoder;
-  f.codecName = codecName;
-  f.lossless = choice->lossless;
-  format = f;
-  return true;
-}
-
 struct ClipWriter::State {
   ClipFormat format;
   std::string output, temporary;
   std::vector<std::string> written;  // a sequence's frames so far
-  const CodecChoice* codec = nullptr;
   AVFormatContext* mux = nullptr;
   AVCodecContext* enc = nullptr;
   AVStream* stream = nullptr;
@@ -180,9 +96,8 @@ bool ClipWriter::Open(const std::string& output, const ClipFormat& format, int w
   s.output = output;
   s.width = width, s.height = height;
   s.toStdout = output == "-";
-  s.codec = FindCodec(format.codecName);
   const AVCodec* encoder = avcodec_find_encoder_by_name(format.encoder.c_str());
-  if (!s.codec || !encoder) {
+  if (!encoder) {
     error = "this system's libavcodec has no " + format.encoder + " encoder for " + format.codecName +
             "; choose another --codec or output kind";
     return false;
@@ -196,14 +111,14 @@ bool ClipWriter::Open(const std::string& output, const ClipFormat& format, int w
   }
   s.enc->width = width;
   s.enc->height = height;
-  s.enc->pix_fmt = s.codec->pixels;
+  s.enc->pix_fmt = AVPixelFormat(format.pixelFormat);
   s.enc->time_base = AVRational{rateDen, rateNum};
   s.enc->framerate = AVRational{rateNum, rateDen};
   // Every frame a key frame where that costs little, so that an editor can
   // cut and loop anywhere; VP9 keeps its own groups.
   s.enc->gop_size = format.codecName == "vp9" ? 240 : 1;
   AVDictionary* options = nullptr;
-  const bool yuv = !s.codec->lossless;
+  const bool yuv = !format.lossless;
   if (yuv) {
     // The painted colours are sRGB; they go to YUV through the BT.601
     // matrix, which is what ffmpeg's own conversion takes for a stream
@@ -322,7 +237,7 @@ bool ClipWriter::Write(const uint8_t* bgra, std::string& error) {
     for (int y = 0; y < s.height; ++y) {
       const uint8_t* from = bgra + std::ptrdiff_t(y) * rowBytes;
       uint8_t* to = s.frame->data[0] + std::ptrdiff_t(y) * s.frame->linesize[0];
-      switch (s.codec->pixels) {
+      switch (s.enc->pix_fmt) {
         case AV_PIX_FMT_ARGB:  // B G R A -> A R G B
           for (int x = 0; x < s.width; ++x)
             to[4 * x] = from[4 * x + 3], to[4 * x + 1] = from[4 * x + 2], to[4 * x + 2] = from[4 * x + 1],

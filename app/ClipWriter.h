@@ -8,28 +8,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-// What the output is: the container (a libavformat muxer's name) and the
-// encoder, from the output's name and --codec.
-struct ClipFormat {
-  std::string muxer;       // "mov", "webm", "matroska", "nut"; empty for a PNG sequence
-  std::string encoder;     // libavcodec's encoder name: "qtrle", "prores_ks", ...
-  std::string codecName;   // as the user says it: "qtrle", "prores", "vp9", ...
-  bool lossless = false;   // decodes to the painted pixels exactly
-  bool sequence = false;   // one PNG file a frame, the name holding %d
-};
-
-// The codecs --codec names, in the order the help lists them.
-std::vector<std::string> ClipCodecNames();
-
-// The format for an output name ("-" is NUT on standard output) and an
-// optional --codec; false with `error` set for a name whose extension says
-// no known clip, an unknown codec, or a codec the container cannot hold.
-bool ChooseClipFormat(const std::string& output, const std::optional<std::string>& codec, ClipFormat& format,
-                      std::string& error);
+#include "app/ClipFormat.h"
 
 class ClipWriter {
 public:
