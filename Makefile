@@ -84,6 +84,7 @@ bench: build
 	$(BUILD)/bench/vokflag_bench
 	tools/bench-frei0r $(BUILD)
 	tools/bench-obs $(BUILD)
+	tools/bench-video $(BUILD)
 
 # make install: the program, the module, its libraries, headers and CMake
 # and pkg-config files, the sample library, the manual pages, the documents,

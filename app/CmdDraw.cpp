@@ -16,6 +16,7 @@
 
 #include "app/Command.h"
 #include "app/DrawFrame.h"
+#include "app/DrawOptions.h"
 #include "app/Options.h"
 #include "hostkit/FitPicture.h"
 #include "hostlibs/VokPicture/PictureFormats.h"
@@ -81,7 +82,14 @@ const char* DrawUsage() {
 }
 const char* const kUsage = DrawUsage();
 
-int Usage(const std::string& why) { return VokUsageError(kUsage, "draw: " + why); }
+// The command whose options are being read: draw, or another that paints
+// as draw does (ReadDrawOptions), whose name and help a usage error names.
+const DrawOptionsCaller kDrawItself{"draw", kUsage, nullptr};
+const DrawOptionsCaller* g_reading = &kDrawItself;
+
+int Usage(const std::string& why) {
+  return VokUsageError(g_reading->usage, std::string(g_reading->name) + ": " + why);
+}
 
 // A whole decimal integer that fits 32 bits, nothing else around it.
 std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, long long hi = INT_MAX) {
@@ -151,11 +159,23 @@ vokhostkit::PixelBox BoxOf(const std::vector<long long>& ltrb) {
   return vokhostkit::PixelBox{ltrb[0], ltrb[1], ltrb[2] - ltrb[0], ltrb[3] - ltrb[1]};
 }
 
-// Reads the options into `r`; -1 when they are good, else the exit status
-// after saying what is wrong (or after printing the help).
-int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
-  if (VokWantsHelp(args)) return VokPrintHelp(kUsage);
-  VokOptions opts;
+// The caller's name and help for the messages while its options are read.
+class ReadingFor {
+public:
+  explicit ReadingFor(const DrawOptionsCaller& caller) { g_reading = &caller; }
+  ~ReadingFor() { g_reading = &kDrawItself; }
+  ReadingFor(const ReadingFor&) = delete;
+  ReadingFor& operator=(const ReadingFor&) = delete;
+};
+}  // namespace
+
+int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r, const DrawOptionsCaller* caller,
+                    VokOptions* parsed) {
+  ReadingFor reading(caller ? *caller : kDrawItself);
+  if (VokWantsHelp(args)) return VokPrintHelp(g_reading->usage);
+  VokOptions local;
+  VokOptions& opts = parsed ? *parsed : local;
+  if (caller && caller->declare) caller->declare(opts);
   opts.Value("--output").Short("-o", "--output");
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
@@ -163,10 +183,13 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   const std::optional<std::string> output = opts.Get("--output");
-  if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
-  if (std::string why = VokPngOutputProblem(*output); !why.empty()) return Usage(why);
-  if (VokRefusesTerminalOutput(*output, "draw")) return kExitFailed;
-  r.output = *output;
+  // Another command reads its own output's name and kind.
+  if (!caller) {
+    if (!output || output->empty()) return Usage("an output file is needed (-o OUT.png)");
+    if (std::string why = VokPngOutputProblem(*output); !why.empty()) return Usage(why);
+    if (VokRefusesTerminalOutput(*output, "draw")) return kExitFailed;
+    r.output = *output;
+  }
   const int sources =
       int(opts.Has("--picture")) + int(opts.Has("--flag")) + int(opts.Has("--none")) + int(opts.Has("--document"));
   if (sources != 1) return Usage("give exactly one of --picture, --flag, --none and --document");
@@ -241,9 +264,10 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r) {
   return -1;
 }
 
+namespace {
 int RunDraw(const std::vector<std::string>& args) {
   DrawRequest request;
-  const int status = ReadDrawOptions(args, request);
+  const int status = ReadDrawOptions(args, request, nullptr, nullptr);
   return status >= 0 ? status : DrawAndWrite(request);
 }
 

@@ -81,58 +81,88 @@ CVokFlagObj* ChooseFlag(const DrawRequest& r, CVokFlagObj& own, CVokObList& obje
   return nullptr;
 }
 
-// `stdinFile`: the temporary file that holds standard input's picture, which
-// the reasons call by that name.
-int Paint(const DrawRequest& r, CVokFlagObj& flag, const std::string& stdinFile) {
-  CVokMemBlock block;
-  if (!block.Create(r.frame))
-    return Failed("cannot allocate a frame of " + std::to_string(r.frame.cx) + "x" + std::to_string(r.frame.cy));
-  // The block serves as plain memory: the host kit's frames run top-down.
-  tagCOLOR32* p = block.GetAddress();
+// Fills the frame with the request's background and paints the flag into
+// it at `seconds` on the wave's clock; false with `error` set.
+bool PaintInto(const DrawRequest& r, CVokFlagObj& flag, double seconds, vokhostkit::HostFrame frame,
+               vokhostkit::PaintScratch& scratch, std::string& error) {
   const tagCOLOR32 fill = VokColorFromDword(r.background);
-  for (LONGLONG i = 0, n = LONGLONG(r.frame.cx) * r.frame.cy; i < n; ++i) p[i] = fill;
-  vokhostkit::HostFrame frame{reinterpret_cast<uint8_t*>(p), int(r.frame.cx), int(r.frame.cy),
-                              std::ptrdiff_t(r.frame.cx) * 4, vokhostkit::PixelOrder::BGRA};
+  for (int y = 0; y < frame.height; ++y) {
+    auto* row = reinterpret_cast<tagCOLOR32*>(frame.pixels + std::ptrdiff_t(y) * frame.pitch);
+    for (int x = 0; x < frame.width; ++x) row[x] = fill;
+  }
   vokhostkit::PaintJob job;
   job.box = r.box;
   job.clip = r.clip;
   job.mix = MIXMODE(r.mix);
   job.fit = r.fit;
-  job.phase = WavePhaseAt(r.seconds, r.speed);
-  vokhostkit::PaintScratch scratch;
+  job.phase = WavePhaseAt(seconds, r.speed);
   vokhostkit::PaintResult result;
   {
     auto held = vokhostkit::ModuleGate::Enter();
     result = vokhostkit::PaintFlagObject(flag, job, frame, scratch, vokhostkit::ModuleGate::LibraryOpen(held));
   }
-  if (!result.painted) {
-    std::string detail = result.detail;
-    if (!stdinFile.empty())
-      for (size_t at; (at = detail.find(stdinFile)) != std::string::npos;) detail.replace(at, stdinFile.size(), "standard input");
-    return Failed(detail);
-  }
-  std::string error;
-  return WritePng(r.output, frame, error) ? kExitOk : Failed(error);
+  if (!result.painted) error = result.detail;
+  return result.painted;
 }
 }  // namespace
 
-int DrawAndWrite(const DrawRequest& request) {
-  DrawRequest r = request;
-  VokStdinPicture stdinPicture;
-  std::string error;
-  if (r.picture && *r.picture == "-") {
-    if (!stdinPicture.Read(error)) return Failed(error);
-    r.picture = stdinPicture.Path();
-  }
+struct DrawFrames::State {
+  DrawRequest request;
   CVokFlagObj own;
   CVokObList documentObjects;
-  CVokFlagObj* flag = ChooseFlag(r, own, documentObjects, error);
-  if (!flag) return Failed(error);
-  if (r.sourceMode) flag->SrcMode = *r.sourceMode;
+  CVokFlagObj* flag = nullptr;
+  bool libraryOpen = false;
+  vokhostkit::PaintScratch scratch;
+  // Standard input's picture (--picture -), kept in a temporary file that
+  // the reasons call "standard input".
+  VokStdinPicture stdinPicture;
+};
 
-  const bool needsLibrary = r.flag || r.library || (r.document && flag->SrcMode == FLAG_SRC_LIBRARY);
-  if (needsLibrary && !VokOpenLibraryForRun(r.library, error)) return Failed(error);
-  int result = Paint(r, *flag, stdinPicture.Path());
-  if (needsLibrary) VokCloseLibraryForRun();
-  return result;
+DrawFrames::DrawFrames() : m_state(std::make_unique<State>()) {}
+
+DrawFrames::~DrawFrames() {
+  if (m_state->libraryOpen) VokCloseLibraryForRun();
+}
+
+bool DrawFrames::Open(const DrawRequest& r, std::string& error) {
+  State& s = *m_state;
+  s.request = r;
+  if (r.picture && *r.picture == "-") {
+    if (!s.stdinPicture.Read(error)) return false;
+    s.request.picture = s.stdinPicture.Path();
+  }
+  s.flag = ChooseFlag(s.request, s.own, s.documentObjects, error);
+  if (!s.flag) return false;
+  if (r.sourceMode) s.flag->SrcMode = *r.sourceMode;
+  const bool needsLibrary = r.flag || r.library || (r.document && s.flag->SrcMode == FLAG_SRC_LIBRARY);
+  if (needsLibrary && !VokOpenLibraryForRun(r.library, error)) return false;
+  s.libraryOpen = needsLibrary;
+  return true;
+}
+
+bool DrawFrames::PaintAt(double seconds, uint8_t* pixels, std::string& error) {
+  State& s = *m_state;
+  const DrawRequest& r = s.request;
+  const vokhostkit::HostFrame frame{pixels, int(r.frame.cx), int(r.frame.cy), std::ptrdiff_t(r.frame.cx) * 4,
+                                    vokhostkit::PixelOrder::BGRA};
+  if (PaintInto(r, *s.flag, seconds, frame, s.scratch, error)) return true;
+  const std::string& stdinFile = s.stdinPicture.Path();
+  if (!stdinFile.empty())
+    for (size_t at; (at = error.find(stdinFile)) != std::string::npos;) error.replace(at, stdinFile.size(), "standard input");
+  return false;
+}
+
+int DrawAndWrite(const DrawRequest& r) {
+  DrawFrames frames;
+  std::string error;
+  if (!frames.Open(r, error)) return Failed(error);
+  CVokMemBlock block;
+  if (!block.Create(r.frame))
+    return Failed("cannot allocate a frame of " + std::to_string(r.frame.cx) + "x" + std::to_string(r.frame.cy));
+  // The block serves as plain memory: the host kit's frames run top-down.
+  auto* pixels = reinterpret_cast<uint8_t*>(block.GetAddress());
+  if (!frames.PaintAt(r.seconds, pixels, error)) return Failed(error);
+  const vokhostkit::HostFrame frame{pixels, int(r.frame.cx), int(r.frame.cy), std::ptrdiff_t(r.frame.cx) * 4,
+                                    vokhostkit::PixelOrder::BGRA};
+  return WritePng(r.output, frame, error) ? kExitOk : Failed(error);
 }

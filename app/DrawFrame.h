@@ -3,6 +3,8 @@
 // options are read into a DrawRequest by the command (CmdDraw.cpp).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,3 +34,27 @@ struct DrawRequest {
 // Paints the request's flag and writes the PNG; the exit status, with one
 // line on stderr ("vokflag: draw: ...") when it fails.
 int DrawAndWrite(const DrawRequest& request);
+
+// A request's flag, chosen once with its library open, painted at one
+// instant after another into frames of the request's size: the frames of a
+// clip (vokflag video), each the one vokflag draw --time paints. One thread
+// at a time.
+class DrawFrames {
+public:
+  DrawFrames();
+  ~DrawFrames();  // closes the library it opened
+  DrawFrames(const DrawFrames&) = delete;
+  DrawFrames& operator=(const DrawFrames&) = delete;
+
+  // Chooses the request's flag and opens its library; false with `error`
+  // set when the document cannot be read or the library cannot be opened.
+  bool Open(const DrawRequest& request, std::string& error);
+  // Fills `pixels` (BGRA, straight alpha, rows from the top, frame.cx * 4
+  // bytes a row) with the background and paints the flag at `seconds` on
+  // the wave's clock; false with `error` set when it cannot be painted.
+  bool PaintAt(double seconds, uint8_t* pixels, std::string& error);
+
+private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};

@@ -26,7 +26,7 @@ TEST(Manual, ShowsCleanlyAndHoldsEveryCommand) {
   ProgramRun shown = Shell("MANWIDTH=200 MAN_KEEP_FORMATTING=0 man -l " + ShellQuote(page) + " | col -b");
   ASSERT_EQ(shown.code, 0) << shown.out;
   for (const char* text : {"SYNOPSIS", "vokflag [-q] COMMAND [OPTIONS]", "vokflag --version", "vokflag draw",
-                           "-o, --output OUT.png", "vokflag doc pack", "vokflag library list", "--match TEXT",
+                           "-o, --output OUT.png", "vokflag video", "--loops N", "vokflag doc pack", "vokflag library list", "--match TEXT",
                            "vokflag library search", "vokflag library init", "EXIT STATUS", "EXAMPLES"})
     EXPECT_NE(shown.out.find(text), std::string::npos) << text << " is not in the manual page";
   // Backslashes of the help text survive troff.
@@ -115,7 +115,9 @@ TEST(Completion, OffersCommandsOptionsFlagsAndFiles) {
     std::set<std::string> unwanted;  // none of them may be
   };
   const Case cases[] = {
-      {"commands", {""}, {"draw", "doc", "library", "--help", "--version"}, {}},
+      {"commands", {""}, {"draw", "video", "doc", "library", "--help", "--version"}, {}},
+      {"video and draw options", {"video", "--l"}, {"--loops", "--library"}, {"--frame"}},
+      {"codec names", {"video", "--codec", "p"}, {"prores", "png"}, {"vp9"}},
       {"library actions", {"library", ""}, {"add", "delete", "edit", "init", "list", "rename", "search", "sheet"}, {"draw"}},
       {"doc actions", {"doc", "c"}, {"convert"}, {"new", "show"}},
       {"every doc action", {"doc", ""}, {"new", "show", "convert", "pack", "edit"}, {}},

@@ -63,9 +63,9 @@ _vokflag() {
   done
   if [ "$COMP_CWORD" -eq "$first" ]; then
     if [ "$first" -eq 1 ]; then
-      COMPREPLY=($(compgen -W "draw doc library -q --quiet --help --version" -- "$cur"))
+      COMPREPLY=($(compgen -W "draw video doc library -q --quiet --help --version" -- "$cur"))
     else
-      COMPREPLY=($(compgen -W "draw doc library" -- "$cur"))
+      COMPREPLY=($(compgen -W "draw video doc library" -- "$cur"))
     fi
     return
   fi
@@ -87,7 +87,7 @@ _vokflag() {
         return
       fi
       action=${COMP_WORDS[first+1]} ;;
-    draw) ;;
+    draw|video) ;;
     *) return ;;
   esac
 
@@ -134,9 +134,15 @@ _vokflag() {
     --fit)
       COMPREPLY=($(compgen -W "stretch contain" -- "$cur"))
       return ;;
+    --codec)
+      COMPREPLY=($(compgen -W "qtrle prores vp9 ffv1 png rawvideo" -- "$cur"))
+      return ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) --help" -- "$cur"))
+    local more=""
+    # video takes draw's options for what is painted, and says so in a line.
+    [ "$command" = video ] && more=$(_vokflag_options "$program" draw | grep -v -e '^--time$')
+    COMPREPLY=($(compgen -W "$(_vokflag_options "$program" $command $action) $more --help" -- "$cur"))
     return
   fi
   # Positionals: the flag of the actions that take one, else files.
