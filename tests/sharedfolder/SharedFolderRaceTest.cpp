@@ -191,8 +191,17 @@ TEST_F(SharedFolder, AMemberSwappingADocumentsTemporaryFileNeverReachesOutside) 
         EXPECT_FALSE(run.err.empty()) << "round " << round;
         if (!IsRegularFile(doc)) {
           ++tally.indexLinked;
-          ASSERT_EQ(::unlink(doc.c_str()), 0);
-          ASSERT_EQ(Vokflag(dir, {"doc", "new", "-o", doc, "--library", lib, "--flag", "JPN"}).code, 0);
+          // Put the document back, as its owner would. The member goes on
+          // moving files meanwhile, so this save may be refused as well: a
+          // few tries, each checked like a round.
+          bool back = false;
+          for (int attempt = 0; attempt < 20 && !back; ++attempt) {
+            if (!IsRegularFile(doc)) ::unlink(doc.c_str());
+            back = Vokflag(dir, {"doc", "new", "-o", doc, "--library", lib, "--flag", "JPN"}).code == 0 &&
+                   IsRegularFile(doc);
+            ExpectOutsideUntouched(round);
+          }
+          ASSERT_TRUE(back) << "round " << round << ": the document could not be put back in 20 tries";
         }
       }
     }
