@@ -12,6 +12,7 @@
 #include "library/FlagLibraryFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
 const char kMagic[8] = {'V', 'O', 'K', 'J', 'N', 'L', '2', '\n'};
@@ -27,18 +28,9 @@ void PutU32(std::string& out, size_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+// The bytes written and on the disk before the change they record is made.
 bool WriteAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  if (!AfxOsWriteAll(fd, bytes.data(), bytes.size())) return false;
   return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 

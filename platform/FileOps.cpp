@@ -13,21 +13,9 @@
 #include "platform/Exceptions.h"
 #include "platform/FileExact.h"
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 
 namespace {
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 const char kCopyTempPrefix[] = ".vokcopy-";
 
 // The copy itself, into the open temporary file `out` named tmpl, renamed
@@ -48,7 +36,7 @@ BOOL CopyThrough(const std::string& src, const std::string& dst, const std::stri
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) { ok = false; break; }
     if (r == 0) break;
-    if (!WriteAll(out, buf, static_cast<size_t>(r))) { ok = false; break; }
+    if (!AfxOsWriteAll(out, buf, static_cast<size_t>(r))) { ok = false; break; }
   }
   ::close(in);
   ::fchmod(out, ss.st_mode & 0777);  // the copy keeps the permissions where it can

@@ -9,22 +9,10 @@
 #include <cerrno>
 
 #include "platform/FileSystem.h"
+#include "platform/OsFileCalls.h"
 #include "platform/LastError.h"
 
 namespace {
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // openat2 where the kernel has it: -1 with ENOSYS (or E2BIG, EINVAL from a
 // kernel that knows the call but not the flags) means "walk by hand".
 int OpenBeneathAtOnce(int parent, const std::string& relative) {
@@ -227,7 +215,7 @@ BOOL CFolderHandle::CopyIn(LPCWSTR source, const std::string& name, const std::s
       ok = r == 0 || fail(errno);
       break;
     }
-    if (!WriteAll(out, buf, static_cast<size_t>(r))) {
+    if (!AfxOsWriteAll(out, buf, static_cast<size_t>(r))) {
       ok = fail(errno);
       break;
     }

@@ -53,5 +53,19 @@ int AfxOsOpen(const char* path, int flags, int mode) {
   return ::open(path, flags, mode);
 }
 
+bool AfxOsWriteAll(int fd, const void* bytes, size_t n) {
+  const char* p = static_cast<const char*>(bytes);
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
 unsigned long long afxtest::OsFileCalls() { return g_calls.load(std::memory_order_relaxed); }
 unsigned long long afxtest::OsFolderEntriesRead() { return g_entries.load(std::memory_order_relaxed); }

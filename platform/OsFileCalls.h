@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,10 @@ DIR* AfxOsOpenDir(const char* path);
 bool AfxOsEachEntry(const char* folder, const std::function<void(const std::string&)>& each);
 // open(2) with its flags and mode.
 int AfxOsOpen(const char* path, int flags, int mode = 0);
+// Writes all n bytes to the descriptor, going on after a signal and a short
+// write; false (errno set) when a write fails (a full disk, say). Not
+// counted: it names no file.
+bool AfxOsWriteAll(int fd, const void* bytes, size_t n);
 
 namespace afxtest {
 // How many of the calls above this process has made so far, on any thread.
