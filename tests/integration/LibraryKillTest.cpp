@@ -41,11 +41,15 @@ std::string Describe(const Files& files) {
 }
 
 // What a program run under strace needs: LeakSanitizer cannot work under
-// ptrace, so a sanitizer build leaves the leak check to the other tests.
+// ptrace, so a sanitizer build leaves the leak check to the other tests. A
+// program killed at a call leaves what it had made in its temporary folder
+// (its private configuration): the runs get a folder of this test
+// program's own, removed when it ends, instead of the machine's.
 ProgramOptions Traced() {
+  static const TempDir tmp;
   ProgramOptions options;
   const char* asan = std::getenv("ASAN_OPTIONS");
-  options.set = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+  options.set = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}, {"TMPDIR", tmp.Path()}};
   options.timeoutSeconds = 60;
   return options;
 }
