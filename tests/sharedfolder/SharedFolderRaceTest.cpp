@@ -167,6 +167,38 @@ TEST_F(SharedFolder, AMemberSwappingTheIndexsTemporaryFileNeverReachesOutside) {
   }
 }
 
+// The journal's name held by the member: a link to the file outside is put
+// back under INDEX.JNL whenever anything in the library folder changes, for
+// kRounds renames. The editor never writes, truncates or follows it: a round
+// either saves what it said or refuses in a line.
+TEST_F(SharedFolder, AMemberHoldingTheJournalsNameNeverReachesOutside) {
+  Member member;
+  ASSERT_TRUE(member.Start("journal", lib, dir.File("outside/secret"))) << "the member's watcher did not start";
+  Tally tally;
+  std::string id = "CHN";
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string next = id == "CHN" ? "CHX" : "CHN";
+    const ProgramRun run = Vokflag(dir, {"library", "rename", id, "--id", next, "--library", lib});
+    ExpectOutsideUntouched(round);
+    ASSERT_TRUE(IsRegularFile(lib + "/INDEX.FLG")) << "round " << round;
+    const ProgramRun list = Vokflag(dir, {"library", "list", "--library", lib});
+    ExpectOutsideUntouched(round);
+    if (run.code == 0) {
+      ++tally.saved;
+      EXPECT_NE(list.out.find("\t" + next + "\t"), std::string::npos) << "round " << round << ": said renamed\n"
+                                                                     << list.out << list.err;
+      id = next;
+    } else {
+      ++tally.refused;
+      EXPECT_FALSE(run.err.empty()) << "round " << round << ": a failure without a word";
+      EXPECT_NE(list.out.find("\t" + id + "\t"), std::string::npos) << "round " << round << ": refused, yet changed\n"
+                                                                   << list.out << list.err;
+    }
+  }
+  std::printf("[ figures  ] journal's name held: %d rounds, %d saved, %d refused\n", kRounds, tally.saved,
+              tally.refused);
+}
+
 // Documents save the same way: the member's moves against doc new
 // replacing a document in a shared folder.
 TEST_F(SharedFolder, AMemberSwappingADocumentsTemporaryFileNeverReachesOutside) {
