@@ -53,9 +53,10 @@ struct GstFacet {
   const char* enumName = nullptr;  // a Choice's registered enum type
 };
 
-// OBS's facet: the settings key is the row's name.
+// OBS's facet.
 struct ObsFacet {
   bool offered = false;
+  const char* setting = nullptr;  // the settings key when it is not the row's name ("width" for box_width)
   const char* key = nullptr;  // locale key of the label; key + ".Help" the description when `help`
   bool help = false;
   // A Number's slider (min, max, step), or the source's side in pixels for
@@ -94,8 +95,9 @@ struct HostParam {
 };
 
 // Hosts such as ffmpeg pass frei0r parameters by position and cannot skip
-// one, so the order is part of the interface: flag, wave, left, top, width,
-// height, mix, picture, library, speed, fit; new ones go after the others.
+// one, so the order is part of the interface: flag, wave, left, top,
+// box_width, box_height, mix, picture, library, speed, fit; new ones go
+// after the others.
 std::span<const HostParam> HostParams();
 
 // The entry named `name`; null for any other name (or null).
@@ -119,6 +121,9 @@ bool SameHostName(const char* a, const char* b);
 
 // The name GStreamer gives the row's property.
 inline const char* GstName(const HostParam& p) { return p.gst.name ? p.gst.name : p.name; }
+
+// The key OBS stores the row's value under in a source's settings.
+inline const char* ObsName(const HostParam& p) { return p.obs.setting ? p.obs.setting : p.name; }
 
 // The positions, for hosts that switch on them; HostParams() holds them in
 // this order.

@@ -11,6 +11,7 @@ namespace vokobs {
 using vokhostkit::HostParam;
 using vokhostkit::HostParams;
 using vokhostkit::HostParamType;
+using vokhostkit::ObsName;
 
 namespace {
 
@@ -25,22 +26,25 @@ bool LibraryChanged(obs_properties_t* props, obs_property_t*, obs_data_t* settin
 obs_property_t* AddProperty(obs_properties_t* props, const HostParam& p, obs_data_t* settings) {
   const char* label = obs_module_text(p.obs.key);
   switch (p.type) {
-    case HostParamType::Bool: return obs_properties_add_bool(props, p.name, label);
+    case HostParamType::Bool: return obs_properties_add_bool(props, ObsName(p), label);
     case HostParamType::Number: {
-      if (!p.obs.sourceSide) return obs_properties_add_float_slider(props, p.name, label, p.obs.min, p.obs.max, p.obs.step);
-      obs_property_t* side = obs_properties_add_int(props, p.name, label, int(p.obs.min), int(p.obs.max), 1);
+      if (!p.obs.sourceSide)
+        return obs_properties_add_float_slider(props, ObsName(p), label, p.obs.min, p.obs.max, p.obs.step);
+      obs_property_t* side = obs_properties_add_int(props, ObsName(p), label, int(p.obs.min), int(p.obs.max), 1);
       obs_property_int_set_suffix(side, " px");
       return side;
     }
     case HostParamType::Text: {
       // The flag's identifier, chosen from the library's flags. A plain
       // list, not an editable combo: an editable one stores the label.
-      obs_property_t* list = obs_properties_add_list(props, p.name, label, OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+      obs_property_t* list = obs_properties_add_list(props, ObsName(p), label, OBS_COMBO_TYPE_LIST,
+                                                     OBS_COMBO_FORMAT_STRING);
       FillFlagList(list, settings);
       return list;
     }
     case HostParamType::Choice: {
-      obs_property_t* list = obs_properties_add_list(props, p.name, label, OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+      obs_property_t* list = obs_properties_add_list(props, ObsName(p), label, OBS_COMBO_TYPE_LIST,
+                                                     OBS_COMBO_FORMAT_STRING);
       for (int i = 0; p.choices[i]; ++i)
         obs_property_list_add_string(list, obs_module_text(p.choiceFacets[i].obsKey), p.choiceFacets[i].name);
       return list;
@@ -48,10 +52,10 @@ obs_property_t* AddProperty(obs_properties_t* props, const HostParam& p, obs_dat
     case HostParamType::File: {
       const std::string filter = std::string(obs_module_text("PictureFiles")) + " (" +
                                  vokhostkit::PictureFilePatterns() + ");;" + obs_module_text("AllFiles") + " (*)";
-      return obs_properties_add_path(props, p.name, label, OBS_PATH_FILE, filter.c_str(), nullptr);
+      return obs_properties_add_path(props, ObsName(p), label, OBS_PATH_FILE, filter.c_str(), nullptr);
     }
     case HostParamType::Folder: {
-      obs_property_t* folder = obs_properties_add_path(props, p.name, label, OBS_PATH_DIRECTORY, nullptr, nullptr);
+      obs_property_t* folder = obs_properties_add_path(props, ObsName(p), label, OBS_PATH_DIRECTORY, nullptr, nullptr);
       obs_property_set_modified_callback(folder, LibraryChanged);
       return folder;
     }

@@ -5,17 +5,18 @@ namespace vokobs {
 using vokhostkit::HostParam;
 using vokhostkit::HostParams;
 using vokhostkit::HostParamType;
+using vokhostkit::ObsName;
 
 void SetSourceDefaults(obs_data_t* settings) {
   for (const HostParam& p : HostParams()) {
     if (!p.obs.offered) continue;
     switch (p.type) {
-      case HostParamType::Bool: obs_data_set_default_bool(settings, p.name, p.numberDefault != 0); break;
+      case HostParamType::Bool: obs_data_set_default_bool(settings, ObsName(p), p.numberDefault != 0); break;
       case HostParamType::Number:
-        if (p.obs.sourceSide) obs_data_set_default_int(settings, p.name, p.obs.sideDefault);
-        else obs_data_set_default_double(settings, p.name, p.numberDefault);
+        if (p.obs.sourceSide) obs_data_set_default_int(settings, ObsName(p), p.obs.sideDefault);
+        else obs_data_set_default_double(settings, ObsName(p), p.numberDefault);
         break;
-      default: obs_data_set_default_string(settings, p.name, p.textDefault); break;
+      default: obs_data_set_default_string(settings, ObsName(p), p.textDefault); break;
     }
   }
 }
@@ -31,12 +32,12 @@ void ApplySettings(obs_data_t* settings, vokhostkit::FlagSession& session) {
       const HostParam& p = HostParams()[size_t(i)];
       if (!p.obs.offered) continue;
       switch (p.type) {
-        case HostParamType::Bool: session.SetNumber(i, obs_data_get_bool(settings, p.name) ? 1.0 : 0.0); break;
+        case HostParamType::Bool: session.SetNumber(i, obs_data_get_bool(settings, ObsName(p)) ? 1.0 : 0.0); break;
         case HostParamType::Number:
-          session.SetNumber(i, p.obs.sourceSide ? double(obs_data_get_int(settings, p.name))
-                                                : obs_data_get_double(settings, p.name));
+          session.SetNumber(i, p.obs.sourceSide ? double(obs_data_get_int(settings, ObsName(p)))
+                                                : obs_data_get_double(settings, ObsName(p)));
           break;
-        default: session.SetText(i, SettingText(settings, p.name)); break;
+        default: session.SetText(i, SettingText(settings, ObsName(p))); break;
       }
     }
   });

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/editors/MeltOptions.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -31,22 +32,6 @@ ProgramOptions Merged() {
 
 const std::string kEffect = std::string(VOK_EDITOR_FILES_DIR) + "/kdenlive/effects/frei0r_vokflag.xml";
 const std::string kMetadata = std::string(VOK_EDITOR_FILES_DIR) + "/mlt-7/frei0r/filter_frei0r.vokflag.yml";
-
-ProgramOptions WithPlugins() {
-  ProgramOptions options;
-  options.set = {{"FREI0R_PATH", VOK_FREI0R_PLUGIN_DIR}};
-#ifdef VOK_HOST_TOOL_PRELOAD
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
-  options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-  // melt opens every LADSPA plug-in it finds; the swh-plugins' start-up code
-  // deadlocks in bindtextdomain under the sanitizer runtime, so it finds none.
-  options.set.push_back({"LADSPA_PATH", VOK_BINARY_DIR "/no-ladspa-plugins"});
-#endif
-  options.errIntoOut = true;
-  options.timeoutSeconds = 120;
-  return options;
-}
 
 // An XML element as the tests look at it, read with expat.
 struct Element {
@@ -160,7 +145,7 @@ TEST(KdenliveEffect, IsShapedLikeKdenlivesOwnEffects) {
       for (const std::string& c : ChildNames(*p)) shippedChildren.insert(c);
     }
   }
-  const std::vector<std::string> frei0rOrder = {"flag", "wave", "left", "top", "width", "height",
+  const std::vector<std::string> frei0rOrder = {"flag", "wave", "left", "top", "box_width", "box_height",
                                                 "mix", "picture", "library", "speed", "fit"};
   std::vector<std::string> names;
   std::map<std::string, std::string> typeOf;
@@ -185,7 +170,7 @@ TEST(KdenliveEffect, IsShapedLikeKdenlivesOwnEffects) {
   EXPECT_EQ(names, frei0rOrder);
   const std::map<std::string, std::string> kinds = {
       {"flag", "list"},       {"wave", "bool"},       {"left", "animated"}, {"top", "animated"},
-      {"width", "animated"},  {"height", "animated"}, {"mix", "list"},      {"picture", "url"},
+      {"box_width", "animated"},  {"box_height", "animated"}, {"mix", "list"},      {"picture", "url"},
       {"library", "url"},     {"speed", "animated"},  {"fit", "list"}};
   EXPECT_EQ(typeOf, kinds);
 }
@@ -251,8 +236,8 @@ TEST(KdenliveProject, MeltRendersTheKeyframedFlag) {
     <property name="wave">0</property>
     <property name="left">00:00:00.000=0;00:00:00.960=0.5</property>
     <property name="top">00:00:00.000=0.1</property>
-    <property name="width">0.3</property>
-    <property name="height">0.3</property>
+    <property name="box_width">0.3</property>
+    <property name="box_height">0.3</property>
     <property name="mix">over</property>
     <property name="speed">0</property>
     <property name="fit">contain</property>

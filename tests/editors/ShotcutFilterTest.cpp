@@ -36,7 +36,7 @@ TEST(ShotcutFilter, ChooserListsTheSampleFlags) {
 TEST(ShotcutFilter, NewFiltersStartAtTheTablesDefaults) {
   std::vector<unsigned char> bytes = ReadFileBytes(kFolder + "/params.js");
   const std::string params(bytes.begin(), bytes.end());
-  for (const char* shown : {"'flag': 'CHN'", "'wave': 0", "'left': 0.05", "'width': 0.3", "'speed': 0",
+  for (const char* shown : {"'flag': 'CHN'", "'wave': 0", "'left': 0.05", "'box_width': 0.3", "'speed': 0",
                             "'fit': 'contain'", "'speed': {min: -10, max: 10}"})
     EXPECT_NE(params.find(shown), std::string::npos) << shown << "\n" << params;
   bytes = ReadFileBytes(kFolder + "/ui.qml");

@@ -190,8 +190,8 @@ TEST_F(HostTools, MeltFilterPaintsTheFlag) {
   // quarter_15: 320 x 240 with square pixels, so that melt scales nothing.
   std::string picture = SolidPicture(dir), out = dir.File("melt.png"), log;
   std::vector<std::string> cmd = {"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff", "out=0",
-                                  "-filter", "frei0r.vokflag", "wave=1", "left=0.1", "top=0.1", "width=0.5",
-                                  "height=0.5", "fit=stretch", "picture=" + picture, "-consumer", "avformat:" + out,
+                                  "-filter", "frei0r.vokflag", "wave=1", "left=0.1", "top=0.1", "box_width=0.5",
+                                  "box_height=0.5", "fit=stretch", "picture=" + picture, "-consumer", "avformat:" + out,
                                   "vcodec=png", "pix_fmt=rgba", "update=1", "real_time=0"};
   ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
   BgraImage got;
@@ -284,7 +284,7 @@ TEST_F(MovingInTools, MeltFilterAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
   std::vector<std::string> cmd = {"melt", "-silent", "-profile", "quarter_15", "color:0x336699ff",
                                   "out=" + std::to_string(kLater), "-filter", "frei0r.vokflag", "wave=1", "left=0.1",
-                                  "top=0.1", "width=0.5", "height=0.5", "speed=" + Seconds(kSpeed),
+                                  "top=0.1", "box_width=0.5", "box_height=0.5", "speed=" + Seconds(kSpeed),
                                   "picture=" + picture, "-consumer", "avformat:" + dir.File("melt%02d.png"),
                                   "vcodec=png", "pix_fmt=rgba", "real_time=0"};
   ASSERT_EQ(RunTool(cmd, log), 0) << CommandLine(cmd) << "\n" << log;
@@ -313,7 +313,7 @@ TEST_F(GStreamer, FilterAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
   ASSERT_EQ(Launch({"videotestsrc", "num-buffers=" + std::to_string(kLater + 1), "pattern=solid-color",
                     "foreground-color=0xff336699", "!", caps, "!", "frei0r-filter-vokflag", "wave=true", "left=0.1",
-                    "top=0.1", "width=0.5", "height=0.5", "speed=" + Seconds(kSpeed), "picture=" + picture, "!",
+                    "top=0.1", "box_width=0.5", "box_height=0.5", "speed=" + Seconds(kSpeed), "picture=" + picture, "!",
                     "videoconvert", "!", "pngenc", "!", "multifilesink", "location=" + dir.File("gst%02d.png")},
                    log),
             0)
@@ -324,7 +324,7 @@ TEST_F(GStreamer, FilterAtTwoInstants) {
 TEST_F(GStreamer, SourceAtTwoInstants) {
   std::string picture = SolidPicture(dir), log;
   ASSERT_EQ(Launch({"frei0r-src-vokflag-src", "num-buffers=" + std::to_string(kLater + 1), "wave=true", "left=0.1",
-                    "top=0.1", "width=0.5", "height=0.5", "fit=stretch", "speed=" + Seconds(kSpeed),
+                    "top=0.1", "box_width=0.5", "box_height=0.5", "fit=stretch", "speed=" + Seconds(kSpeed),
                     "picture=" + picture, "!", caps, "!", "videoconvert", "!", "pngenc", "!", "multifilesink",
                     "location=" + dir.File("gsrc%02d.png")},
                    log),

@@ -50,7 +50,7 @@ TEST_P(PluginContract, ParametersComeInTheirFixedOrder) {
     const char* name;
     int type;
   } const expected[] = {{"flag", F0R_PARAM_STRING},   {"wave", F0R_PARAM_BOOL},   {"left", F0R_PARAM_DOUBLE},
-                        {"top", F0R_PARAM_DOUBLE},    {"width", F0R_PARAM_DOUBLE}, {"height", F0R_PARAM_DOUBLE},
+                        {"top", F0R_PARAM_DOUBLE},    {"box_width", F0R_PARAM_DOUBLE}, {"box_height", F0R_PARAM_DOUBLE},
                         {"mix", F0R_PARAM_STRING},    {"picture", F0R_PARAM_STRING}, {"library", F0R_PARAM_STRING},
                         {"speed", F0R_PARAM_DOUBLE},  {"fit", F0R_PARAM_STRING}};
   for (int i = 0; i < 11; ++i) {

@@ -80,14 +80,14 @@ TEST(FlagSession, TheBoxIsInTheHostsUnit) {
   FlagSession pixels(BoxUnit::Pixels, nullptr);
   EXPECT_EQ(pixels.Box(200, 100), (PixelBox{0, 0, 200, 100})) << "GStreamer's defaults: 0 sides are the frame's";
   pixels.SetNumber("left", -7);
-  pixels.SetNumber("width", 40);
+  pixels.SetNumber("box_width", 40);
   EXPECT_EQ(pixels.Box(200, 100), (PixelBox{-7, 0, 40, 100}));
 
   FlagSession source(BoxUnit::Source, nullptr);
   EXPECT_EQ(source.Number(vokhostkit::kHostParamWidth), 640) << "OBS's source side";
   EXPECT_EQ(source.Number(vokhostkit::kHostParamHeight), 400);
-  source.SetNumber("width", 0);
-  source.SetNumber("height", 100000);
+  source.SetNumber("box_width", 0);
+  source.SetNumber("box_height", 100000);
   EXPECT_EQ(source.Number(vokhostkit::kHostParamWidth), 1) << "held to OBS's range";
   EXPECT_EQ(source.Number(vokhostkit::kHostParamHeight), 8192);
   EXPECT_EQ(source.Box(30, 20), (PixelBox{0, 0, 30, 20})) << "the flag fills the source";

@@ -41,7 +41,7 @@ TEST(HostParams, TheReadmeTableSaysWhatTheTableHolds) {
   std::ifstream readme(std::string(VOK_SOURCE_DIR) + "/README.md");
   ASSERT_TRUE(readme) << "README.md not found";
   // | 0 | `flag` | text | `CHN` | what |
-  const std::regex row(R"(^\| (\d+) \| `([a-z]+)` \| ([a-z]+)[^|]* \| ([^|]+) \| .+\|$)");
+  const std::regex row(R"(^\| (\d+) \| `([a-z_]+)` \| ([a-z]+)[^|]* \| ([^|]+) \| .+\|$)");
   const auto params = vokhostkit::HostParams();
   size_t seen = 0;
   for (std::string line; std::getline(readme, line);) {
@@ -108,16 +108,30 @@ TEST(HostParams, TheReadmesGStreamerAndObsTablesNameTheRows) {
   for (const HostParam& p : vokhostkit::HostParams()) {
     if (!p.obs.offered) continue;
     bool named = false;
+    const std::string key = std::string("`") + vokhostkit::ObsName(p) + "`";
     for (const std::string& line : obs)
-      named = named || (line.rfind("| ", 0) == 0 && line.find(std::string("`") + p.name + "`") != std::string::npos);
-    EXPECT_TRUE(named) << p.name << " has no row in OBS's table";
+      named = named || (line.rfind("| ", 0) == 0 && line.find(key) != std::string::npos);
+    EXPECT_TRUE(named) << vokhostkit::ObsName(p) << " has no row in OBS's table";
+  }
+}
+
+// The frei0r names are what an MLT project stores; MLT's XML writer (MLT 7,
+// src/modules/xml/consumer_xml.c) leaves out these names and any starting
+// with "_", so a parameter under one of them would be gone after a save.
+TEST(HostParams, MltProjectsKeepEveryName) {
+  const std::string dropped[] = {"mlt", "mlt_type", "in", "out", "id", "title", "root", "width", "height"};
+  for (const HostParam& p : vokhostkit::HostParams()) {
+    SCOPED_TRACE(p.name);
+    EXPECT_NE(p.name[0], '_');
+    EXPECT_NE(std::string(p.name).rfind("meta.", 0), 0u) << "left out when MLT saves without metadata";
+    for (const std::string& name : dropped) EXPECT_NE(p.name, name);
   }
 }
 
 TEST(HostParams, EntriesAreWholeAndFoundByName) {
   const auto params = vokhostkit::HostParams();
   ASSERT_EQ(params.size(), size_t(vokhostkit::kHostParamCount));
-  const char* const order[] = {"flag", "wave",    "left",    "top",   "width", "height",
+  const char* const order[] = {"flag", "wave",    "left",    "top",   "box_width", "box_height",
                                "mix",  "picture", "library", "speed", "fit"};
   for (size_t i = 0; i < params.size(); ++i) {
     const HostParam& p = params[i];

@@ -39,8 +39,8 @@ void SetFlag(FlagSession& s, const std::string& picture, bool moving) {
   s.SetText("fit", "stretch");
   s.SetNumber("left", 5);
   s.SetNumber("top", -3);
-  s.SetNumber("width", 230);
-  s.SetNumber("height", 150);
+  s.SetNumber("box_width", 230);
+  s.SetNumber("box_height", 150);
   s.SetNumber("wave", 1);
   s.SetNumber("speed", moving ? 1.5 : 0);
 }

@@ -18,6 +18,7 @@ using namespace obstest;
 namespace {
 
 using vokhostkit::HostParam;
+using vokhostkit::ObsName;
 using vokhostkit::HostParamType;
 
 // The English locale file's texts by key, unquoted.
@@ -43,9 +44,9 @@ TEST(ObsRegistration, SourceRegistersTheTablesRows) {
   for (obs_property_t* p = obs_properties_first(props); p; obs_property_next(&p)) names.push_back(obs_property_name(p));
   for (const HostParam& p : vokhostkit::HostParams()) {
     if (!p.obs.offered) continue;
-    rows.push_back(p.name);
+    rows.push_back(ObsName(p));
     SCOPED_TRACE(p.name);
-    obs_property_t* property = obs_properties_get(props, p.name);
+    obs_property_t* property = obs_properties_get(props, ObsName(p));
     ASSERT_NE(property, nullptr);
     ASSERT_TRUE(english.count(p.obs.key)) << "a locale line for the label";
     EXPECT_EQ(obs_property_description(property), english.at(p.obs.key));
@@ -58,20 +59,20 @@ TEST(ObsRegistration, SourceRegistersTheTablesRows) {
     switch (p.type) {
       case HostParamType::Bool:
         EXPECT_EQ(obs_property_get_type(property), OBS_PROPERTY_BOOL);
-        EXPECT_EQ(obs_data_get_default_bool(defaults, p.name), p.numberDefault != 0);
+        EXPECT_EQ(obs_data_get_default_bool(defaults, ObsName(p)), p.numberDefault != 0);
         break;
       case HostParamType::Number:
         if (p.obs.sourceSide) {
           ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_INT);
           EXPECT_EQ(obs_property_int_min(property), int(p.obs.min));
           EXPECT_EQ(obs_property_int_max(property), int(p.obs.max));
-          EXPECT_EQ(obs_data_get_default_int(defaults, p.name), p.obs.sideDefault);
+          EXPECT_EQ(obs_data_get_default_int(defaults, ObsName(p)), p.obs.sideDefault);
         } else {
           ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_FLOAT);
           EXPECT_EQ(obs_property_float_min(property), p.obs.min);
           EXPECT_EQ(obs_property_float_max(property), p.obs.max);
           EXPECT_EQ(obs_property_float_step(property), p.obs.step);
-          EXPECT_EQ(obs_data_get_default_double(defaults, p.name), p.numberDefault);
+          EXPECT_EQ(obs_data_get_default_double(defaults, ObsName(p)), p.numberDefault);
         }
         break;
       case HostParamType::Choice: {
@@ -83,18 +84,18 @@ TEST(ObsRegistration, SourceRegistersTheTablesRows) {
           EXPECT_EQ(obs_property_list_item_name(property, count), english.at(p.choiceFacets[count].obsKey));
         }
         EXPECT_EQ(obs_property_list_item_count(property), count);
-        EXPECT_STREQ(obs_data_get_default_string(defaults, p.name), p.textDefault);
+        EXPECT_STREQ(obs_data_get_default_string(defaults, ObsName(p)), p.textDefault);
         break;
       }
       case HostParamType::Text:
         EXPECT_EQ(obs_property_get_type(property), OBS_PROPERTY_LIST);
-        EXPECT_STREQ(obs_data_get_default_string(defaults, p.name), p.textDefault);
+        EXPECT_STREQ(obs_data_get_default_string(defaults, ObsName(p)), p.textDefault);
         break;
       case HostParamType::File:
       case HostParamType::Folder:
         ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_PATH);
         EXPECT_EQ(obs_property_path_type(property), p.type == HostParamType::File ? OBS_PATH_FILE : OBS_PATH_DIRECTORY);
-        EXPECT_STREQ(obs_data_get_default_string(defaults, p.name), p.textDefault);
+        EXPECT_STREQ(obs_data_get_default_string(defaults, ObsName(p)), p.textDefault);
         break;
     }
   }

@@ -10,7 +10,7 @@ import 'params.js' as Params
 // fractions of the frame, so it follows a change of resolution). The box is
 // also dragged on the video (vui.qml).
 Item {
-    property var presetParameters: ['flag', 'wave', 'speed', 'fit', 'left', 'top', 'width', 'height']
+    property var presetParameters: ['flag', 'wave', 'speed', 'fit', 'left', 'top', 'box_width', 'box_height']
     property bool blockUpdate: true
 
     function setControls() {
@@ -21,8 +21,8 @@ Item {
         fitCombo.currentIndex = filter.get('fit') === 'stretch' ? 1 : 0;
         rectX.value = Math.round(filter.getDouble('left') * profile.width);
         rectY.value = Math.round(filter.getDouble('top') * profile.height);
-        rectW.value = Math.round(filter.getDouble('width') * profile.width);
-        rectH.value = Math.round(filter.getDouble('height') * profile.height);
+        rectW.value = Math.round(filter.getDouble('box_width') * profile.width);
+        rectH.value = Math.round(filter.getDouble('box_height') * profile.height);
         blockUpdate = false;
     }
 
@@ -32,8 +32,8 @@ Item {
         blockUpdate = true;
         filter.set('left', rectX.value / profile.width);
         filter.set('top', rectY.value / profile.height);
-        filter.set('width', rectW.value / profile.width);
-        filter.set('height', rectH.value / profile.height);
+        filter.set('box_width', rectW.value / profile.width);
+        filter.set('box_height', rectH.value / profile.height);
         blockUpdate = false;
     }
 

@@ -9,7 +9,7 @@ Shotcut.VuiBase {
 
     function boxRect() {
         return Qt.rect(filter.getDouble('left') * profile.width, filter.getDouble('top') * profile.height,
-                       filter.getDouble('width') * profile.width, filter.getDouble('height') * profile.height);
+                       filter.getDouble('box_width') * profile.width, filter.getDouble('box_height') * profile.height);
     }
 
     function setFilter() {
@@ -17,8 +17,8 @@ Shotcut.VuiBase {
         var r = rectangle.rectangle;
         filter.set('left', r.x / rectangle.widthScale / profile.width);
         filter.set('top', r.y / rectangle.heightScale / profile.height);
-        filter.set('width', r.width / rectangle.widthScale / profile.width);
-        filter.set('height', r.height / rectangle.heightScale / profile.height);
+        filter.set('box_width', r.width / rectangle.widthScale / profile.width);
+        filter.set('box_height', r.height / rectangle.heightScale / profile.height);
         blockUpdate = false;
     }
 
