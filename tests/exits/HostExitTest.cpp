@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HostToolSanitizers.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -123,16 +124,7 @@ TEST_P(HostExit, ExitsWithZeroAndLeavesThePrunedIndex) {
                  {"GST_PLUGIN_PATH", VOK_GST_PLUGIN_DIR},
                  {"GST_REGISTRY", dir.File("registry.bin")},
                  {"GST_REGISTRY_FORK", "no"}};
-#ifdef VOK_HOST_TOOL_PRELOAD
-  if (host.videoTool) {
-    // The tools are not built with the sanitizers: they load the runtimes
-    // first, and their own leaks are not ours to report.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
-    options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-    options.set.push_back({"LADSPA_PATH", dir.File("no-ladspa-plugins")});
-  }
-#endif
+  if (host.videoTool) AddHostToolSanitizers(options);
   const std::vector<std::string> command = host.command(library, scratch);
   const ProgramRun run = RunProgram(command, options);
   EXPECT_EQ(run.code, 0) << CommandLine(command) << "\n" << run.out;

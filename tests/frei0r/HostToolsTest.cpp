@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/frei0r/Frei0rLoader.h"
+#include "tests/support/HostToolSanitizers.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -33,16 +34,7 @@ int RunTool(const std::vector<std::string>& args, std::string& log,
   ProgramOptions options;
   options.set = {{"FREI0R_PATH", Frei0rPluginDir()}};
   options.set.insert(options.set.end(), extra.begin(), extra.end());
-#ifdef VOK_HOST_TOOL_PRELOAD
-  // The tools' own leaks are not ours to report.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
-  options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-  // melt loads every LADSPA plug-in it finds at start; with the sanitizer
-  // preloaded, the constructor of one (swh-plugins) deadlocks in gettext's
-  // lock, with or without our plug-ins. None is needed here.
-  options.set.push_back({"LADSPA_PATH", "/nonexistent"});
-#endif
+  AddHostToolSanitizers(options);
   options.errIntoOut = true;
   options.timeoutSeconds = 120;
   ProgramRun run = RunProgram(args, options);

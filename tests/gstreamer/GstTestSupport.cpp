@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/HostToolSanitizers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -52,14 +53,7 @@ void StartGStreamer() {
 ProgramOptions ToolOptions() {
   ProgramOptions options;
   options.set = {{"GST_PLUGIN_PATH", VOK_GST_PLUGIN_DIR}, {"GST_REGISTRY_FORK", "no"}};
-#ifdef VOK_HOST_TOOL_PRELOAD
-  // The tools are not built with the sanitizers; they load the runtimes
-  // first, and their own leaks are not ours to report.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.set.push_back({"LD_PRELOAD", VOK_HOST_TOOL_PRELOAD});
-  options.set.push_back({"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
-  options.set.push_back({"LADSPA_PATH", VOK_BINARY_DIR "/no-ladspa-plugins"});
-#endif
+  AddHostToolSanitizers(options);
   options.timeoutSeconds = 120;
   return options;
 }
