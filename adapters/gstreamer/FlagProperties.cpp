@@ -14,7 +14,7 @@ const HostParam* RowOf(guint id) {
   return id >= 1 && id < kFlagPropertyEnd ? &HostParams()[id - 1] : nullptr;
 }
 
-GParamSpec* SpecOf(int index, GParamFlags plain) {
+GParamSpec* PropertyOf(int index, GParamFlags plain) {
   const HostParam& p = HostParams()[size_t(index)];
   const char* name = vokhostkit::GstName(p);
   const char* blurb = p.gst.blurb ? p.gst.blurb : p.help;
@@ -59,7 +59,7 @@ void InstallFlagProperties(GObjectClass* klass, GParamFlags extraFlags) {
   const auto plain = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | extraFlags);
   for (int i = 0; i < vokhostkit::kHostParamCount; ++i) {
     if (!HostParams()[size_t(i)].gst.offered) continue;
-    g_object_class_install_property(klass, guint(i) + 1, SpecOf(i, plain));
+    g_object_class_install_property(klass, guint(i) + 1, PropertyOf(i, plain));
     if (GType type = ChoiceEnumType(i)) gst_type_mark_as_plugin_api(type, GstPluginAPIFlags(0));
   }
 }

@@ -37,14 +37,14 @@ GstStaticPadTemplate sink_template =
 GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(OVERLAY_CAPS));
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
-  if (!vokgst::SetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::SetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(object);
-  if (!vokgst::GetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::GetFlagProperty(*self->state->session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void Finalize(GObject* object) {

@@ -56,20 +56,20 @@ GstClockTime FrameTime(const GstVideoInfo& info, guint64 n) {
   return gst_util_uint64_scale(n, guint64(info.fps_d) * GST_SECOND, guint64(info.fps_n));
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   if (id == kPropIsLive) {
     gst_base_src_set_live(GST_BASE_SRC(object), g_value_get_boolean(value));
     return;
   }
-  if (!vokgst::SetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::SetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   if (id == kPropIsLive) {
     g_value_set_boolean(value, gst_base_src_is_live(GST_BASE_SRC(object)));
     return;
   }
-  if (!vokgst::GetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (!vokgst::GetFlagProperty(*StateOf(object).session, id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void Finalize(GObject* object) {

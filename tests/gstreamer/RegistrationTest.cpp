@@ -1,5 +1,5 @@
 // Both elements register exactly the table's rows that GStreamer is
-// offered, as GStreamer itself holds them (the class's parameter specs,
+// offered, as GStreamer itself holds them (the class's property definitions,
 // which gst-inspect-1.0 prints): name, nick, blurb, kind, range, default and
 // an enum's values, and no flag property besides.
 #include <gtest/gtest.h>
@@ -15,33 +15,33 @@ namespace {
 using vokhostkit::HostParam;
 using vokhostkit::HostParamType;
 
-void ExpectSpecIsTheRow(GParamSpec* spec, const HostParam& p) {
-  EXPECT_STREQ(g_param_spec_get_nick(spec), p.gst.nick);
-  EXPECT_STREQ(g_param_spec_get_blurb(spec), p.gst.blurb ? p.gst.blurb : p.help);
-  EXPECT_TRUE(spec->flags & G_PARAM_READWRITE);
+void ExpectPropertyIsTheRow(GParamSpec* property, const HostParam& p) {
+  EXPECT_STREQ(g_param_spec_get_nick(property), p.gst.nick);
+  EXPECT_STREQ(g_param_spec_get_blurb(property), p.gst.blurb ? p.gst.blurb : p.help);
+  EXPECT_TRUE(property->flags & G_PARAM_READWRITE);
   switch (p.type) {
     case HostParamType::Bool: {
-      ASSERT_TRUE(G_IS_PARAM_SPEC_BOOLEAN(spec));
-      EXPECT_EQ(G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE, p.numberDefault != 0);
+      ASSERT_TRUE(G_IS_PARAM_SPEC_BOOLEAN(property));
+      EXPECT_EQ(G_PARAM_SPEC_BOOLEAN(property)->default_value != FALSE, p.numberDefault != 0);
       break;
     }
     case HostParamType::Number:
       if (p.gst.pixels) {
-        ASSERT_TRUE(G_IS_PARAM_SPEC_INT(spec));
-        EXPECT_EQ(G_PARAM_SPEC_INT(spec)->minimum, p.gst.min);
-        EXPECT_EQ(G_PARAM_SPEC_INT(spec)->maximum, p.gst.max);
-        EXPECT_EQ(G_PARAM_SPEC_INT(spec)->default_value, p.gst.pixelDefault);
+        ASSERT_TRUE(G_IS_PARAM_SPEC_INT(property));
+        EXPECT_EQ(G_PARAM_SPEC_INT(property)->minimum, p.gst.min);
+        EXPECT_EQ(G_PARAM_SPEC_INT(property)->maximum, p.gst.max);
+        EXPECT_EQ(G_PARAM_SPEC_INT(property)->default_value, p.gst.pixelDefault);
       } else {
-        ASSERT_TRUE(G_IS_PARAM_SPEC_DOUBLE(spec));
-        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(spec)->minimum, p.min);
-        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(spec)->maximum, p.max);
-        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(spec)->default_value, p.numberDefault);
+        ASSERT_TRUE(G_IS_PARAM_SPEC_DOUBLE(property));
+        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(property)->minimum, p.min);
+        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(property)->maximum, p.max);
+        EXPECT_EQ(G_PARAM_SPEC_DOUBLE(property)->default_value, p.numberDefault);
       }
-      EXPECT_TRUE(spec->flags & GST_PARAM_CONTROLLABLE);
+      EXPECT_TRUE(property->flags & GST_PARAM_CONTROLLABLE);
       break;
     case HostParamType::Choice: {
-      ASSERT_TRUE(G_IS_PARAM_SPEC_ENUM(spec));
-      GEnumClass* values = G_PARAM_SPEC_ENUM(spec)->enum_class;
+      ASSERT_TRUE(G_IS_PARAM_SPEC_ENUM(property));
+      GEnumClass* values = G_PARAM_SPEC_ENUM(property)->enum_class;
       EXPECT_STREQ(G_ENUM_CLASS_TYPE_NAME(values), p.gst.enumName);
       int count = 0;
       for (; p.choices[count]; ++count) {
@@ -50,14 +50,14 @@ void ExpectSpecIsTheRow(GParamSpec* spec, const HostParam& p) {
         EXPECT_EQ(v->value, p.choiceFacets[count].value);
       }
       EXPECT_EQ(int(values->n_values), count);
-      const GEnumValue* d = g_enum_get_value(values, G_PARAM_SPEC_ENUM(spec)->default_value);
+      const GEnumValue* d = g_enum_get_value(values, G_PARAM_SPEC_ENUM(property)->default_value);
       ASSERT_NE(d, nullptr);
       EXPECT_STREQ(d->value_nick, p.textDefault);
       break;
     }
     default:
-      ASSERT_TRUE(G_IS_PARAM_SPEC_STRING(spec));
-      EXPECT_STREQ(G_PARAM_SPEC_STRING(spec)->default_value, *p.textDefault ? p.textDefault : nullptr);
+      ASSERT_TRUE(G_IS_PARAM_SPEC_STRING(property));
+      EXPECT_STREQ(G_PARAM_SPEC_STRING(property)->default_value, *p.textDefault ? p.textDefault : nullptr);
       break;
   }
 }
@@ -74,19 +74,19 @@ TEST(GstRegistration, BothElementsRegisterTheTablesRows) {
       if (!p.gst.offered) continue;
       SCOPED_TRACE(p.name);
       rows.insert(vokhostkit::GstName(p));
-      GParamSpec* spec = g_object_class_find_property(klass, vokhostkit::GstName(p));
-      ASSERT_NE(spec, nullptr);
-      ExpectSpecIsTheRow(spec, p);
+      GParamSpec* property = g_object_class_find_property(klass, vokhostkit::GstName(p));
+      ASSERT_NE(property, nullptr);
+      ExpectPropertyIsTheRow(property, p);
     }
     // The element's own properties are the table's, and the source's is-live.
     guint n = 0;
-    GParamSpec** specs = g_object_class_list_properties(klass, &n);
+    GParamSpec** properties = g_object_class_list_properties(klass, &n);
     for (guint i = 0; i < n; ++i) {
-      if (specs[i]->owner_type == G_OBJECT_TYPE(made) && !rows.count(specs[i]->name)) {
-        EXPECT_STREQ(specs[i]->name, "is-live") << "a property the table lacks";
+      if (properties[i]->owner_type == G_OBJECT_TYPE(made) && !rows.count(properties[i]->name)) {
+        EXPECT_STREQ(properties[i]->name, "is-live") << "a property the table lacks";
       }
     }
-    g_free(specs);
+    g_free(properties);
     gst_object_unref(made);
 
     // gst-inspect-1.0 shows each as "name : blurb".

@@ -20,8 +20,8 @@ class LocaleOutput : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     s_locales = new TempDir;
-    for (const char* spec : {"zh_CN GB18030 zh_CN.GB18030", "zh_TW BIG5 zh_TW.BIG5"}) {
-      const std::string s = spec;
+    for (const char* locale : {"zh_CN GB18030 zh_CN.GB18030", "zh_TW BIG5 zh_TW.BIG5"}) {
+      const std::string s = locale;
       const size_t a = s.find(' '), b = s.rfind(' ');
       const ProgramRun r = RunProgram({"localedef", "-i", s.substr(0, a), "-f", s.substr(a + 1, b - a - 1),
                                        s_locales->File(s.substr(b + 1))});
