@@ -101,16 +101,6 @@ std::optional<long long> ParseInt(const std::string& s, long long lo = INT_MIN, 
   return v;
 }
 
-// A finite decimal number, nothing else around it.
-std::optional<double> ParseNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno || *end || end == s.c_str() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::optional<std::vector<long long>> ParseList(const std::string& s, char sep, size_t count) {
   std::vector<long long> out;
   size_t start = 0;
@@ -168,6 +158,15 @@ public:
   ReadingFor& operator=(const ReadingFor&) = delete;
 };
 }  // namespace
+
+std::optional<double> VokParseNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || end == s.c_str() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
 
 int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r, const DrawOptionsCaller* caller,
                     VokOptions* parsed) {
@@ -227,12 +226,12 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r, const 
     r.box = BoxOf(*v);
   }
   if (auto t = opts.Get("--time")) {
-    auto v = ParseNumber(*t);
+    auto v = VokParseNumber(*t);
     if (!v) return Usage("--time needs a number of seconds");
     r.seconds = *v;
   }
   if (auto f = opts.Get("--speed")) {
-    auto v = ParseNumber(*f);
+    auto v = VokParseNumber(*f);
     if (!v) return Usage("--speed needs a number of wave cycles per second");
     r.speed = *v;
   }

@@ -65,15 +65,6 @@ const DrawOptionsCaller kCaller{"video", kUsage, &DeclareVideoOptions};
 int Usage(const std::string& why) { return VokUsageError(kUsage, "video: " + why); }
 int Failed(const std::string& why) { return VokFailure("video: " + why); }
 
-std::optional<double> ParseNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno || *end || end == s.c_str() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // A rate as a fraction num/den of whole numbers: "25", "30000/1001", or a
 // decimal ("29.97" is 2997/100).
 bool ParseRate(const std::string& s, int& num, int& den) {
@@ -87,7 +78,7 @@ bool ParseRate(const std::string& s, int& num, int& den) {
     num = int(n), den = int(d);
     return true;
   }
-  const auto v = ParseNumber(s);
+  const auto v = VokParseNumber(s);
   if (!v || *v <= 0 || *v > 1000) return false;
   // Decimals to a thousandth of a frame a second.
   den = 1000, num = int(std::llround(*v * 1000));
@@ -104,8 +95,11 @@ std::string Decimal(double v) {
 
 // Set by SIGINT, SIGTERM, SIGHUP: the run stops at the next frame and
 // removes what it wrote.
-volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+// Atomic rather than volatile: the signal may land on the encoder's thread
+// while the painting thread reads it.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+extern "C" void OnStopSignal(int signal) { g_stopSignal.store(signal); }
 
 // The painted frames waiting for the encoder, and the empty ones waiting
 // for the painter: the main thread paints frame k+1 while the encoder's
@@ -235,8 +229,9 @@ int RunVideo(const std::vector<std::string>& args) {
     const long long n = std::strtoll(loops->c_str(), &end, 10);
     if (errno || *end || end == loops->c_str() || n < 1 || n > 100000) return Usage("--loops needs a whole number from 1");
     frames = n * cycleFrames;
+    if (frames > 10000000) return Usage("--loops " + *loops + " makes too long a clip");
   } else {
-    const auto seconds = ParseNumber(*opts.Get("--duration"));
+    const auto seconds = VokParseNumber(*opts.Get("--duration"));
     if (!seconds || *seconds <= 0) return Usage("--duration needs a number of seconds above 0");
     frames = std::llround(*seconds * rate);
     if (frames < 1) return Usage("--duration " + *opts.Get("--duration") + " is less than one frame");
@@ -248,15 +243,23 @@ int RunVideo(const std::vector<std::string>& args) {
 
   DrawFrames painter;
   if (!painter.Open(r, error)) return Failed(error);
+  // From before the temporary file is made until the clip is whole, a stop
+  // signal is taken, so that nothing is left behind whenever it comes.
+  struct StopSignals {
+    const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[3];
+    StopSignals() {
+      struct sigaction action {};
+      action.sa_handler = OnStopSignal;
+      sigemptyset(&action.sa_mask);
+      for (int i = 0; i < 3; ++i) sigaction(signals[i], &action, &previous[i]);
+    }
+    ~StopSignals() {
+      for (int i = 0; i < 3; ++i) sigaction(signals[i], &previous[i], nullptr);
+    }
+  } stopSignals;
   ClipWriter writer;
   if (!writer.Open(*output, format, int(r.frame.cx), int(r.frame.cy), rateNum, rateDen, error)) return Failed(error);
-
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  struct sigaction previous[3];
-  const int stopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &action, &previous[i]);
 
   const size_t bytes = size_t(r.frame.cx) * size_t(r.frame.cy) * 4;
   FrameQueue queue(3, bytes);
@@ -276,7 +279,7 @@ int RunVideo(const std::vector<std::string>& args) {
 
   ProgressBar progress(frames);
   bool painted = true;
-  for (long long k = 0; k < frames && !g_stopSignal; ++k) {
+  for (long long k = 0; k < frames && !g_stopSignal.load(); ++k) {
     std::vector<uint8_t> frame = queue.TakeFree();
     if (frame.empty()) break;  // the encoder failed
     // The instant of frame k, as vokflag draw --time k/rate takes it.
@@ -292,8 +295,7 @@ int RunVideo(const std::vector<std::string>& args) {
   encoder.join();
   progress.Frame(encoded.load());
   progress.End();
-  const int stopped = g_stopSignal;
-  for (int i = 0; i < 3; ++i) sigaction(stopSignals[i], &previous[i], nullptr);
+  const int stopped = g_stopSignal.load();
   if (stopped) {
     writer.Abort();
     std::fprintf(stderr, "vokflag: video: stopped; nothing was written\n");
@@ -301,6 +303,8 @@ int RunVideo(const std::vector<std::string>& args) {
   }
   if (!painted) return Failed(error);
   if (!encodeError.empty()) return Failed(encodeError);
+  // A stop that comes while the clip is finished lets it finish: it is
+  // whole then, or removed by the failure.
   if (!writer.Finish(error)) return Failed(error);
   return kExitOk;
 }

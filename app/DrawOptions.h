@@ -3,6 +3,7 @@
 // same options mean the same painting everywhere.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct DrawOptionsCaller {
   const char* usage;  // its help, printed for --help and named by usage errors
   void (*declare)(VokOptions& options);  // may be null
 };
+
+// A finite decimal number with nothing around it; nothing otherwise.
+std::optional<double> VokParseNumber(const std::string& text);
 
 // Reads draw's options into `r`; -1 when they are good, else the exit
 // status after saying what is wrong (or after printing the help). With a

@@ -1,4 +1,5 @@
 #include "app/LocaleOutput.h"
+#include "platform/OsFileCalls.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -17,18 +18,7 @@ struct Conversion {
   std::string pending;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= size_t(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, const std::string& bytes) { return AfxOsWriteAll(fd, bytes.data(), bytes.size()); }
 
 // The UTF-8 character at `p` (at most `left` bytes): its length and code
 // point; 0 when the bytes are not one.

@@ -1,4 +1,5 @@
 #include "app/StdinPicture.h"
+#include "platform/OsFileCalls.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,16 +14,6 @@ namespace {
 // (a device, a mistaken pipe) stops here instead of filling the disk.
 constexpr long long kMaxPictureBytes = 256LL << 20;
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
 }  // namespace
 
 VokStdinPicture::~VokStdinPicture() {
@@ -56,7 +47,7 @@ bool VokStdinPicture::Read(std::string& error) {
       ok = false;
       break;
     }
-    if (!WriteAll(fd, buffer, size_t(n))) {
+    if (!AfxOsWriteAll(fd, buffer, size_t(n))) {
       error = "the picture on standard input cannot be stored in " + path + ": " + std::strerror(errno);
       ok = false;
       break;
