@@ -237,9 +237,11 @@ PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& 
       result = r.result;
     } else {
       // A picture file's identity is taken before it is read, so that a
-      // file that changes while it is read is read again.
+      // file that changes while it is read is read again; in one scope with
+      // the painter's own check, so a frame costs one look at the file.
+      CFileIdentityScope oneCheck;
       Retry::Watched picture;
-      if (!m_settings.picture.empty()) picture.Take(CString::FromUtf8(m_settings.picture));
+      if (!m_settings.picture.empty()) picture.Take(CString::FromOsBytes(m_settings.picture));
       result = m_painter.Paint(m_settings, box, seconds, copyIn ? input : nullptr, frame);
       r.failed = !result.painted;
       if (r.failed) {

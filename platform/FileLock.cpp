@@ -93,8 +93,9 @@ BOOL AfxLockFile(LPCWSTR lockFilePath, DWORD waitMs, LPCWSTR modelPath) {
   // FIFO, a folder or a device in its place is refused as what it is.
   const bool link = fd < 0 && (errno == ELOOP || errno == EISDIR);
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool other = link || (fd >= 0 && !S_ISREG(st.st_mode));
+  const bool known = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const bool other = link || (known && !S_ISREG(st.st_mode));
     if (fd >= 0) ::close(fd);
     SetLastError(other ? ERROR_BAD_FILE_TYPE : ERROR_ACCESS_DENIED);
     return FALSE;

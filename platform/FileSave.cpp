@@ -217,8 +217,16 @@ bool CFileSave::PutInPlace(const struct stat& mine) {
     return false;
   }
   if (m_replacing && errno != EINVAL && errno != ENOSYS && errno != ENOENT) return false;
-  // A new name, or a file system that cannot exchange names.
-  return ::renameat(m_folder, temp, m_folder, target) == 0;
+  // A file system that cannot exchange names: the plain rename. An old
+  // file that went meanwhile leaves a new name, as below.
+  if (m_replacing && errno != ENOENT) return ::renameat(m_folder, temp, m_folder, target) == 0;
+  // A new name: never over a file someone made there meanwhile, which is
+  // theirs (the save then fails and says so).
+  if (::renameat2(m_folder, temp, m_folder, target, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(m_folder, temp, m_folder, target, 0) != 0) return false;
+  ::unlinkat(m_folder, temp, 0);
+  return true;
 }
 
 void CFileSave::RemoveTemp() {
