@@ -201,8 +201,10 @@ TEST(MltMetadata, MeltShowsTheFiltersTitles) {
     std::filesystem::create_directory_symlink(entry.path(), data.File(entry.path().filename().string()));
   }
   std::filesystem::create_directory(data.File("frei0r"));
+  // The build's file stands in for one the installed package put there.
   for (const auto& entry : std::filesystem::directory_iterator(std::string(VOK_MLT_SYSTEM_DATA_DIR) + "/frei0r"))
-    std::filesystem::create_symlink(entry.path(), data.File("frei0r/" + entry.path().filename().string()));
+    if (entry.path().filename() != "filter_frei0r.vokflag.yml")
+      std::filesystem::create_symlink(entry.path(), data.File("frei0r/" + entry.path().filename().string()));
   std::filesystem::create_symlink(kMetadata, data.File("frei0r/filter_frei0r.vokflag.yml"));
   ProgramOptions options = WithPlugins();
   options.set.push_back({"MLT_DATA", data.Path()});

@@ -7,16 +7,23 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "hostapi/VokThreads.h"
 #include "tests/gstreamer/GstTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // Runs in a child, so that the count of lent threads is this test's alone;
 // the exit status carries the first step that went wrong.
-int LendingSteps() {
+int LendingSteps(const std::string& registry) {
   setenv("VOK_THREADS", "3", 1);
+  // Only the build's plug-in, in a registry of this run's own: an
+  // installed copy of the plug-in would bring its own libraries, and its
+  // own count of lent threads, into the process.
+  setenv("GST_PLUGIN_SYSTEM_PATH_1_0", "", 1);
+  setenv("GST_REGISTRY_1_0", registry.c_str(), 1);
   StartGStreamer();
   GstElement* overlay = gst_element_factory_make("vokflagoverlay", nullptr);
   GstElement* source = gst_element_factory_make("vokflagsrc", nullptr);
@@ -37,8 +44,9 @@ int LendingSteps() {
 }
 
 TEST(GstLentThreads, ElementsLendTheThreadsFromStartToStop) {
+  TempDir dir;
   const pid_t pid = fork();
-  if (pid == 0) _exit(LendingSteps());
+  if (pid == 0) _exit(LendingSteps(dir.File("registry.bin")));
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));

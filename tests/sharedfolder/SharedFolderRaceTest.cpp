@@ -265,6 +265,10 @@ TEST_F(SharedFolder, AnIndexLinkTheMemberMadeIsNotSavedThrough) {
 // that wants the lock (its open prunes a missing picture) finishes at once,
 // and an editor refuses with one line naming the file.
 TEST_F(SharedFolder, AFifoLockHoldsUpNobody) {
+  // The build folder of a checkout in a private folder (mktemp -d) is out
+  // of another user's reach; then this cannot be tried.
+  if (Vokflag(dir, {"--version"}, true).code != 0)
+    GTEST_SKIP() << "another user cannot run " << VOK_PROGRAM_FILE << " (a folder on its way is private)";
   ASSERT_EQ(::unlink((lib + "/Sub1/JPN.png").c_str()), 0);
   ASSERT_EQ(::mkfifo((lib + "/INDEX.LCK").c_str(), 0644), 0);
   ASSERT_EQ(::mkdir(dir.File("scratch").c_str(), 0777), 0);
