@@ -136,6 +136,8 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
                             bool libraryOpen, std::unique_lock<std::mutex>* gate) {
   if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
+  if (frame.layout != FrameLayout::Packed32 || frame.rows != FieldRows::All)
+    return Failure("YUV frames and single fields are not painted yet");
   // One status call of the picture file serves the whole frame.
   CFileIdentityScope oneCheck;
   if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();
