@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hostkit/YuvLayouts.h"
 #include "wave/RowBands.h"
 
 namespace vokhostkit {
@@ -25,9 +26,7 @@ void CopyRow(uint8_t* to, const uint8_t* from, size_t pixels, PixelOrder order) 
 }
 }  // namespace
 
-bool FrameUsable(const HostFrame& frame) {
-  return frame.pixels && frame.width > 0 && frame.height > 0 && frame.pitch >= std::ptrdiff_t(frame.width) * 4;
-}
+bool FrameUsable(const HostFrame& frame) { return FrameProblem(frame).empty(); }
 
 // Each row is turned on its own, so bands of rows go to the lent threads.
 void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block, const uint8_t* from) {
@@ -49,9 +48,13 @@ void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* bl
   });
 }
 
-void CopyFrame(HostFrame& frame, const uint8_t* from) { WriteFrameRows(frame, from, 0, 0, [](long long, uint8_t*) {}); }
+void CopyFrame(HostFrame& frame, const uint8_t* from) {
+  if (frame.layout != FrameLayout::Packed32) return;
+  WriteFrameRows(frame, from, 0, 0, [](long long, uint8_t*) {});
+}
 
 void CopyFrameHere(HostFrame& frame, const uint8_t* from) {
+  if (frame.layout != FrameLayout::Packed32) return;
   const size_t row = size_t(frame.width) * 4;
   for (long long y = 0; y < frame.height; ++y)
     std::memcpy(frame.pixels + std::ptrdiff_t(y) * frame.pitch, from + std::ptrdiff_t(y) * frame.pitch, row);

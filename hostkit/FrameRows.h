@@ -21,8 +21,9 @@ struct FrameWindow {
   long long Height() const { return y1 - y0; }
 };
 
-// True when the frame can be painted: pixels, a positive size that fits 32
-// bits, and a pitch of at least width * 4 bytes.
+// True when the frame can be painted: pixels (every plane of its layout), a
+// positive size, and rows as long as its layout needs (width * 4 bytes for
+// Packed32, per plane for YUV: YuvLayouts.h's FrameProblem says why not).
 bool FrameUsable(const HostFrame& frame);
 
 // Copies the window into `block` (Width() x Height() pixels): block row j is
@@ -53,6 +54,8 @@ void WriteFrameRows(HostFrame& frame, const uint8_t* input, long long y0, long l
 
 // Copies `from` (laid out as the frame) into the frame: WriteFrameRows
 // writing nothing else. CopyFrameHere does it on the calling thread alone.
+// Both copy Packed32 frames only: a YUV frame is painted in place and never
+// takes an input apart.
 void CopyFrame(HostFrame& frame, const uint8_t* from);
 void CopyFrameHere(HostFrame& frame, const uint8_t* from);
 

@@ -11,6 +11,8 @@
 #include "hostkit/FrameMix.h"
 #include "hostkit/FrameRows.h"
 #include "hostkit/MovingParts.h"
+#include "hostkit/YuvLayouts.h"
+#include "hostkit/YuvPaint.h"
 #include "wave/PictureMix.h"
 #include "wave/VisiblePart.h"
 #include "wave/WaveMap.h"
@@ -86,6 +88,13 @@ PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob
     return kPainted;
   }
 
+  if (frame.layout != FrameLayout::Packed32) {
+    const YuvPaint yuv{box, seen, job.mix, Moves(flag, job.phase), job.phase};
+    if (!finite || !PaintYuvFrame(flag, picFile, yuv, frame, scratch.yuv, *scratch.moving, gate))
+      return DrawFailure(flag, libraryOpen, w, h);
+    return kPainted;
+  }
+
   const long long cols = seen.Width(), rows = seen.Height();
   // In the block, row j is frame row y1 - 1 - j, so the box's bottom edge
   // (exclusive) becomes y1 - bottom and its top y1 - top. The box reaches
@@ -135,9 +144,14 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
 
 PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& frame, PaintScratch& scratch,
                             bool libraryOpen, std::unique_lock<std::mutex>* gate) {
-  if (!FrameUsable(frame)) return Failure("the frame has no pixels, or rows shorter than its width");
-  if (frame.layout != FrameLayout::Packed32 || frame.rows != FieldRows::All)
-    return Failure("YUV frames and single fields are not painted yet");
+  const std::string problem = FrameProblem(frame);
+  if (!problem.empty()) return Failure(problem);
+  if (frame.layout == FrameLayout::Packed32 && frame.rows != FieldRows::All)
+    return Failure("single fields of RGB frames are not painted yet");
+  // A YUV frame is painted in place: its planes have no one layout an
+  // input apart could share.
+  if (frame.layout != FrameLayout::Packed32 && job.input && job.input != PlaneData(frame, 0))
+    return Failure("a YUV frame is painted in place; an input apart from it is not taken");
   // One status call of the picture file serves the whole frame.
   CFileIdentityScope oneCheck;
   if (!scratch.moving) scratch.moving = std::make_unique<CMovingFlagBuffers>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostkit/FlagHost.h"
+#include "hostkit/YuvScratch.h"
 
 class CVokFlagObj;
 class CMovingFlagBuffers;
@@ -36,6 +37,7 @@ struct PaintScratch {
   ~PaintScratch();
   std::vector<tagCOLOR32> rows;
   std::unique_ptr<CMovingFlagBuffers> moving;
+  YuvScratchPtr yuv;
 };
 
 // Paints `flag` as the module's Draw would into the frame turned bottom-up,

@@ -1,0 +1,221 @@
+#include "hostkit/YuvBlend.h"
+
+#include <algorithm>
+
+#include "hostkit/YuvColour.h"
+#include "hostkit/YuvLayouts.h"
+#include "wave/RowBands.h"
+
+namespace vokhostkit {
+
+namespace {
+long long Down(long long v, long long m) { return v / m * m; }
+long long Up(long long v, long long m) { return (v + m - 1) / m * m; }
+
+int SubY(const YuvLayoutInfo& info) { return info.HasChroma() ? info.subY : 1; }
+int SubX(const YuvLayoutInfo& info) { return info.HasChroma() ? info.subX : 1; }
+}  // namespace
+
+FrameWindow BlockWindow(const HostFrame& frame, const FrameWindow& seen) {
+  const YuvLayoutInfo& info = LayoutInfo(frame.layout);
+  const long long bx = SubX(info), by = SubY(info) == 2 ? 4 : 1;
+  return FrameWindow{Down(seen.x0, bx), Down(seen.y0, by), std::min<long long>(Up(seen.x1, bx), frame.width),
+                     std::min<long long>(Up(seen.y1, by), frame.height)};
+}
+
+BlockRows RowsOf(long long c, int subY, bool fielded) {
+  if (subY == 1) return {c, 1, 1};
+  if (fielded) return {4 * (c / 2) + c % 2, 2, 2};
+  return {2 * c, 1, 2};
+}
+
+void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
+                  const HostFrame& frame, YuvLayer& layer) {
+  const YuvLayoutInfo& info = LayoutInfo(frame.layout);
+  const YuvConverter conv(frame.color, info.depth);
+  const long long subX = SubX(info), subY = SubY(info), cols = window.Width();
+  layer.window = window;
+  layer.fielded = frame.rows != FieldRows::All;
+  layer.cx0 = window.x0 / subX, layer.cy0 = window.y0 / subY;
+  layer.ccols = (window.x1 + subX - 1) / subX - layer.cx0;
+  layer.crows = (window.y1 + subY - 1) / subY - layer.cy0;
+  const size_t n = size_t(cols * window.Height()), blocks = size_t(layer.ccols * layer.crows);
+  layer.y.resize(n), layer.w.resize(n), layer.a.resize(n);
+  layer.cb.resize(blocks), layer.cr.resize(blocks), layer.cw.resize(blocks);
+  const bool replace = mix == MIXMODE_REPLACE;
+  auto pixelAt = [&](long long x, long long y) -> const tagCOLOR32& {
+    return block[(window.y1 - 1 - y) * cols + (x - window.x0)];
+  };
+  auto weightOf = [&](long long x, long long y, const tagCOLOR32& p) -> unsigned {
+    if (!replace) return p.a;
+    return x >= cover.x0 && x < cover.x1 && y >= cover.y0 && y < cover.y1 ? 255u : 0u;
+  };
+  wave::ForEachRowBand(layer.crows, cols * subY, [&](long long c0, long long c1) {
+    for (long long ci = c0; ci < c1; ++ci) {
+      const long long c = layer.cy0 + ci;
+      const BlockRows rows = RowsOf(c, int(subY), layer.fielded);
+      for (int k = 0; k < rows.n; ++k) {
+        const long long y = rows.first + k * rows.step;
+        if (y >= window.y1) continue;
+        const size_t at = size_t((y - window.y0) * cols);
+        for (long long x = window.x0; x < window.x1; ++x) {
+          const tagCOLOR32& p = pixelAt(x, y);
+          const unsigned w = weightOf(x, y, p);
+          const size_t i = at + size_t(x - window.x0);
+          layer.w[i] = uint8_t(w), layer.a[i] = p.a;
+          layer.y[i] = uint16_t(w ? conv.Luma(p.r, p.g, p.b) : 0);
+        }
+      }
+      if (!info.HasChroma()) continue;
+      for (long long bi = 0; bi < layer.ccols; ++bi) {
+        const long long x0 = (layer.cx0 + bi) * subX, x1 = std::min(x0 + subX, window.x1);
+        int64_t sw = 0, sr = 0, sg = 0, sb = 0, count = 0;
+        for (int k = 0; k < rows.n; ++k) {
+          const long long y = rows.first + k * rows.step;
+          if (y >= window.y1) continue;
+          for (long long x = x0; x < x1; ++x) {
+            const tagCOLOR32& p = pixelAt(x, y);
+            const int64_t w = weightOf(x, y, p);
+            sw += w, sr += w * p.r, sg += w * p.g, sb += w * p.b, ++count;
+          }
+        }
+        const size_t j = size_t(ci * layer.ccols + bi);
+        layer.cw[j] = uint8_t((sw + count / 2) / count);
+        layer.cb[j] = uint16_t(sw ? conv.ChromaB(sr, sg, sb, sw) : 0);
+        layer.cr[j] = uint16_t(sw ? conv.ChromaR(sr, sg, sb, sw) : 0);
+      }
+    }
+  });
+}
+
+namespace {
+// v = (s w + f (255 - w) + 127) / 255: the flag's sample over an opaque one.
+inline unsigned MixOpaque(unsigned s, unsigned w, unsigned f) { return (s * w + f * (255 - w) + 127) / 255; }
+
+// `top` of alpha ta over `bottom` of alpha ba with straight alpha, as
+// VokPublicMixColor mixes a channel and the alpha (ta is neither 0 nor
+// 255 here).
+inline void MixStraight(unsigned top, unsigned ta, unsigned bottom, unsigned ba, unsigned& v, unsigned& alpha) {
+  const unsigned wa = ta * 255, wb = ba * (255 - ta), o = wa + wb;
+  v = (top * wa + bottom * wb + o / 2) / o;
+  alpha = (o + 127) / 255;
+}
+
+// One sample s of weight w (and flag alpha a) into frame sample f of frame
+// alpha fa; gives false when the sample stays as it is.
+inline bool MixSample(MIXMODE mix, bool hasAlpha, unsigned s, unsigned w, unsigned a, unsigned& f, unsigned& fa) {
+  if (!hasAlpha) {
+    f = MixOpaque(s, w, f);  // OVER and REPLACE; UNDER never gets here
+    return true;
+  }
+  switch (mix) {
+    case MIXMODE_OVER:
+      if (w == 255) f = s, fa = 255;
+      else MixStraight(s, w, f, fa, f, fa);
+      return true;
+    case MIXMODE_UNDER:
+      if (fa == 255) return false;
+      if (fa == 0) f = s, fa = w;
+      else MixStraight(f, fa, s, w, f, fa);
+      return true;
+    default:
+      f = MixOpaque(s, w, f);
+      if (w == 255) fa = a;
+      return true;
+  }
+}
+
+template <SampleKind K>
+struct Blender {
+  using S = Samples<K>;
+  const YuvLayer& L;
+  MIXMODE mix;
+  HostFrame& f;
+  const YuvLayoutInfo& info;
+  bool hasAlpha = info.HasAlpha();
+
+  uint8_t* Row(int plane, long long y) const { return PlaneData(f, plane) + y * PlaneStride(f, plane); }
+
+  // The mean of the frame's alpha over the block's pixels, before the luma
+  // pass changes it.
+  unsigned BlockAlpha(const BlockRows& rows, long long x0, long long x1) const {
+    unsigned sum = 0, count = 0;
+    for (int k = 0; k < rows.n; ++k) {
+      const long long y = rows.first + k * rows.step;
+      if (y >= f.height) continue;
+      const uint8_t* row = Row(info.a.plane, y);
+      for (long long x = x0; x < x1; ++x) sum += S::Get(row, info.a, 0, x), ++count;
+    }
+    return (sum + count / 2) / count;
+  }
+
+  void ChromaRow(long long c, const BlockRows& rows) const {
+    uint8_t* urow = Row(info.cb.plane, c);
+    uint8_t* vrow = Row(info.cr.plane, c);
+    const long long ci = c - L.cy0;
+    for (long long bi = 0; bi < L.ccols; ++bi) {
+      const size_t j = size_t(ci * L.ccols + bi);
+      const unsigned w = L.cw[j];
+      if (!w) continue;
+      const long long cx = L.cx0 + bi;
+      unsigned fa = 255, alpha = 255;
+      if (hasAlpha) fa = BlockAlpha(rows, cx * info.subX, std::min<long long>((cx + 1) * info.subX, f.width));
+      unsigned u = S::Get(urow, info.cb, 1, cx), v = S::Get(vrow, info.cr, 2, cx);
+      alpha = fa;
+      if (!MixSample(mix, hasAlpha, L.cb[j], w, w, u, alpha)) continue;
+      alpha = fa;
+      MixSample(mix, hasAlpha, L.cr[j], w, w, v, alpha);
+      S::Set(urow, info.cb, 1, cx, u), S::Set(vrow, info.cr, 2, cx, v);
+    }
+  }
+
+  void LumaRow(long long y) const {
+    uint8_t* yrow = Row(info.y.plane, y);
+    uint8_t* arow = hasAlpha ? Row(info.a.plane, y) : nullptr;
+    const size_t at = size_t((y - L.window.y0) * L.window.Width());
+    for (long long x = L.window.x0; x < L.window.x1; ++x) {
+      const size_t i = at + size_t(x - L.window.x0);
+      const unsigned w = L.w[i];
+      if (!w) continue;
+      unsigned v = S::Get(yrow, info.y, 0, x);
+      unsigned fa = hasAlpha ? S::Get(arow, info.a, 0, x) : 255u;
+      if (!MixSample(mix, hasAlpha, L.y[i], w, L.a[i], v, fa)) continue;
+      S::Set(yrow, info.y, 0, x, v);
+      if (hasAlpha) S::Set(arow, info.a, 0, x, fa);
+    }
+  }
+
+  void Run() const {
+    const int subY = SubY(info);
+    const long long parity = f.rows == FieldRows::Odd ? 1 : 0;
+    wave::ForEachRowBand(L.crows, L.window.Width() * subY, [&](long long c0, long long c1) {
+      for (long long ci = c0; ci < c1; ++ci) {
+        const long long c = L.cy0 + ci;
+        // A field's rows, and with two-row blocks its own chroma rows.
+        if (f.rows != FieldRows::All && c % 2 != parity) continue;
+        const BlockRows rows = RowsOf(c, subY, L.fielded);
+        // Chroma first: a block's frame alpha is read before its luma
+        // rows write it.
+        if (info.HasChroma()) ChromaRow(c, rows);
+        for (int k = 0; k < rows.n; ++k) {
+          const long long y = rows.first + k * rows.step;
+          if (y < L.window.y1) LumaRow(y);
+        }
+      }
+    });
+  }
+};
+}  // namespace
+
+void BlendLayer(const YuvLayer& layer, MIXMODE mix, HostFrame& frame) {
+  const YuvLayoutInfo& info = LayoutInfo(frame.layout);
+  // Video without alpha is opaque over the flag.
+  if (mix == MIXMODE_UNDER && !info.HasAlpha()) return;
+  switch (info.kind) {
+    case SampleKind::U8: Blender<SampleKind::U8>{layer, mix, frame, info}.Run(); break;
+    case SampleKind::U16: Blender<SampleKind::U16>{layer, mix, frame, info}.Run(); break;
+    case SampleKind::V210: Blender<SampleKind::V210>{layer, mix, frame, info}.Run(); break;
+  }
+}
+
+}  // namespace vokhostkit

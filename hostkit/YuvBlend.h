@@ -1,0 +1,67 @@
+// The flag's layer in a YUV frame: its BGRA pixels (straight alpha) turned
+// into the frame's samples once, and blended per plane into the frame's
+// box, touching only the samples of the box and of the chroma blocks at its
+// edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hostapi/VokTypes.h"
+#include "hostkit/FrameRows.h"
+#include "hostkit/HostFrame.h"
+
+namespace vokhostkit {
+
+// A window widened to whole chroma blocks of the frame (columns to the
+// block's width; for two-row blocks, rows to multiples of four, so that a
+// window holds the blocks of both an interlaced frame's fields too), inside
+// the frame.
+FrameWindow BlockWindow(const HostFrame& frame, const FrameWindow& seen);
+
+// The layer over a BlockWindow: per luma sample its value, its weight in the
+// blend and the flag's alpha; per chroma block its values and its share of
+// the weight (the sum of its pixels' weights over its pixels in the frame).
+// A block's chroma is that of the weight-averaged colour of its pixels:
+// chroma is averaged over the block whatever the frame's siting says.
+struct YuvLayer {
+  FrameWindow window;
+  bool fielded = false;  // chroma blocks of an interlaced frame's fields
+  long long cx0 = 0, cy0 = 0, ccols = 0, crows = 0;  // the chroma blocks the window covers
+  std::vector<uint16_t> y, cb, cr;
+  std::vector<uint8_t> w, a, cw;
+};
+
+// Which luma rows make chroma row c: `n` rows from `first`, `step` apart
+// (before they are cut at the frame's bottom). A frame's fields have chroma
+// rows of their own: with two-row blocks chroma row c then holds luma rows
+// 4 (c / 2) + c % 2 and that plus 2.
+struct BlockRows {
+  long long first;
+  int step, n;
+};
+BlockRows RowsOf(long long c, int subY, bool fielded);
+
+// Converts the flag's pixels into the layer. `block` holds window.Width() x
+// window.Height() pixels with rows bottom-up as the module paints them
+// (block row j is frame row window.y1 - 1 - j); `cover` is the part of the
+// window inside the box. The weights are the pixels' alpha, or with
+// MIXMODE_REPLACE 255 inside `cover` and 0 outside. The frame gives the
+// layout, the colour and whether rows are a field (the field's parity does
+// not matter here). Rows go in bands over the lent threads.
+void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
+                  const HostFrame& frame, YuvLayer& layer);
+
+// Blends the layer into the frame (of the layout, size and colour it was
+// converted for; the frame's rows say which field, if one), as the module's
+// mix would: OVER gives v = (s w + f (255 - w) + 127) / 255 per sample
+// (chroma with the block's share), and on frames with alpha the straight
+// alpha rule of VokPublicMixColor with the frame's alpha (a chroma block
+// takes the mean of its pixels' alpha); UNDER leaves a frame without alpha
+// as it is (video is opaque over the flag) and on frames with alpha puts
+// the frame over the flag by the same rule; REPLACE writes the flag's
+// samples over the box and, where the layout has alpha, its alpha. Samples
+// of weight 0 are neither read nor written.
+void BlendLayer(const YuvLayer& layer, MIXMODE mix, HostFrame& frame);
+
+}  // namespace vokhostkit
