@@ -41,7 +41,7 @@ void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const Fram
   layer.crows = (window.y1 + subY - 1) / subY - layer.cy0;
   const size_t n = size_t(cols * window.Height()), blocks = size_t(layer.ccols * layer.crows);
   layer.y.resize(n), layer.w.resize(n), layer.a.resize(n);
-  layer.cb.resize(blocks), layer.cr.resize(blocks), layer.cw.resize(blocks);
+  layer.cb.resize(blocks), layer.cr.resize(blocks), layer.cw.resize(blocks), layer.cn.resize(blocks);
   const bool replace = mix == MIXMODE_REPLACE;
   auto pixelAt = [&](long long x, long long y) -> const tagCOLOR32& {
     return block[(window.y1 - 1 - y) * cols + (x - window.x0)];
@@ -80,7 +80,7 @@ void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const Fram
           }
         }
         const size_t j = size_t(ci * layer.ccols + bi);
-        layer.cw[j] = uint8_t((sw + count / 2) / count);
+        layer.cw[j] = uint16_t(sw), layer.cn[j] = uint8_t(count);
         layer.cb[j] = uint16_t(sw ? conv.ChromaB(sr, sg, sb, sw) : 0);
         layer.cr[j] = uint16_t(sw ? conv.ChromaR(sr, sg, sb, sw) : 0);
       }
@@ -155,16 +155,26 @@ struct Blender {
     const long long ci = c - L.cy0;
     for (long long bi = 0; bi < L.ccols; ++bi) {
       const size_t j = size_t(ci * L.ccols + bi);
-      const unsigned w = L.cw[j];
-      if (!w) continue;
+      const unsigned sw = L.cw[j], count = L.cn[j];
+      if (!sw) continue;
       const long long cx = L.cx0 + bi;
-      unsigned fa = 255, alpha = 255;
-      if (hasAlpha) fa = BlockAlpha(rows, cx * info.subX, std::min<long long>((cx + 1) * info.subX, f.width));
+      const unsigned fa =
+          hasAlpha ? BlockAlpha(rows, cx * info.subX, std::min<long long>((cx + 1) * info.subX, f.width)) : 255u;
       unsigned u = S::Get(urow, info.cb, 1, cx), v = S::Get(vrow, info.cr, 2, cx);
-      alpha = fa;
-      if (!MixSample(mix, hasAlpha, L.cb[j], w, w, u, alpha)) continue;
-      alpha = fa;
-      MixSample(mix, hasAlpha, L.cr[j], w, w, v, alpha);
+      if (mix == MIXMODE_REPLACE || fa == 255) {
+        // Over an opaque block with the block's exact share (UNDER leaves
+        // it: BlendLayer and MixSample see to that).
+        if (mix == MIXMODE_UNDER) continue;
+        const unsigned n = 255 * count;
+        u = (L.cb[j] * sw + u * (n - sw) + n / 2) / n, v = (L.cr[j] * sw + v * (n - sw) + n / 2) / n;
+      } else {
+        // Frame alpha of its own: the straight rule with the share rounded.
+        const unsigned w = (sw + count / 2) / count;
+        unsigned alpha = fa;
+        if (!w || !MixSample(mix, true, L.cb[j], w, w, u, alpha)) continue;
+        alpha = fa;
+        MixSample(mix, true, L.cr[j], w, w, v, alpha);
+      }
       S::Set(urow, info.cb, 1, cx, u), S::Set(vrow, info.cr, 2, cx, v);
     }
   }

@@ -20,16 +20,17 @@ namespace vokhostkit {
 FrameWindow BlockWindow(const HostFrame& frame, const FrameWindow& seen);
 
 // The layer over a BlockWindow: per luma sample its value, its weight in the
-// blend and the flag's alpha; per chroma block its values and its share of
-// the weight (the sum of its pixels' weights over its pixels in the frame).
+// blend and the flag's alpha; per chroma block its values, the sum of its
+// pixels' weights and how many of its pixels lie in the frame (its share of
+// the weight is the one over 255 times the other).
 // A block's chroma is that of the weight-averaged colour of its pixels:
 // chroma is averaged over the block whatever the frame's siting says.
 struct YuvLayer {
   FrameWindow window;
   bool fielded = false;  // chroma blocks of an interlaced frame's fields
   long long cx0 = 0, cy0 = 0, ccols = 0, crows = 0;  // the chroma blocks the window covers
-  std::vector<uint16_t> y, cb, cr;
-  std::vector<uint8_t> w, a, cw;
+  std::vector<uint16_t> y, cb, cr, cw;
+  std::vector<uint8_t> w, a, cn;
 };
 
 // Which luma rows make chroma row c: `n` rows from `first`, `step` apart
@@ -55,7 +56,8 @@ void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const Fram
 // Blends the layer into the frame (of the layout, size and colour it was
 // converted for; the frame's rows say which field, if one), as the module's
 // mix would: OVER gives v = (s w + f (255 - w) + 127) / 255 per sample
-// (chroma with the block's share), and on frames with alpha the straight
+// (chroma with the block's share: its weights' sum W over its n pixels,
+// v = (s W + f (255 n - W) + 255 n / 2) / (255 n)), and on frames with alpha the straight
 // alpha rule of VokPublicMixColor with the frame's alpha (a chroma block
 // takes the mean of its pixels' alpha); UNDER leaves a frame without alpha
 // as it is (video is opaque over the flag) and on frames with alpha puts

@@ -1,10 +1,15 @@
 #include "adapters/gstreamer/GstFrames.h"
 
+#include <cstring>
 #include <optional>
+
+#include "hostkit/YuvLayouts.h"
 
 namespace vokgst {
 
 namespace {
+using vokhostkit::FrameLayout;
+
 // BGRA and BGRx paint as BGRA, RGBA and RGBx as RGBA.
 std::optional<vokhostkit::PixelOrder> OrderOf(GstVideoFormat format) {
   switch (format) {
@@ -15,6 +20,52 @@ std::optional<vokhostkit::PixelOrder> OrderOf(GstVideoFormat format) {
     default: return std::nullopt;
   }
 }
+
+std::optional<FrameLayout> LayoutOf(GstVideoFormat format) {
+  switch (format) {
+    case GST_VIDEO_FORMAT_I420: return FrameLayout::I420;
+    case GST_VIDEO_FORMAT_YV12: return FrameLayout::YV12;
+    case GST_VIDEO_FORMAT_NV12: return FrameLayout::NV12;
+    case GST_VIDEO_FORMAT_NV21: return FrameLayout::NV21;
+    case GST_VIDEO_FORMAT_Y41B: return FrameLayout::Y41B;
+    case GST_VIDEO_FORMAT_Y42B: return FrameLayout::Y42B;
+    case GST_VIDEO_FORMAT_Y444: return FrameLayout::Y444;
+    case GST_VIDEO_FORMAT_UYVY: return FrameLayout::UYVY;
+    case GST_VIDEO_FORMAT_YUY2: return FrameLayout::YUY2;
+    case GST_VIDEO_FORMAT_AYUV: return FrameLayout::AYUV;
+    case GST_VIDEO_FORMAT_A420: return FrameLayout::A420;
+    case GST_VIDEO_FORMAT_GRAY8: return FrameLayout::GRAY8;
+    case GST_VIDEO_FORMAT_v210: return FrameLayout::V210;
+    case GST_VIDEO_FORMAT_I422_10LE: return FrameLayout::I422_10LE;
+    case GST_VIDEO_FORMAT_I420_10LE: return FrameLayout::I420_10LE;
+    default: return std::nullopt;
+  }
+}
+
+// The caps' colorimetry as the host kit's. FCC's matrix is within a
+// hundredth of BT.601's and SMPTE 240M's of BT.709's; a matrix the caps
+// leave open is GStreamer's own default (BT.601 up to 576 rows).
+vokhostkit::YuvColor ColorOf(const GstVideoInfo& info) {
+  vokhostkit::YuvColor color;
+  switch (info.colorimetry.matrix) {
+    case GST_VIDEO_COLOR_MATRIX_BT601:
+    case GST_VIDEO_COLOR_MATRIX_FCC: color.matrix = vokhostkit::YuvMatrix::BT601; break;
+    case GST_VIDEO_COLOR_MATRIX_BT709:
+    case GST_VIDEO_COLOR_MATRIX_SMPTE240M: color.matrix = vokhostkit::YuvMatrix::BT709; break;
+    case GST_VIDEO_COLOR_MATRIX_BT2020: color.matrix = vokhostkit::YuvMatrix::BT2020; break;
+    default:
+      color.matrix = GST_VIDEO_INFO_HEIGHT(&info) <= 576 ? vokhostkit::YuvMatrix::BT601 : vokhostkit::YuvMatrix::BT709;
+  }
+  color.fullRange = info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+  const GstVideoChromaSite site = GST_VIDEO_INFO_CHROMA_SITE(&info);
+  if ((site & GST_VIDEO_CHROMA_SITE_H_COSITED) && (site & GST_VIDEO_CHROMA_SITE_V_COSITED))
+    color.siting = vokhostkit::ChromaSiting::TopLeft;
+  else if (site & GST_VIDEO_CHROMA_SITE_H_COSITED)
+    color.siting = vokhostkit::ChromaSiting::Left;
+  else
+    color.siting = vokhostkit::ChromaSiting::Centre;
+  return color;
+}
 }  // namespace
 
 std::unique_ptr<vokhostkit::FlagSession> NewSession(GstElement* element) {
@@ -23,16 +74,43 @@ std::unique_ptr<vokhostkit::FlagSession> NewSession(GstElement* element) {
   });
 }
 
-bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, double seconds) {
-  std::optional<vokhostkit::PixelOrder> order = OrderOf(GST_VIDEO_FRAME_FORMAT(&frame));
-  if (!order) return false;  // negotiation lets no other format through
-  vokhostkit::HostFrame host;
+bool HostFrameOf(GstVideoFrame& frame, vokhostkit::HostFrame& host) {
+  const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
+  host = vokhostkit::HostFrame{};
   host.pixels = static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
   host.width = GST_VIDEO_FRAME_WIDTH(&frame);
   host.height = GST_VIDEO_FRAME_HEIGHT(&frame);
   host.pitch = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-  host.order = *order;
+  if (std::optional<vokhostkit::PixelOrder> order = OrderOf(format)) {
+    host.order = *order;
+    return true;
+  }
+  std::optional<FrameLayout> layout = LayoutOf(format);
+  if (!layout) return false;  // negotiation lets no other format through
+  host.layout = *layout;
+  for (guint p = 0; p < GST_VIDEO_FRAME_N_PLANES(&frame) && p < 4; ++p) {
+    host.planes[p] = static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
+    host.strides[p] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
+  }
+  host.color = ColorOf(frame.info);
+  return true;
+}
+
+bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, double seconds) {
+  vokhostkit::HostFrame host;
+  if (!HostFrameOf(frame, host)) return false;
   return session.Paint(seconds, nullptr, host).painted;
+}
+
+void BlankFrame(GstVideoFrame& frame) {
+  // Each plane's rows are those of its first component in every format
+  // taken here (NV12's and YV12's second plane hold chroma rows).
+  for (guint p = 0; p < GST_VIDEO_FRAME_N_PLANES(&frame); ++p)
+    std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, p), 0,
+                size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p)) * GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p));
+  vokhostkit::HostFrame host;
+  if (HostFrameOf(frame, host) && host.layout != FrameLayout::Packed32 && vokhostkit::FrameProblem(host).empty())
+    vokhostkit::FillBlank(host);
 }
 
 GstClockTime StreamTime(const GstSegment& segment, GstClockTime timestamp) {

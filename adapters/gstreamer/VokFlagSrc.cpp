@@ -44,7 +44,8 @@ G_DEFINE_TYPE(GstVokFlagSrc, gst_vokflag_src, GST_TYPE_PUSH_SRC)
 namespace {
 
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
-    GST_STATIC_CAPS("video/x-raw, format=(string)BGRA, width=(int)[1, max], height=(int)[1, max], "
+    GST_STATIC_CAPS("video/x-raw, format=(string){ BGRA, AYUV, v210, I422_10LE, I420_10LE }, "
+                    "width=(int)[1, max], height=(int)[1, max], "
                     "framerate=(fraction)[1/2147483647, 2147483647/1]"));
 
 constexpr int kDefaultWidth = 1280, kDefaultHeight = 720, kDefaultRate = 25;
@@ -163,7 +164,8 @@ gboolean Query(GstBaseSrc* src, GstQuery* query) {
   return GST_BASE_SRC_CLASS(gst_vokflag_src_parent_class)->query(src, query);
 }
 
-// A new frame of transparent black with the flag painted into it.
+// A new blank frame (BlankFrame: transparent black, or black at the range's
+// black for formats without alpha) with the flag painted into it.
 GstBuffer* PaintedFrame(GstVokFlagSrc* self, double seconds) {
   SrcState& state = *self->state;
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, state.info.size, nullptr);
@@ -173,7 +175,7 @@ GstBuffer* PaintedFrame(GstVokFlagSrc* self, double seconds) {
     gst_buffer_unref(buffer);
     return nullptr;
   }
-  std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0), 0, GST_VIDEO_FRAME_SIZE(&frame));
+  vokgst::BlankFrame(frame);
   vokgst::PaintFrame(*state.session, frame, seconds);
   gst_video_frame_unmap(&frame);
   return buffer;

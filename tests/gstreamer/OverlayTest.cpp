@@ -154,16 +154,18 @@ TEST_F(Overlay, ControlBindingMovesTheFlag) {
   }
 }
 
-// Negotiation takes the four 32-bit orders and refuses everything else, so
-// that videoconvert is put in front.
-TEST_F(Overlay, TakesOnlyThirtyTwoBitRgbOrders) {
+// Negotiation takes the four 32-bit orders and the YUV formats painted in
+// place (YuvOverlayTest.cpp) and refuses everything else, so that
+// videoconvert is put in front.
+TEST_F(Overlay, TakesThirtyTwoBitRgbOrdersAndYuv) {
   GstPad* sink = gst_element_get_static_pad(h->element, "sink");
   struct Row {
     const char* format;
     bool taken;
   } const rows[] = {{"BGRA", true}, {"BGRx", true}, {"RGBA", true},  {"RGBx", true},  {"ARGB", false},
-                    {"ABGR", false}, {"xRGB", false}, {"RGB", false},  {"BGR", false},  {"I420", false},
-                    {"NV12", false}, {"AYUV", false}, {"GRAY8", false}, {"RGB16", false}};
+                    {"ABGR", false}, {"xRGB", false}, {"RGB", false},  {"BGR", false},  {"I420", true},
+                    {"NV12", true}, {"AYUV", true}, {"GRAY8", true}, {"v210", true}, {"RGB16", false},
+                    {"Y210", false}, {"P010_10LE", false}};
   for (const Row& row : rows) {
     GstCaps* caps = gst_caps_from_string(Caps(row.format).c_str());
     EXPECT_EQ(gst_pad_query_accept_caps(sink, caps) != FALSE, row.taken) << row.format;
@@ -171,8 +173,8 @@ TEST_F(Overlay, TakesOnlyThirtyTwoBitRgbOrders) {
   }
   gst_object_unref(sink);
   // A refused format does not get a buffer through either.
-  gst_harness_set_src_caps_str(h, Caps("I420").c_str());
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kW * kH * 3 / 2, nullptr);
+  gst_harness_set_src_caps_str(h, Caps("RGB").c_str());
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, kW * kH * 3, nullptr);
   EXPECT_EQ(gst_harness_push(h, buffer), GST_FLOW_NOT_NEGOTIATED);
 }
 

@@ -48,7 +48,7 @@ TEST(Pipeline, InspectShowsTheElementsInGStreamersStyle) {
   ProgramRun overlay = RunTool({"gst-inspect-1.0", "vokflagoverlay"});
   ASSERT_EQ(overlay.code, 0) << overlay.out;
   for (const char* shown : {"Long-name                Flag overlay", "Klass                    Filter/Effect/Video",
-                            "format: { (string)BGRA, (string)BGRx, (string)RGBA, (string)RGBx }",
+                            "format: { (string)BGRA, (string)BGRx, (string)RGBA, (string)RGBx, (string)I420, ",
                             "Range: -1048576 - 1048576 Default: 0", "Integer. Range: 0 - 1048576 Default: 0",
                             "controllable", "Enum \"GstVokFlagFit\" Default: 1, \"contain\"", "(0): stretch", "(0): over", "(1): under",
                             "(2): replace", "Default: \"CHN\""})
@@ -84,11 +84,11 @@ TEST(Pipeline, LaunchedFramesEqualDraw) {
 // A format the element does not take stops negotiation, and videoconvert in
 // front gets the same pipeline going.
 TEST(Pipeline, RefusedFormatNeedsVideoconvert) {
-  const std::string i420 = "videotestsrc num-buffers=2 ! video/x-raw,format=I420,width=64,height=48 ! ";
-  ProgramRun refused = RunTool(Launch(i420 + "vokflagoverlay ! fakesink"));
+  const std::string rgb = "videotestsrc num-buffers=2 ! video/x-raw,format=RGB,width=64,height=48 ! ";
+  ProgramRun refused = RunTool(Launch(rgb + "vokflagoverlay ! fakesink"));
   EXPECT_NE(refused.code, 0);
-  EXPECT_NE(refused.out.find("can't handle caps video/x-raw, format=(string)I420"), std::string::npos) << refused.out;
-  ProgramRun converted = RunTool(Launch(i420 + "videoconvert ! vokflagoverlay library=" + std::string(VOK_SAMPLE_LIBRARY) +
+  EXPECT_NE(refused.out.find("can't handle caps video/x-raw, format=(string)RGB"), std::string::npos) << refused.out;
+  ProgramRun converted = RunTool(Launch(rgb + "videoconvert ! vokflagoverlay library=" + std::string(VOK_SAMPLE_LIBRARY) +
                                     " ! fakesink"));
   EXPECT_EQ(converted.code, 0) << converted.out;
 }
