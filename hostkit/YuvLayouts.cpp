@@ -86,6 +86,8 @@ long long PlaneRowBytes(const YuvLayoutInfo& info, int p, long long width) {
     if (run.plane == p) need = std::max(need, RunBytes(run, info.kind, n));
   };
   take(info.y, width), take(info.a, width), take(info.cb, chroma), take(info.cr, chroma);
+  // Rows hold whole chroma blocks: a UYVY row of width 5 has three.
+  if (info.cb.plane == p) need = std::max(need, chroma * info.cb.step);
   return need;
 }
 }  // namespace

@@ -248,4 +248,52 @@ TEST_F(YuvOverlay, EveryFormatIsPaintedInPlaceToTheReference) {
   }
 }
 
+// vokflagsrc paints the same way on its blank frame: transparent black in
+// AYUV (the flag's alpha becomes the frame's), black at the range's black
+// in the 10-bit formats, which have no alpha.
+TEST_F(YuvOverlay, SourceOffersAyuvAndTenBitOnBlack) {
+  const Case& still = kCases[0];
+  const BgraImage& flag = FlagPixels(still);
+  for (const char* format : {"AYUV", "v210", "I422_10LE", "I420_10LE"}) {
+    SCOPED_TRACE(format);
+    const std::string caps = std::string("video/x-raw,format=") + format + ",width=" + std::to_string(kW) +
+                             ",height=" + std::to_string(kH) + ",framerate=25/1,colorimetry=bt709";
+    const GstVideoInfo info = InfoOf(caps);
+    GstHarness* h = gst_harness_new("vokflagsrc");
+    g_object_set(h->element, "flag", "CHN", "library", VOK_SAMPLE_LIBRARY, "x", still.x, "y", still.y, "width",
+                 still.width, "height", still.height, nullptr);
+    gst_harness_set_sink_caps_str(h, caps.c_str());
+    gst_harness_play(h);
+    GstBuffer* out = gst_harness_pull(h);
+    ASSERT_NE(out, nullptr);
+    const Planes got = Unpack(out, info);
+    gst_buffer_unref(out);
+    gst_harness_teardown(h);
+    // The blank frame the source starts from, as the flag sees it.
+    Planes blank = got;
+    const int s = 1 << (got.depth - 8);
+    const bool alpha = GST_VIDEO_FORMAT_INFO_HAS_ALPHA(info.finfo);
+    std::fill(blank.y.begin(), blank.y.end(), 16 * s);
+    std::fill(blank.u.begin(), blank.u.end(), 128 * s);
+    std::fill(blank.v.begin(), blank.v.end(), 128 * s);
+    if (alpha) {
+      // Over transparent black the flag's colour is the colour, its alpha
+      // the alpha: the reference is the flag made opaque.
+      BgraImage opaque = flag;
+      int wrongAlpha = 0;
+      for (size_t i = 0; i < opaque.pixels.size(); ++i) {
+        wrongAlpha += got.a[i] != int(flag.pixels[i] >> 24);
+        if (opaque.pixels[i] >> 24) opaque.pixels[i] |= 0xFF000000u;
+      }
+      EXPECT_EQ(wrongAlpha, 0) << "the frame's alpha is the flag's";
+      std::fill(blank.a.begin(), blank.a.end(), 0);
+      Planes opaqueGot = got;
+      std::fill(opaqueGot.a.begin(), opaqueGot.a.end(), 0);
+      EXPECT_GT(CheckFrame(blank, opaqueGot, opaque, info, kBt709Limited), 1000);
+    } else {
+      EXPECT_GT(CheckFrame(blank, got, flag, info, kBt709Limited), 1000);
+    }
+  }
+}
+
 }  // namespace
