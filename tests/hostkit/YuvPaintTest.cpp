@@ -285,4 +285,48 @@ TEST(YuvFrames, MixModesFollowTheFramesAlpha) {
   }
 }
 
+// A still flag's converted layer is kept between frames, and made again
+// when what it shows changes: the picture file rewritten, the box moved,
+// the frame's colour changed.
+TEST(YuvFrames, AStillFlagsKeptLayerFollowsPictureBoxAndColour) {
+  TempDir dir;
+  const std::string path = dir.File("solid.png");
+  auto solid = [&](int width, uint32_t argb) {
+    BgraImage pic;
+    pic.width = width, pic.height = 4;
+    pic.pixels.assign(size_t(width) * 4, argb);
+    ASSERT_TRUE(WritePng(path, pic));
+  };
+  auto lumaOf = [](uint32_t c, const YuvColor& color) {
+    return ExactYuv((c >> 16) & 255, (c >> 8) & 255, c & 255, color, 8).y;
+  };
+  FlagPainter painter;
+  struct Step {
+    const char* label;
+    int pictureWidth;  // 0: the file stays as it is
+    uint32_t colour;
+    PixelBox box;
+    YuvColor color;
+  } const steps[] = {
+      {"first frame", 4, 0xFF20C040u, {2, 2, 4, 4}, k601Limited},
+      {"the same again", 0, 0xFF20C040u, {2, 2, 4, 4}, k601Limited},
+      {"the picture rewritten", 6, 0xFFE01010u, {2, 2, 4, 4}, k601Limited},
+      {"the box moved", 0, 0xFFE01010u, {0, 4, 4, 4}, k601Limited},
+      {"full range", 0, 0xFFE01010u, {0, 4, 4, 4}, k601Full},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    if (step.pictureWidth) solid(step.pictureWidth, step.colour);
+    Frame f = MakeFrame(FrameLayout::I420, 8, 8);
+    f.host.color = step.color;
+    ASSERT_TRUE(painter.Paint(Stretched(path), step.box, 0, f.host).painted);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= step.box.left && x < step.box.left + step.box.width && y >= step.box.top &&
+                            y < step.box.top + step.box.height;
+        EXPECT_NEAR(f.At(0, x, y), inside ? lumaOf(step.colour, step.color) : 50, 1.0) << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
