@@ -29,7 +29,7 @@ BlockRows RowsOf(long long c, int subY, bool fielded) {
   return {2 * c, 1, 2};
 }
 
-void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
+void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
                   const HostFrame& frame, YuvLayer& layer) {
   const YuvLayoutInfo& info = LayoutInfo(frame.layout);
   const YuvConverter conv(frame.color, info.depth);
@@ -38,51 +38,69 @@ void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const Fram
   layer.fielded = frame.rows != FieldRows::All;
   layer.cx0 = window.x0 / subX, layer.cy0 = window.y0 / subY;
   layer.ccols = (window.x1 + subX - 1) / subX - layer.cx0;
-  layer.crows = (window.y1 + subY - 1) / subY - layer.cy0;
+  // A field's chroma row 2 (k) + 1 holds luma row 4 k + 1: on a frame whose
+  // height is not a multiple of four its last rows may fall to a chroma row
+  // past the plane's, which then paints their luma alone (BlendLayer).
+  const long long cEnd = layer.fielded && subY == 2 ? 2 * ((window.y1 + 3) / 4) : (window.y1 + subY - 1) / subY;
+  layer.crows = cEnd - layer.cy0;
   const size_t n = size_t(cols * window.Height()), blocks = size_t(layer.ccols * layer.crows);
   layer.y.resize(n), layer.w.resize(n), layer.a.resize(n);
   layer.cb.resize(blocks), layer.cr.resize(blocks), layer.cw.resize(blocks), layer.cn.resize(blocks);
-  const bool replace = mix == MIXMODE_REPLACE;
-  auto pixelAt = [&](long long x, long long y) -> const tagCOLOR32& {
-    return block[(window.y1 - 1 - y) * cols + (x - window.x0)];
-  };
-  auto weightOf = [&](long long x, long long y, const tagCOLOR32& p) -> unsigned {
-    if (!replace) return p.a;
-    return x >= cover.x0 && x < cover.x1 && y >= cover.y0 && y < cover.y1 ? 255u : 0u;
-  };
+  const bool replace = mix == MIXMODE_REPLACE, chroma = info.HasChroma();
+  const int shiftX = subX == 4 ? 2 : subX == 2 ? 1 : 0;  // blocks are 1, 2 or 4 columns wide
+  // The flag's columns in the window; outside them (and outside its rows)
+  // it is transparent.
+  const long long fx0 = std::clamp(flag.x0, window.x0, window.x1), fx1 = std::clamp(flag.x1, fx0, window.x1);
   wave::ForEachRowBand(layer.crows, cols * subY, [&](long long c0, long long c1) {
+    // A chroma row's sums per block, gathered while its luma rows are
+    // converted: weight, and weight times red, green and blue.
+    // A block's sums stay under 4 * 255 * 255: 32 bits.
+    std::vector<int32_t> sums(size_t(layer.ccols) * 4);
+    std::vector<uint8_t> counts(size_t(layer.ccols));
     for (long long ci = c0; ci < c1; ++ci) {
       const long long c = layer.cy0 + ci;
       const BlockRows rows = RowsOf(c, int(subY), layer.fielded);
+      std::fill(sums.begin(), sums.end(), 0);
+      std::fill(counts.begin(), counts.end(), 0);
       for (int k = 0; k < rows.n; ++k) {
         const long long y = rows.first + k * rows.step;
         if (y >= window.y1) continue;
         const size_t at = size_t((y - window.y0) * cols);
-        for (long long x = window.x0; x < window.x1; ++x) {
-          const tagCOLOR32& p = pixelAt(x, y);
-          const unsigned w = weightOf(x, y, p);
-          const size_t i = at + size_t(x - window.x0);
-          layer.w[i] = uint8_t(w), layer.a[i] = p.a;
-          layer.y[i] = uint16_t(w ? conv.Luma(p.r, p.g, p.b) : 0);
-        }
-      }
-      if (!info.HasChroma()) continue;
-      for (long long bi = 0; bi < layer.ccols; ++bi) {
-        const long long x0 = (layer.cx0 + bi) * subX, x1 = std::min(x0 + subX, window.x1);
-        int64_t sw = 0, sr = 0, sg = 0, sb = 0, count = 0;
-        for (int k = 0; k < rows.n; ++k) {
-          const long long y = rows.first + k * rows.step;
-          if (y >= window.y1) continue;
+        uint8_t* w = layer.w.data() + at - window.x0;
+        uint8_t* a = layer.a.data() + at - window.x0;
+        uint16_t* luma = layer.y.data() + at - window.x0;
+        const bool rowSeen = y >= flag.y0 && y < flag.y1 && fx0 < fx1;
+        const bool rowCovered = replace && y >= cover.y0 && y < cover.y1;
+        // Columns outside the flag weigh nothing.
+        const long long x0 = rowSeen ? fx0 : window.x1, x1 = rowSeen ? fx1 : window.x1;
+        for (long long x = window.x0; x < x0; ++x) w[x] = 0, a[x] = 0, luma[x] = 0;
+        for (long long x = x1; x < window.x1; ++x) w[x] = 0, a[x] = 0, luma[x] = 0;
+        if (rowSeen) {
+          const tagCOLOR32* src = flag.pixels + (flag.y1 - 1 - y) * (flag.x1 - flag.x0) - flag.x0;
           for (long long x = x0; x < x1; ++x) {
-            const tagCOLOR32& p = pixelAt(x, y);
-            const int64_t w = weightOf(x, y, p);
-            sw += w, sr += w * p.r, sg += w * p.g, sb += w * p.b, ++count;
+            const tagCOLOR32 p = src[x];
+            const int32_t wx = replace ? (rowCovered && x >= cover.x0 && x < cover.x1 ? 255 : 0) : p.a;
+            w[x] = uint8_t(wx), a[x] = p.a;
+            luma[x] = uint16_t(wx ? conv.Luma(p.r, p.g, p.b) : 0);
+            if (chroma && wx) {
+              int32_t* sum = sums.data() + size_t((x >> shiftX) - layer.cx0) * 4;
+              sum[0] += wx, sum[1] += wx * p.r, sum[2] += wx * p.g, sum[3] += wx * p.b;
+            }
           }
         }
+        if (chroma)
+          for (long long bi = 0; bi < layer.ccols; ++bi) {
+            const long long bx = (layer.cx0 + bi) * subX;
+            counts[size_t(bi)] = uint8_t(counts[size_t(bi)] + (std::min(bx + subX, window.x1) - bx));
+          }
+      }
+      if (!chroma) continue;
+      for (long long bi = 0; bi < layer.ccols; ++bi) {
+        const int32_t* sum = sums.data() + size_t(bi) * 4;
         const size_t j = size_t(ci * layer.ccols + bi);
-        layer.cw[j] = uint16_t(sw), layer.cn[j] = uint8_t(count);
-        layer.cb[j] = uint16_t(sw ? conv.ChromaB(sr, sg, sb, sw) : 0);
-        layer.cr[j] = uint16_t(sw ? conv.ChromaR(sr, sg, sb, sw) : 0);
+        layer.cw[j] = uint16_t(sum[0]), layer.cn[j] = counts[size_t(bi)];
+        layer.cb[j] = uint16_t(sum[0] ? conv.ChromaB(sum[1], sum[2], sum[3], sum[0]) : 0);
+        layer.cr[j] = uint16_t(sum[0] ? conv.ChromaR(sum[1], sum[2], sum[3], sum[0]) : 0);
       }
     }
   });
@@ -198,6 +216,7 @@ struct Blender {
   void Run() const {
     const int subY = SubY(info);
     const long long parity = f.rows == FieldRows::Odd ? 1 : 0;
+    const long long chromaRows = (f.height + subY - 1) / subY;
     wave::ForEachRowBand(L.crows, L.window.Width() * subY, [&](long long c0, long long c1) {
       for (long long ci = c0; ci < c1; ++ci) {
         const long long c = L.cy0 + ci;
@@ -206,7 +225,7 @@ struct Blender {
         const BlockRows rows = RowsOf(c, subY, L.fielded);
         // Chroma first: a block's frame alpha is read before its luma
         // rows write it.
-        if (info.HasChroma()) ChromaRow(c, rows);
+        if (info.HasChroma() && c < chromaRows) ChromaRow(c, rows);
         for (int k = 0; k < rows.n; ++k) {
           const long long y = rows.first + k * rows.step;
           if (y < L.window.y1) LumaRow(y);

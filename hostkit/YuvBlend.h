@@ -43,14 +43,21 @@ struct BlockRows {
 };
 BlockRows RowsOf(long long c, int subY, bool fielded);
 
-// Converts the flag's pixels into the layer. `block` holds window.Width() x
-// window.Height() pixels with rows bottom-up as the module paints them
-// (block row j is frame row window.y1 - 1 - j); `cover` is the part of the
-// window inside the box. The weights are the pixels' alpha, or with
+// The flag's pixels over the frame's columns [x0, x1) and rows [y0, y1),
+// rows bottom-up as the module paints them: frame pixel (x, y) is
+// pixels[(y1 - 1 - y) * (x1 - x0) + x - x0]. Outside them the flag is
+// transparent.
+struct FlagPixels {
+  const tagCOLOR32* pixels = nullptr;
+  long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Converts the flag's pixels into the layer over `window` (a BlockWindow);
+// `cover` is the part of the window inside the box. The weights are the pixels' alpha, or with
 // MIXMODE_REPLACE 255 inside `cover` and 0 outside. The frame gives the
 // layout, the colour and whether rows are a field (the field's parity does
 // not matter here). Rows go in bands over the lent threads.
-void ConvertLayer(const tagCOLOR32* block, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
+void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
                   const HostFrame& frame, YuvLayer& layer);
 
 // Blends the layer into the frame (of the layout, size and colour it was

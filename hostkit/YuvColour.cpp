@@ -45,23 +45,12 @@ YuvConverter::YuvConverter(const YuvColor& color, int depth) {
   const Scales s = ScalesOf(color.fullRange, depth);
   const double kg = 1 - k.kr - k.kb;
   const double y = s.sy / 255, u = s.sc / (255 * 2 * (1 - k.kb)), v = s.sc / (255 * 2 * (1 - k.kr));
-  m_yr = Fixed(y * k.kr), m_yg = Fixed(y * kg), m_yb = Fixed(y * k.kb);
-  m_yOff = Fixed(s.oy + 0.5);  // rounding to nearest folded into the offset
+  m_yr = int32_t(Fixed(y * k.kr)), m_yg = int32_t(Fixed(y * kg)), m_yb = int32_t(Fixed(y * k.kb));
+  m_yOff = int32_t(Fixed(s.oy + 0.5));  // rounding to nearest folded into the offset
   m_ur = Fixed(-u * k.kr), m_ug = Fixed(-u * kg), m_ub = Fixed(u * (1 - k.kb));
   m_vr = Fixed(v * (1 - k.kr)), m_vg = Fixed(-v * kg), m_vb = Fixed(-v * k.kb);
   m_cOff = Fixed(s.oc + 0.5);
   m_max = unsigned(s.max);
-}
-
-unsigned YuvConverter::Chroma(int64_t cr, int64_t cg, int64_t cb, int64_t r, int64_t g, int64_t b,
-                              int64_t weights) const {
-  // A block's weighted sums (4 pixels at most) stay under 2^18, times
-  // coefficients under 2^17: far inside 64 bits. The quotient is floored,
-  // so that negative chroma rounds the same way as positive.
-  const int64_t num = cr * r + cg * g + cb * b;
-  int64_t q = num / weights;
-  if ((num % weights != 0) && ((num < 0) != (weights < 0))) --q;
-  return Clamp((q + m_cOff) >> 16);
 }
 
 }  // namespace vokhostkit

@@ -33,8 +33,10 @@ YuvExact ExactYuv(double r, double g, double b, const YuvColor& color, int depth
 class YuvConverter {
 public:
   YuvConverter(const YuvColor& color, int depth);
+  // Luma's coefficients and offset are positive and stay under 2^31 with
+  // 8-bit channels at 10 bits, so 32 bits hold it.
   unsigned Luma(unsigned r, unsigned g, unsigned b) const {
-    return Clamp((m_yr * int64_t(r) + m_yg * int64_t(g) + m_yb * int64_t(b) + m_yOff) >> 16);
+    return unsigned((m_yr * int32_t(r) + m_yg * int32_t(g) + m_yb * int32_t(b) + m_yOff) >> 16);
   }
   // The chroma of the block's mean colour: sums of weight * channel over
   // the block and the sum of the weights (positive).
@@ -44,8 +46,19 @@ public:
 
 private:
   unsigned Clamp(int64_t v) const { return v < 0 ? 0u : v > int64_t(m_max) ? m_max : unsigned(v); }
-  unsigned Chroma(int64_t cr, int64_t cg, int64_t cb, int64_t r, int64_t g, int64_t b, int64_t weights) const;
-  int64_t m_yr, m_yg, m_yb, m_yOff;
+  // The quotient is floored, so that negative chroma rounds as positive
+  // does. A block's weighted sums (4 pixels at most) stay under 2^18, times
+  // coefficients under 2^17: the numerator is an exact double, and a
+  // quotient at least 1/1020 from an integer is floored rightly after the
+  // division's rounding.
+  unsigned Chroma(int64_t cr, int64_t cg, int64_t cb, int64_t r, int64_t g, int64_t b, int64_t weights) const {
+    const int64_t num = cr * r + cg * g + cb * b;
+    const double d = double(num) / double(weights);
+    int64_t q = int64_t(d);
+    if (double(q) > d) --q;
+    return Clamp((q + m_cOff) >> 16);
+  }
+  int32_t m_yr, m_yg, m_yb, m_yOff;
   int64_t m_ur, m_ug, m_ub, m_vr, m_vg, m_vb, m_cOff;
   unsigned m_max;
 };

@@ -7,7 +7,6 @@
 #include "hostkit/MovingParts.h"
 #include "hostkit/YuvBlend.h"
 #include "platform/FileSystem.h"
-#include "wave/PictureMix.h"
 
 namespace vokhostkit {
 
@@ -81,7 +80,8 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
       block.Attach(ZeroedBlock(s, cols, rows), CSize(LONG(cols), LONG(rows)));
       if (!flag.Draw(rect, MIXMODE_REPLACE, &block, &clip)) return false;
       Released unlocked(gate);
-      ConvertLayer(s.block.data(), win, job.seen, job.mix, frame, s.layer);
+      ConvertLayer(FlagPixels{s.block.data(), win.x0, win.y0, win.x1, win.y1}, win, job.seen, job.mix, frame,
+                   s.layer);
       s.key = key;
       s.kept = identified;
       BlendLayer(s.layer, job.mix, frame);
@@ -99,10 +99,11 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
   Released unlocked(gate);
   const tagCOLOR32* waved = WaveFlatPart(part, job.phase, moving);
   if (!waved) return false;
-  block.Attach(ZeroedBlock(s, cols, rows), CSize(LONG(cols), LONG(rows)));
-  MixPictureIntoBlock(waved, part.seen.Columns(), part.seen.Rows(), part.seen.InBlock(rect.left, rect.top),
-                      MIXMODE_REPLACE, &block, nullptr);
-  ConvertLayer(s.block.data(), win, job.seen, job.mix, frame, s.layer);
+  // The waved part lies at `at` in the window's bottom-up block, read in
+  // place: the rest of the window is transparent.
+  const CRect at = part.seen.InBlock(rect.left, rect.top);
+  const FlagPixels pixels{waved, win.x0 + at.left, win.y1 - at.bottom, win.x0 + at.right, win.y1 - at.top};
+  ConvertLayer(pixels, win, job.seen, job.mix, frame, s.layer);
   BlendLayer(s.layer, job.mix, frame);
   return true;
 }

@@ -194,6 +194,16 @@ TEST(YuvFields, AFieldPaintsItsOwnRowsAndChroma) {
   ASSERT_TRUE(painter.Paint(Stretched(picture), PixelBox{0, 0, 8, 8}, 0, whole.host).painted);
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(whole.At(1, 0, c), MeanOfRows(2 * c, 2 * c + 1).cb, 1.0) << c;
   EXPECT_GT(std::fabs(MeanOfRows(0, 1).cb - MeanOfRows(0, 2).cb), 3) << "the fixture tells the two apart";
+  // Six rows: the odd field's row 5 would take chroma row 3, past the
+  // plane's three; its luma is painted all the same, and no chroma row
+  // beyond the plane is touched.
+  Frame six = MakeFrame(FrameLayout::I420, 8, 6);
+  six.host.rows = FieldRows::Odd;
+  ASSERT_TRUE(painter.Paint(Stretched(picture), PixelBox{0, 0, 8, 6}, 0, six.host).painted);
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(six.At(0, 0, y) != 50, y % 2 == 1) << "luma row " << y;
+  EXPECT_NE(six.At(1, 0, 1), 100) << "the odd field's chroma row";
+  EXPECT_EQ(six.At(1, 0, 0), 100);
+  EXPECT_EQ(six.At(1, 0, 2), 100);
 }
 
 // A frame whose planes do not hold what its layout needs fails with the
