@@ -107,6 +107,17 @@ void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const Frame
 }
 
 namespace {
+// x / (255 n) for a block of n = 1 to 4 pixels, each a division by a
+// constant (a multiplication), not by a number known only at run time.
+inline unsigned DivBlock(unsigned x, unsigned n) {
+  switch (n) {
+    case 1: return x / 255;
+    case 2: return x / 510;
+    case 3: return x / 765;
+    default: return x / 1020;
+  }
+}
+
 // v = (s w + f (255 - w) + 127) / 255: the flag's sample over an opaque one.
 inline unsigned MixOpaque(unsigned s, unsigned w, unsigned f) { return (s * w + f * (255 - w) + 127) / 255; }
 
@@ -184,7 +195,7 @@ struct Blender {
         // it: BlendLayer and MixSample see to that).
         if (mix == MIXMODE_UNDER) continue;
         const unsigned n = 255 * count;
-        u = (L.cb[j] * sw + u * (n - sw) + n / 2) / n, v = (L.cr[j] * sw + v * (n - sw) + n / 2) / n;
+        u = DivBlock(L.cb[j] * sw + u * (n - sw) + n / 2, count), v = DivBlock(L.cr[j] * sw + v * (n - sw) + n / 2, count);
       } else {
         // Frame alpha of its own: the straight rule with the share rounded.
         const unsigned w = (sw + count / 2) / count;
