@@ -6,6 +6,7 @@
 #include "hostapi/VokMemBlock.h"
 #include "hostkit/MovingParts.h"
 #include "hostkit/YuvBlend.h"
+#include "hostkit/YuvLayouts.h"
 #include "platform/FileSystem.h"
 
 namespace vokhostkit {
@@ -13,7 +14,8 @@ namespace vokhostkit {
 namespace {
 // Everything a still flag's layer depends on: the picture (path and file
 // identity), how the flag maps it, where the box and the seen window lie,
-// the frame's layout, size and colour, fields, and REPLACE's weights.
+// the frame's layout, size and colour, fields, and the mix (REPLACE weighs
+// by the box; UNDER over opaque video converts nothing).
 struct StillKey {
   CString picFile;
   AFX_FILE_IDENTITY identity;
@@ -23,7 +25,8 @@ struct StillKey {
   FrameLayout layout = FrameLayout::Packed32;
   int width = 0, height = 0;
   YuvMatrix matrix = YuvMatrix::BT709;
-  bool fullRange = false, fielded = false, replace = false;
+  bool fullRange = false, fielded = false;
+  MIXMODE mix = MIXMODE_OVER;
   bool operator==(const StillKey&) const = default;
 };
 }  // namespace
@@ -69,24 +72,34 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
   const CRect clip(LONG(job.seen.x0 - win.x0), LONG(win.y1 - job.seen.y1), LONG(job.seen.x1 - win.x0),
                    LONG(win.y1 - job.seen.y0));
   CVokMemBlock block;
+  // Video without alpha is opaque over the flag: UNDER changes nothing, so
+  // the module is only asked whether the flag can be painted.
+  const bool hidden = job.mix == MIXMODE_UNDER && !LayoutInfo(frame.layout).HasAlpha();
 
   if (!job.moves) {
     StillKey key{picFile, {}, flag.SrcMode, flag.MapMode, win.x0, win.y0, win.x1, win.y1, rect, clip,
                  frame.layout, frame.width, frame.height, frame.color.matrix, frame.color.fullRange,
-                 frame.rows != FieldRows::All, job.mix == MIXMODE_REPLACE};
+                 frame.rows != FieldRows::All, job.mix};
     const bool identified = !picFile.IsEmpty() && AfxGetFileIdentity(picFile, key.identity);
     if (!(identified && s.kept && s.key == key)) {
       s.kept = false;
       block.Attach(ZeroedBlock(s, cols, rows), CSize(LONG(cols), LONG(rows)));
       if (!flag.Draw(rect, MIXMODE_REPLACE, &block, &clip)) return false;
+      s.key = key;
+      if (hidden) {
+        s.kept = identified;
+        return true;
+      }
       Released unlocked(gate);
       ConvertLayer(FlagPixels{s.block.data(), win.x0, win.y0, win.x1, win.y1}, win, job.seen, job.mix, frame,
                    s.layer);
-      s.key = key;
+      // Kept only once whole: a conversion that ran out of memory is made
+      // again.
       s.kept = identified;
       BlendLayer(s.layer, job.mix, frame);
       return true;
     }
+    if (hidden) return true;
     Released unlocked(gate);
     BlendLayer(s.layer, job.mix, frame);
     return true;
@@ -96,6 +109,7 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
   s.kept = false;
   MovingPart part;
   if (!FlatRows(flag, picFile, rect, clip, moving, &part)) return false;
+  if (hidden) return true;
   Released unlocked(gate);
   const tagCOLOR32* waved = WaveFlatPart(part, job.phase, moving);
   if (!waved) return false;
