@@ -26,6 +26,12 @@ struct FlagPainter::State {
   bool apart = false;
   // The library of a flag whose folder is not the process's library.
   ApartLibrary other;
+  // Which library the library setting `useFor` names: once the process's
+  // library was chosen that answer stays, so it is worked out once per
+  // setting, not on every frame.
+  bool useKnown = false;
+  std::string useFor;
+  LibraryUse use;
 };
 
 FlagPainter::FlagPainter() : m_state(std::make_unique<State>()) {}
@@ -75,7 +81,12 @@ PaintResult FlagPainter::Paint(const FlagSettings& settings, PixelBox box, doubl
     // a library flag of another folder than the process's library is read
     // apart, and opens nothing either.
     const bool libraryFlag = settings.picture.empty();
-    const LibraryUse use = libraryFlag ? ModuleGate::LibraryFor(lock, settings.library) : LibraryUse{};
+    if (libraryFlag && (!s.useKnown || s.useFor != settings.library)) {
+      s.use = ModuleGate::LibraryFor(lock, settings.library);
+      s.useFor = settings.library;
+      s.useKnown = true;
+    }
+    const LibraryUse use = libraryFlag ? s.use : LibraryUse{};
     const bool apart = libraryFlag && !use.processLibrary;
     const bool libraryOpen = libraryFlag && !apart && ModuleGate::EnsureLibrary(lock, settings.library);
     // From here on nothing writes files: one status call of the picture file

@@ -43,6 +43,7 @@ void ApartLibrary::Load(const std::string& folder) {
   m_present = present;
   m_identity = now;
   m_loaded = true;
+  m_matched = false;
   m_error.clear();
   m_read = VokReadIndexEntries(folder, m_entries, m_error);
   // An index replaced while it was read is read again at the next frame.
@@ -70,12 +71,20 @@ CString ApartLibrary::FindPicture(const std::string& folder, const std::string& 
                                                          : "there is no library folder " + folder;
     return CString();
   }
-  const CString id = CString::FromUtf8(flagId);
-  bool named = false;
+  // A frame asks for the flag of the frame before: the index is searched
+  // once per flag and index read.
+  if (!m_matched || m_matchedId != flagId) {
+    const CString id = CString::FromUtf8(flagId);
+    m_matches.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+      if (!id.IsEmpty() && m_entries[i].flagId.CompareNoCase(id) == 0) m_matches.push_back(i);
+    m_matchedId = flagId;
+    m_matched = true;
+  }
+  const bool named = !m_matches.empty();
   CString missing;
-  for (const VokIndexEntry& e : m_entries) {
-    if (id.IsEmpty() || e.flagId.CompareNoCase(id) != 0) continue;
-    named = true;
+  for (const size_t i : m_matches) {
+    const VokIndexEntry& e = m_entries[i];
     // An open of the library's own prunes an entry without a picture name
     // or whose picture is proven gone, and then finds a later one of the
     // same name; one whose name leads outside it keeps, and fails on.

@@ -47,6 +47,10 @@ private:
   VokIndexRead m_read = VokIndexRead::failed;
   std::string m_error;
   std::vector<VokIndexEntry> m_entries;
+  // The entries named as the flag last asked for, in index order.
+  bool m_matched = false;
+  std::string m_matchedId;
+  std::vector<size_t> m_matches;
 };
 
 }  // namespace vokhostkit

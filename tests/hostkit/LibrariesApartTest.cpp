@@ -4,6 +4,7 @@
 // its files left exactly as they were (a missing picture is not pruned).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "hostkit/LibraryUse.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
 #include "tests/support/UserLibrary.h"
 
 namespace {
@@ -22,6 +24,28 @@ using vokhostkit::HostFrame;
 
 constexpr int kW = 48, kH = 32;
 const std::string kSample = std::string(VOK_BINARY_DIR) + "/share/vokflag/flags";
+
+// Puts another name in place of a picture name in an index file, as an
+// index written elsewhere may hold it (a string of the archive: FF FE FF,
+// its length, UTF-16).
+bool ReplacePictureName(std::vector<unsigned char>& bytes, const std::u16string& from, const std::u16string& to) {
+  auto form = [](const std::u16string& text) {
+    std::vector<unsigned char> b = {0xFF, 0xFE, 0xFF, static_cast<unsigned char>(text.size())};
+    for (char16_t c : text) b.insert(b.end(), {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8)});
+    return b;
+  };
+  const std::vector<unsigned char> old = form(from), now = form(to);
+  auto at = std::search(bytes.begin(), bytes.end(), old.begin(), old.end());
+  if (at == bytes.end()) return false;
+  at = bytes.erase(at, at + std::ptrdiff_t(old.size()));
+  bytes.insert(at, now.begin(), now.end());
+  return true;
+}
+
+uint32_t PixelAt(const std::vector<uint8_t>& bgra, int x, int y) {
+  const uint8_t* p = &bgra[(size_t(y) * kW + size_t(x)) * 4];
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 
 struct Painted {
   vokhostkit::PaintResult result;
@@ -114,6 +138,38 @@ TEST_F(LibrariesApart, WhyAnotherLibrarysFlagIsNotPaintedIsSaidOnce) {
     EXPECT_EQ(again.pixels, std::vector<uint8_t>(again.pixels.size(), 0)) << "nothing painted";
   }
   EXPECT_EQ(FolderState(club), before) << "GONE stays in the index: a library read apart is not pruned";
+}
+
+// Picture names are followed as the module follows them: in any letter
+// case, through folders of their own while they stay inside the library,
+// and never out of it.
+TEST_F(LibrariesApart, PictureNamesAreFollowedOnlyInsideTheLibrary) {
+  Instance country(kSample, "CHN");
+  ASSERT_TRUE(country.Paint().result.painted);
+  const std::string names = dir.File("names");
+  WriteFileBytes(dir.File("in.bmp"), MakeTinyBmp(2, 2, 0x00FF00));
+  WriteFileBytes(dir.File("esc.bmp"), MakeTinyBmp(2, 2, 0x0000FF));
+  ASSERT_TRUE(MakeUserLibrary(VOK_PROGRAM_FILE, names,
+                              {{"CHN", kSample + "/Sub1/JPN.png"}, {"IN", dir.File("in.bmp")},
+                               {"ESC", dir.File("esc.bmp")}}));
+  std::vector<unsigned char> index = ReadFileBytes(names + "/INDEX.FLG");
+  ASSERT_TRUE(ReplacePictureName(index, u"in.bmp", u"x\\in.bmp"));
+  ASSERT_TRUE(ReplacePictureName(index, u"esc.bmp", u"..\\..\\esc.bmp"));
+  WriteFileBytes(names + "/INDEX.FLG", index);
+  std::filesystem::create_directories(names + "/Sub1/x");
+  std::filesystem::rename(names + "/Sub1/in.bmp", names + "/Sub1/x/in.bmp");
+  std::filesystem::rename(names + "/Sub1", names + "/sUB1");
+
+  Instance jpn(names, "CHN"), inside(names, "IN"), outside(names, "ESC");
+  const Painted chn = jpn.Paint();
+  EXPECT_TRUE(chn.result.painted) << chn.result.reason;
+  const Painted in = inside.Paint();
+  EXPECT_TRUE(in.result.painted) << in.result.reason;
+  EXPECT_EQ(PixelAt(in.pixels, kW / 2, kH / 2), 0x00FF00u);
+  const Painted out = outside.Paint();
+  EXPECT_FALSE(out.result.painted);
+  EXPECT_NE(out.result.reason.find("leads outside the library folder"), std::string::npos) << out.result.reason;
+  EXPECT_EQ(out.pixels, std::vector<uint8_t>(out.pixels.size(), 0));
 }
 
 // The club's index is watched like the process's: a flag added to it is
