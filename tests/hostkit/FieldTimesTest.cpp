@@ -149,6 +149,31 @@ TEST(FieldTimes, AStillFlagOrAProgressiveFrameIsPaintedOnce) {
   }
 }
 
+// A host may paint one field itself (HostFrame::rows): a still flag's rows
+// of that field are the whole frame's, the other field's rows are neither
+// read nor written, with an input apart or without.
+TEST(FieldTimes, OneFieldOfAStillFlagTouchesOnlyItsRows) {
+  TempDir dir;
+  const std::string picture = WriteFlag(dir);
+  for (const bool withInput : {false, true}) {
+    for (const FieldRows rows : {FieldRows::Even, FieldRows::Odd}) {
+      SCOPED_TRACE(std::string(rows == FieldRows::Even ? "even" : "odd") + (withInput ? ", with input" : ""));
+      FlagSession s(BoxUnit::Pixels, nullptr);
+      SetMovingFlag(s, picture, 0);
+      const std::vector<uint8_t> input = Background(3), before = Background(91);
+      std::vector<uint8_t> whole = input, got = withInput ? before : input;
+      HostFrame expected = FrameOf(whole, PixelOrder::RGBA), frame = FrameOf(got, PixelOrder::RGBA);
+      ASSERT_TRUE(s.Paint(0, nullptr, expected).painted);
+      frame.rows = rows;
+      ASSERT_TRUE(s.Paint(0, withInput ? input.data() : nullptr, frame).painted);
+      for (int y = 0; y < kH; ++y) {
+        const bool own = (y % 2 == 0) == (rows == FieldRows::Even);
+        EXPECT_TRUE(SameRow(got, own ? whole : (withInput ? before : input), y)) << "row " << y;
+      }
+    }
+  }
+}
+
 // A flag that cannot be painted: both fields hold the input, the reason is
 // said once and the painter is asked once (the second field meets the
 // retry policy's remembered failure).
