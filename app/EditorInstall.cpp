@@ -104,7 +104,7 @@ bool OpenSpot(const std::string& data, const EditorSpot& spot, bool make, CFolde
     // A link or a file under our folder's name was not put there by an
     // install: nothing of ours is there, and it is left alone.
     if (errno == ELOOP || errno == ENOTDIR) {
-      if (make) error = own + " is not a folder (a symbolic link?); it is left as it is and nothing was written";
+      if (make) error = own + " is not a folder (a symbolic link?); it is left as it is, and nothing was written in that folder";
     } else if (errno != ENOENT || make)
       error = "the folder " + own + " cannot be opened: " + Why(errno);
     return false;
@@ -163,7 +163,7 @@ bool WriteAt(const CFolderHandle& folder, const std::string& shown, const std::s
 bool NamesFree(const CFolderHandle& folder, const std::string& shown, const FileTexts& files, std::string& error) {
   for (const auto& [name, text] : files) {
     if (folder.Exists(name) && !folder.IsRegularFile(name)) {
-      error = shown + "/" + name + " is not a regular file (a symbolic link?); it is left as it is and nothing was written";
+      error = shown + "/" + name + " is not a regular file (a symbolic link?); it is left as it is, and nothing was written in that folder";
       return false;
     }
   }
