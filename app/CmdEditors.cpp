@@ -13,20 +13,19 @@
 #include "platform/PrintableText.h"
 
 namespace {
+// The synopsis lines are the summary that "vokflag --help" lists, one an
+// action, as the doc command's are.
 const char kUsage[] =
-    "  vokflag editors install|uninstall|status ...\n"
-    "                               the flag lists of Kdenlive and Shotcut: a library's own\n"
-    "\n"
     "  vokflag editors install [--library DIR] [--print]\n"
-    "                               write Kdenlive's effect and Shotcut's filter for the library, in\n"
-    "                               the user's data folder; the library's editing commands keep\n"
-    "                               them up to date\n"
-    "  vokflag editors uninstall    remove them (Kdenlive and Shotcut then show the installed ones)\n"
+    "                               write Kdenlive's effect and a Shotcut filter that list the\n"
+    "                               library's flags, in the user's data folder; the library's\n"
+    "                               editing commands keep them up to date\n"
     "  vokflag editors status       where they are and which library they list\n"
+    "  vokflag editors uninstall    remove them (the editors then show the installed ones)\n"
     "\n"
-    "  --library DIR                the library folder (default the configured one, else the\n"
-    "                               built-in sample library)\n"
-    "  --print                      say which files install would write, and write nothing";
+    "  --library DIR                install: the library folder (default the configured one,\n"
+    "                               else the built-in sample library)\n"
+    "  --print                      install: say which files it would write, and write nothing";
 
 std::string P(const std::string& text) { return AfxPrintable(text); }
 
