@@ -207,6 +207,23 @@ std::string StampedLibrary(const CFolderHandle& folder, const EditorSpot& spot) 
   return text.find('\n') == std::string::npos ? text : std::string();
 }
 
+// The library's folder is named in the files' XML and JavaScript text,
+// which are UTF-8; a control character would not survive there either.
+bool NameFitsTheFiles(const std::string& name) {
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // The bytes that follow a sequence's first: none for ASCII; a stray
+    // continuation byte, an overlong C0 or C1, or F5 and above start none.
+    const size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
+    if (extra == 9 || (extra > 0 && i + extra >= name.size())) return false;
+    for (size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
   std::error_code ec;
   return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
@@ -230,6 +247,11 @@ bool VokInstallEditorFiles(const std::string& library, std::string& error) {
   const fs::path folder = fs::canonical(library, ec);
   if (ec || !fs::is_directory(folder, ec)) {
     error = "no library folder " + library;
+    return false;
+  }
+  if (!NameFitsTheFiles(folder.string())) {
+    error = "the library folder's path " + folder.string() +
+            " is not UTF-8 text without control characters, which the editors' files cannot name";
     return false;
   }
   std::vector<vokhostkit::LibraryFlag> flags;

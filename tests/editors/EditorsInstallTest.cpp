@@ -69,13 +69,16 @@ protected:
 };
 
 TEST_F(EditorsInstall, WritesTheLibrarysFlagsForBothEditors) {
-  const std::string library = MakeLibrary("club", {{"ABC", "Alpha"}, {"XYZ", "Xylo, Zed"}});
+  // Names as an index may hold them: a comma, which Kdenlive's list splits
+  // at, a quote, a control character and a JavaScript line separator.
+  const std::string odd = "O'Neil\x01\u2028<&>";
+  const std::string library = MakeLibrary("club", {{"ABC", "Alpha"}, {"XYZ", "Xylo, Zed"}, {"QQ", odd}});
   ProgramRun run = Vokflag({"editors", "install", "--library", library});
   ASSERT_EQ(run.code, 0) << run.err;
 
   // Kdenlive: the list is the library's, the effect paints from it, and the
   // file is one Kdenlive reads like its own.
-  EXPECT_EQ(EffectFlags(), std::make_pair(std::string("ABC;XYZ"), std::string("Alpha,Xylo  Zed")));
+  EXPECT_EQ(EffectFlags(), std::make_pair(std::string("ABC;XYZ;QQ"), std::string("Alpha,Xylo  Zed,O'Neil \u2028<&>")));
   std::unique_ptr<Element> effect = LoadXml(Effect());
   ASSERT_TRUE(effect);
   for (const Element* p : effect->All("parameter")) {
@@ -91,7 +94,8 @@ TEST_F(EditorsInstall, WritesTheLibrarysFlagsForBothEditors) {
   EXPECT_EQ(lint.code, 0) << lint.err;
 
   // Shotcut: a filter folder of its own, every file passing qmllint.
-  EXPECT_NE(Text(Filter() + "/flags.js").find("var ids = ['ABC', 'XYZ'];\nvar names = ['Alpha', 'Xylo, Zed'];"),
+  EXPECT_NE(Text(Filter() + "/flags.js")
+                .find("var ids = ['ABC', 'XYZ', 'QQ'];\nvar names = ['Alpha', 'Xylo, Zed', 'O\\'Neil\\x01\\u2028<&>'];"),
             std::string::npos)
       << Text(Filter() + "/flags.js");
   EXPECT_NE(Text(Filter() + "/params.js").find("'library': '" + library + "'"), std::string::npos);
@@ -215,6 +219,13 @@ TEST_F(EditorsInstall, FollowsXdgDataHomeAndSaysWhenItCannotWrite) {
     EXPECT_TRUE(fs::is_regular_file(c.root + "/Meltytech/Shotcut/extensions/filters/vokflag_library/meta.qml"));
   }
   EXPECT_FALSE(fs::exists(m_dir.File("relative")));
+
+  // A library whose path the files' text cannot hold is refused whole.
+  const std::string unnamable = MakeLibrary("bad\x01name", {});
+  ProgramRun refused = Vokflag({"editors", "install", "--library", unnamable});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("is not UTF-8 text without control characters"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(Data())) << "nothing written";
 
   // A data folder that is a file cannot hold the editors' folders.
   WriteFileText(Data(), "not a folder\n");

@@ -14,6 +14,9 @@ namespace {
 // percentage on screen; it may stick out of the frame.
 const vokhostkit::EditorFacet& ShownFor(const vokhostkit::HostParam& param) { return param.editor; }
 
+// Names come from a library's index, which anyone may have written: a
+// control character, which XML 1.0 cannot hold, becomes a space, and the
+// file stays one that Kdenlive reads.
 std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -22,7 +25,7 @@ std::string XmlEscaped(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     }
   }
   return out;
@@ -119,15 +122,26 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
       << "    </parameter>\n";
 }
 
+// A JavaScript string in single quotes. Control characters and the two
+// line separators U+2028 and U+2029, which end a line inside a string for
+// older JavaScript engines, are written as escapes.
 std::string JsQuoted(const std::string& text) {
   std::string out = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else if (c < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      if (c == '\'' || c == '\\') out += '\\';
+      out += char(c);
     }
-    out += c;
   }
   return out + "'";
 }
