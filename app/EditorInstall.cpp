@@ -11,11 +11,15 @@
 #include <utility>
 
 #include "adapters/frei0r/editors/EditorFiles.h"
+#include "app/LibrarySession.h"
 #include "hostkit/FlagHost.h"
 #include "hostkit/LibraryIndex.h"
 #include "hostkit/ModuleGate.h"
+#include "platform/CString.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
 #include "platform/FolderHandle.h"
+#include "platform/LastError.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -254,6 +258,26 @@ bool VokInstallEditorFiles(const std::string& library, std::string& error) {
             " is not UTF-8 text without control characters, which the editors' files cannot name";
     return false;
   }
+  // The library's lock (docs/formats.md, "The lock file"), where it can be
+  // had, keeps an editing command from changing the index between our
+  // reading it and writing the lists, which its own refresh would then
+  // lose. The sample library is never edited, and nothing is written
+  // there, not even the lock; nor is a library this user may not lock
+  // edited by this user.
+  const CString lock = CString::FromOsBytes(folder.string() + "/INDEX.LCK");
+  const bool locked = !VokIsSampleLibrary(folder.string()) &&
+                      AfxLockFile(lock, 10000, CString::FromOsBytes(folder.string() + "/INDEX.FLG"));
+  if (!locked && GetLastError() == ERROR_LOCK_VIOLATION) {
+    error = "another program is editing the flag library in " + folder.string() + "; nothing was written";
+    return false;
+  }
+  struct Unlock {
+    const CString& lock;
+    bool locked;
+    ~Unlock() {
+      if (locked) AfxUnlockFile(lock);
+    }
+  } unlock{lock, locked};
   std::vector<vokhostkit::LibraryFlag> flags;
   if (!LibraryFlags(folder.string(), flags, error)) return false;
   const std::string data = DataFolder(error);
