@@ -14,6 +14,7 @@ MODULE_EXPORT const char* obs_module_name(void) { return "vokflag-obs"; }
 MODULE_EXPORT const char* obs_module_description(void) { return obs_module_text("Description"); }
 
 bool obs_module_load(void) {
+  obs_register_source(&vokobs::FirstFlagSourceInfo());
   obs_register_source(&vokobs::FlagSourceInfo());
   vokhostkit::StartLendingThreads();
   return true;

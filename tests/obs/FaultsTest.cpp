@@ -41,7 +41,7 @@ void ExpectFaultShown(const Fault& fault) {
   obs_data_set_string(settings, fault.key, value.c_str());
   FrameTap tap;
   {
-    OnAir air("vokflag_source", settings);
+    OnAir air(vokobs::kSourceVersionedId, settings);
     obs_data_release(settings);
     ASSERT_NE(air.Source(), nullptr);
     // Long enough for the flag to be tried on many frames.

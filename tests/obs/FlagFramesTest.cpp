@@ -36,7 +36,7 @@ TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
 
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "flag", "JPN");
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_NE(air.Source(), nullptr);
   EXPECT_EQ(obs_source_get_width(air.Source()), uint32_t(kW));
@@ -68,7 +68,7 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
   FrameTap tap;
   // The blend strip's last frames may still be on their way out.
   ASSERT_TRUE(WaitEmpty(tap));
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
   ASSERT_TRUE(tap.WaitMore(45));
@@ -125,7 +125,7 @@ TEST_F(ObsFrames, ChangedPictureFileShows) {
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "picture", picture.c_str());
   FrameTap tap;
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
   Frame frame;
@@ -146,7 +146,7 @@ TEST_F(ObsFrames, MissingPictureShowsOnceItIsThere) {
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "picture", picture.c_str());
   FrameTap tap;
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(tap.WaitMore(10));
   Frame frame;

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ObsProperties, FlagListIsTheLibrarysAndFollowsIt) {
   obs_data_t* settings = FlagSettings(640, 400);
-  obs_source_t* source = obs_source_create("vokflag_source", "listed", settings, nullptr);
+  obs_source_t* source = obs_source_create(vokobs::kSourceVersionedId, "listed", settings, nullptr);
   ASSERT_NE(source, nullptr);
   obs_properties_t* props = obs_source_properties(source);
   obs_property_t* flag = obs_properties_get(props, "flag");
@@ -85,7 +85,7 @@ TEST_F(ObsProperties, FlagListIsTheLibrarysAndFollowsIt) {
 }
 
 TEST_F(ObsProperties, DefaultsAreTheHostKitsAndA640x400Source) {
-  obs_data_t* defaults = obs_get_source_defaults("vokflag_source");
+  obs_data_t* defaults = obs_get_source_defaults(vokobs::kSourceVersionedId);
   ASSERT_NE(defaults, nullptr);
   EXPECT_STREQ(obs_data_get_string(defaults, "flag"), "CHN");
   EXPECT_STREQ(obs_data_get_string(defaults, "library"), "");
@@ -111,7 +111,7 @@ TEST_F(ObsProperties, EveryLanguageHasEveryName) {
   };
   const auto english = keys("en-US.ini");
   ASSERT_FALSE(english.empty());
-  EXPECT_STREQ(obs_source_get_display_name("vokflag_source"), "Flag");
+  EXPECT_STREQ(obs_source_get_display_name(vokobs::kSourceVersionedId), "Flag");
   for (const char* language : {"zh-CN.ini", "zh-TW.ini"}) {
     const auto other = keys(language);
     for (const auto& [key, text] : english) EXPECT_TRUE(other.count(key)) << language << " lacks " << key;
@@ -131,7 +131,7 @@ namespace {
 TEST_F(ObsProperties, OutOfRangeSettingsAreClampedNotRewritten) {
   obs_data_t* settings = FlagSettings(0, 100000);
   obs_data_set_string(settings, "fit", "sideways");
-  obs_source_t* source = obs_source_create("vokflag_source", "odd", settings, nullptr);
+  obs_source_t* source = obs_source_create(vokobs::kSourceVersionedId, "odd", settings, nullptr);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(obs_source_get_width(source), 1u);
   EXPECT_EQ(obs_source_get_height(source), 8192u);
