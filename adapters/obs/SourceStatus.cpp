@@ -1,6 +1,7 @@
 #include "adapters/obs/SourceStatus.h"
 
 #include "adapters/obs/SourceSettings.h"
+#include "hostkit/FlagHost.h"
 #include "hostkit/HostParams.h"
 #include "hostkit/LibraryChoice.h"
 
@@ -23,6 +24,10 @@ std::string LibraryInUseText(obs_data_t* settings) {
   std::string line = Text("LibraryInUse") + ": " + folder;
   if (library.empty())
     line += " (" + Text(vokhostkit::LibraryChosen(library) ? "LibraryInUse.Configured" : "LibraryInUse.Sample") + ")";
+  // A folder that is given is used whether or not a library is there.
+  std::string unreadable;
+  vokhostkit::ListLibraryFlags(folder, unreadable);
+  if (!unreadable.empty()) line += ". " + Text("LibraryUnreadable") + ": " + unreadable;
   return line;
 }
 

@@ -19,7 +19,8 @@ inline constexpr const char* kPaintStatusProperty = "paint_status";
 
 // The library line for `settings` (the picture file shown instead, the
 // folder read for the library setting with whether it is the configured
-// or the built-in sample one, or why there is none), in OBS's language.
+// or the built-in sample one and why it cannot be read, or why there is
+// none), in OBS's language. Reads the library's index.
 std::string LibraryInUseText(obs_data_t* settings);
 
 // The paint line for `status`; `warning` is set when the flag is not
