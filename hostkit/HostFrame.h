@@ -57,7 +57,7 @@ struct HostFrame {
   FrameLayout layout = FrameLayout::Packed32;
   uint8_t* planes[4] = {};
   std::ptrdiff_t strides[4] = {};
-  YuvColor color;
+  YuvColor color{};
   FieldRows rows = FieldRows::All;
   // One pixel's displayed width over its height (the caps' pixel aspect
   // ratio); the contain fit keeps the picture's displayed shape.
