@@ -1,9 +1,9 @@
 #include "hostkit/ModuleGate.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
+#include "hostkit/HostNotices.h"
 #include "hostkit/LibraryChoice.h"
 #include "platform/ExtensionModule.h"
 
@@ -71,10 +71,9 @@ bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const s
     s.folder = folder;
     std::string error;
     s.open = OpenLibraryFolder(folder, error);
-    if (!s.open) std::fprintf(stderr, "vokflag: %s\n", error.c_str());
+    if (!s.open) Notice(NoticeKind::Trouble, error);
   } else if (folder != s.folder && s.reported.insert(folder).second) {
-    std::fprintf(stderr, "vokflag: %s is not used: this process already uses %s\n", Describe(folder).c_str(),
-                 Describe(s.folder).c_str());
+    Notice(NoticeKind::Trouble, Describe(folder) + " is not used: this process already uses " + Describe(s.folder));
   }
   return s.open;
 }

@@ -33,7 +33,7 @@ public:
   // With the lock held: makes sure the process-wide library was opened, from
   // `folder` or, when it is empty, from the configured or built-in library
   // (OpenLibraryFolder). Only the first request of the process opens it; a
-  // later request for a different folder is reported once on stderr and the
+  // later request for a different folder is reported once (HostNotices.h) and the
   // open library stays. A library that cannot be opened is reported once.
   // False when the library is not open, or the lock is not this gate's.
   static bool EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder);
