@@ -191,6 +191,16 @@ void FlagSession::Sync() {
 
 const FlagSettings& FlagSession::Settings() const { return m_settings; }
 
+LibraryUse FlagSession::LibraryInUse() const {
+  try {
+    return LibraryInUseFor(Text(kHostParamLibrary));
+  } catch (...) {
+    LibraryUse use;
+    use.error = "the library in use could not be told (out of memory)";
+    return use;
+  }
+}
+
 bool FlagSession::BoxIn(const HostFrame& frame, PixelBox& box, PaintResult& why) const {
   const double* n = m_taken->numbers;
   switch (m_unit) {

@@ -19,6 +19,7 @@
 
 #include "hostkit/FlagHost.h"
 #include "hostkit/HostParams.h"
+#include "hostkit/LibraryUse.h"
 
 namespace vokhostkit {
 
@@ -77,6 +78,10 @@ public:
   // The values in force as the painting thread last took them (its own
   // copy: for its reports).
   const FlagSettings& Settings() const;
+  // Which library paints this instance's library flags, for the library
+  // value in force (LibraryInUseFor). From any thread but the painting one
+  // while it holds the module gate; never throws.
+  LibraryUse LibraryInUse() const;
 
   // For tests: the clock the retry policy reads, in seconds (a steady
   // clock by default).
