@@ -21,7 +21,9 @@ enum class NoticeKind {
 using NoticeSink = void (*)(NoticeKind kind, const char* text);
 
 // Routes every later notice of the process to `sink`; nullptr puts stderr
-// back.
+// back. While a sink is set, the module's own message boxes are notices
+// too (Trouble, answered with the safe button), unless the host installed
+// a person of its own to answer them (platform/Person.h).
 void SetNoticeSink(NoticeSink sink);
 
 // Says `text` through the process's sink, or on stderr as "vokflag: text"

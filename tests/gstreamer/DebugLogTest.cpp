@@ -1,9 +1,9 @@
 // The plug-in keeps to GStreamer's habits: what it has to say goes into the
 // debug log under its own categories, and stderr stays the program's. The
-// pipeline below makes the host kit speak twice: the first overlay names no
+// pipeline below makes the host kit speak: the first overlay names no
 // library, so the built-in sample library is used (a note), and the second
-// asks for another folder while that one is open (trouble); its flag is not
-// in the library either, which is a paint's fault and an element warning.
+// asks for another folder, which is read apart and is not there, which is a
+// paint's fault and an element warning.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -62,7 +62,8 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 const char* const kSampleNote = "no flag library is configured; using the built-in sample library in ";
-const char* const kOtherFolder = "\" is not used: this process already uses the configured flag library";
+const char* const kOtherFolder = "\" is not used: this process already uses";
+const char* const kNotPainted = "\"NOPE\" of the library \"";
 
 }  // namespace
 
@@ -83,7 +84,7 @@ TEST(DebugLog, FaultIsOneElementWarning) {
   loud.Launch({}, "");
   EXPECT_EQ(loud.run.code, 0) << loud.run.out << loud.run.err;
   EXPECT_EQ(Count(loud.run.out, "WARNING: from element"), 1) << loud.run.out;
-  EXPECT_NE(loud.run.out.find("\"NOPE\" is not painted"), std::string::npos) << loud.run.out;
+  EXPECT_NE(loud.run.out.find(kNotPainted), std::string::npos) << loud.run.out;
   EXPECT_EQ(loud.run.err, "");
 }
 
@@ -97,8 +98,8 @@ TEST(DebugLog, NoticesAreLinesOfThePluginsCategories) {
   const std::string& log = logged.run.err;
   EXPECT_EQ(logged.run.code, 0) << log;
   EXPECT_EQ(LogLines(log, "INFO", "vokflag", kSampleNote), 1) << log;
-  EXPECT_EQ(LogLines(log, "WARN", "vokflag", kOtherFolder), 1) << log;
-  EXPECT_EQ(LogLines(log, "WARN", "vokflag", "\"NOPE\" is not painted"), 1) << log;
+  EXPECT_EQ(LogLines(log, "WARN", "vokflag", kOtherFolder), 0) << "another library is read apart, not refused\n" << log;
+  EXPECT_EQ(LogLines(log, "WARN", "vokflag", kNotPainted), 1) << log;
   EXPECT_EQ(LogLines(log, "DEBUG", "vokflagoverlay", "started"), 2) << log;
   for (const char* level : {"ERROR", "WARN", "FIXME", "INFO", "DEBUG", "LOG", "TRACE"})
     for (const char* file : {"Plugin.cpp", "GstFrames.cpp", "FlagProperties.cpp", "VokFlagOverlay.cpp", "VokFlagSrc.cpp"})
