@@ -4,6 +4,7 @@
 #include "hostkit/FlagHost.h"
 #include "hostkit/HostParams.h"
 #include "hostkit/LibraryChoice.h"
+#include "hostkit/LibraryUse.h"
 
 namespace vokobs {
 
@@ -18,15 +19,15 @@ std::string Text(const char* key) { return obs_module_text(key); }
 std::string LibraryInUseText(obs_data_t* settings) {
   if (*SettingText(settings, Key(vokhostkit::kHostParamPicture))) return Text("LibraryInUse.Picture");
   const std::string library = SettingText(settings, Key(vokhostkit::kHostParamLibrary));
-  std::string error;
-  const std::string folder = vokhostkit::LibraryFolderFor(library, error);
-  if (folder.empty()) return Text("LibraryInUse.None") + ": " + error;
-  std::string line = Text("LibraryInUse") + ": " + folder;
+  const vokhostkit::LibraryUse use = vokhostkit::LibraryInUseFor(library);
+  if (use.folder.empty()) return Text("LibraryInUse.None") + ": " + use.error;
+  std::string line = Text("LibraryInUse") + ": " + use.folder;
   if (library.empty())
     line += " (" + Text(vokhostkit::LibraryChosen(library) ? "LibraryInUse.Configured" : "LibraryInUse.Sample") + ")";
+  if (use.failed) return line + ". " + Text("LibraryInUse.Failed");
   // A folder that is given is used whether or not a library is there.
   std::string unreadable;
-  vokhostkit::ListLibraryFlags(folder, unreadable);
+  vokhostkit::ListLibraryFlags(use.folder, unreadable);
   if (!unreadable.empty()) line += ". " + Text("LibraryUnreadable") + ": " + unreadable;
   return line;
 }

@@ -17,10 +17,12 @@ namespace vokobs {
 inline constexpr const char* kLibraryInUseProperty = "library_in_use";
 inline constexpr const char* kPaintStatusProperty = "paint_status";
 
-// The library line for `settings` (the picture file shown instead, the
-// folder read for the library setting with whether it is the configured
-// or the built-in sample one and why it cannot be read, or why there is
-// none), in OBS's language. Reads the library's index.
+// The library line for `settings`, in OBS's language: the picture file
+// shown instead, or the folder whose flags are painted for the library
+// setting (the process's library or one read apart: LibraryUse.h), whether
+// it is the configured or the built-in sample one, and why its flags cannot
+// be painted (it failed to open, its index cannot be read); or why there is
+// none. Takes the module gate briefly and reads the library's index.
 std::string LibraryInUseText(obs_data_t* settings);
 
 // The paint line for `status`; `warning` is set when the flag is not

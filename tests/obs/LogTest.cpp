@@ -135,6 +135,20 @@ TEST(ObsLog, TroubleGoesToOBSsLogNotStderr) {
   const std::vector<LogLine> lines = LoggedSince(before, all);
   EXPECT_EQ(Count(lines, LOG_WARNING, "[vokflag-obs] ", "\"" + broken + "\" could not be opened"), 1u) << all;
   EXPECT_EQ(Count(lines, LOG_WARNING, "[vokflag-obs] 'flag under test': ", "\"JPN\""), 1u) << all;
+
+  // The properties of a source of that library say so too.
+  obs_data_t* settings = FlagSettings(160, 100);
+  obs_data_set_string(settings, "library", broken.c_str());
+  obs_source_t* source = obs_source_create(vokobs::kSourceVersionedId, "same library", settings, nullptr);
+  obs_data_release(settings);
+  ASSERT_NE(source, nullptr);
+  obs_properties_t* props = obs_source_properties(source);
+  obs_property_t* line = obs_properties_get(props, "library_in_use");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(std::string(obs_property_description(line)),
+            "Flags are painted from the library: " + broken + ". It could not be opened, so its flags cannot be painted");
+  obs_properties_destroy(props);
+  obs_source_release(source);
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ bool SteadyFrame(FrameTap& tap, Shown shown, BgraImage& image, size_t frames = 1
   bool had = false;
   for (size_t i = 0; i < frames; ++i) {
     if (!tap.WaitMore(1)) return false;
-    if (!tap.Last(frame) || frame.timestamp == previous.timestamp) continue;
+    const bool got = tap.Last(frame);
+    // The tap keeps only its first frames: make room for the next.
+    tap.Clear();
+    if (!got || frame.timestamp == previous.timestamp) continue;
     const bool now = shown(frame.image);
     if (now && had && frame.image.pixels == previous.image.pixels) {
       image = frame.image;
