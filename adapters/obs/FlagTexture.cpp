@@ -4,6 +4,7 @@
 #include <graphics/srgb.h>
 
 #include <array>
+#include <cstring>
 #include <new>
 
 namespace vokobs {
@@ -34,6 +35,15 @@ const Table& TableFor(TextureAlpha alpha) {
   return alpha == TextureAlpha::PremultipliedLinear ? linear : gamma;
 }
 
+// Whether the table gives an opaque pixel's bytes back unchanged (the
+// rounding of OBS's conversions to linear light and back could differ).
+// A clear pixel always becomes black: every product with alpha 0 is 0.
+bool OpaqueKept(const Table& table) {
+  for (size_t v = 0; v < 256; ++v)
+    if (table[255 * 256 + v] != v) return false;
+  return true;
+}
+
 }  // namespace
 
 uint8_t PremultipliedChannel(TextureAlpha alpha, uint8_t value, uint8_t alphaByte) {
@@ -54,15 +64,25 @@ bool FlagTexture::Upload(const uint8_t* pixels, int width, int height, uint32_t 
       return false;
     }
     const Table& table = TableFor(alpha);
+    // Most of a flag's pixels are opaque or clear, which the table keeps
+    // as they are or makes black: those are copied, not looked up.
+    const bool opaqueKept = OpaqueKept(table);
     for (int y = 0; y < height; ++y) {
       const uint8_t* src = pixels + size_t(y) * pitch;
       uint8_t* dst = m_premultiplied.data() + size_t(y) * row;
       for (int x = 0; x < width; ++x, src += 4, dst += 4) {
-        const size_t base = size_t(src[3]) * 256;
-        dst[0] = table[base + src[0]];
-        dst[1] = table[base + src[1]];
-        dst[2] = table[base + src[2]];
-        dst[3] = src[3];
+        const uint8_t a = src[3];
+        if (a == 255 && opaqueKept) {
+          std::memcpy(dst, src, 4);
+        } else if (a == 0) {
+          std::memset(dst, 0, 4);
+        } else {
+          const size_t base = size_t(a) * 256;
+          dst[0] = table[base + src[0]];
+          dst[1] = table[base + src[1]];
+          dst[2] = table[base + src[2]];
+          dst[3] = a;
+        }
       }
     }
     data = m_premultiplied.data();
