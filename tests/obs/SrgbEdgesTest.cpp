@@ -47,6 +47,7 @@ public:
   Composite& operator=(const Composite&) = delete;
 
   bool Ok() const { return m_scene && m_background; }
+  obs_source_t* Source() const { return m_source; }
 
   // Puts the source of `id` on top; false when it cannot be made.
   bool Show(const char* id, obs_data_t* settings, obs_blending_method method) {
@@ -206,6 +207,34 @@ TEST_F(ObsSrgbEdges, FlagMatchesOBSsImageSourceWithinOneLevel) {
     // Otherwise the two rows would be one.
     EXPECT_GT(Compare(wants[0], wants[1], m_picture).max, 1) << c.label << ": linear alpha changes nothing here";
   }
+}
+
+// Linear alpha switched on while the flag is on air shows from the next
+// frames on, as the image source shows it, without anything else changed.
+TEST_F(ObsSrgbEdges, LinearAlphaSwitchedOnAirTakesEffect) {
+  const Case& c = kCases[0];
+  std::string why;
+  obs_data_t* image = ImageSource(true);
+  const BgraImage want = Composed(c.background, "image_source", image, c.method, why);
+  obs_data_release(image);
+  ASSERT_TRUE(why.empty()) << why;
+
+  Composite composite(c.background);
+  ASSERT_TRUE(composite.Ok());
+  FrameTap tap(4);
+  BgraImage bare, before, after;
+  ASSERT_TRUE(SteadyFrame(tap, [](const BgraImage&) { return true; }, bare));
+  obs_data_t* flag = FlagSource(false);
+  ASSERT_TRUE(composite.Show(vokobs::kSourceVersionedId, flag, c.method));
+  obs_data_release(flag);
+  ASSERT_TRUE(SteadyFrame(tap, [&](const BgraImage& f) { return f.pixels != bare.pixels; }, before));
+  obs_data_t* change = obs_data_create();
+  obs_data_set_bool(change, "linear_alpha", true);
+  obs_source_update(composite.Source(), change);
+  obs_data_release(change);
+  ASSERT_TRUE(SteadyFrame(tap, [&](const BgraImage& f) { return f.pixels != before.pixels; }, after))
+      << "the switch never showed";
+  EXPECT_LE(Compare(after, want, m_picture).max, 1);
 }
 
 // Blended in gamma space, the first version's soft edges are visibly off
