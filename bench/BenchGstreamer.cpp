@@ -106,7 +106,7 @@ bool OverlayTakes(const std::string& format) {
   GstElementFactory* factory = gst_element_factory_find("vokflagoverlay");
   if (!factory) return false;
   GstCaps* frames = gst_caps_from_string(("video/x-raw,format=" + format + ",width=1920,height=1080").c_str());
-  const bool takes = gst_element_factory_can_sink_all_caps(factory, frames);
+  const bool takes = gst_element_factory_can_sink_any_caps(factory, frames);
   gst_caps_unref(frames);
   gst_object_unref(factory);
   return takes;

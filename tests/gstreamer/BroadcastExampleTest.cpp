@@ -57,7 +57,7 @@ TEST(BroadcastExample, ReadmeChainRunsWithNoConversion) {
   GstElementFactory* overlay = gst_element_factory_find("vokflagoverlay");
   ASSERT_NE(overlay, nullptr);
   GstCaps* uyvy = gst_caps_from_string("video/x-raw,format=UYVY");
-  const bool takesUyvy = gst_element_factory_can_sink_all_caps(overlay, uyvy);
+  const bool takesUyvy = gst_element_factory_can_sink_any_caps(overlay, uyvy);
   gst_caps_unref(uyvy);
   gst_object_unref(overlay);
   if (!takesUyvy) GTEST_SKIP() << "vokflagoverlay does not take UYVY frames yet: the README's broadcast chain cannot run";
