@@ -67,10 +67,17 @@ bool FlagCanvas::Update(double seconds) {
 
 void FlagCanvas::Record(bool painted, const std::string& reason, uint64_t generation) {
   std::lock_guard<std::mutex> guard(m_statusLock);
+  if (!m_status.tried || m_status.painted != painted || m_status.reason != reason) m_outcomeChanged = true;
   m_status.tried = true;
   m_status.painted = painted;
   if (m_status.reason != reason) m_status.reason = reason;
   m_statusGeneration = generation;
+}
+
+bool FlagCanvas::TakeOutcomeChange() {
+  const bool changed = m_outcomeChanged;
+  m_outcomeChanged = false;
+  return changed;
 }
 
 FlagCanvas::Status FlagCanvas::LastStatus() const {

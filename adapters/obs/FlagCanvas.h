@@ -50,6 +50,11 @@ public:
   };
   // From any thread.
   Status LastStatus() const;
+  // True once after an Update whose outcome differs from the one before (the
+  // first paint tried, painted or not, another reason): the time to have the
+  // properties shown again. Not for a mere change of settings, so a user
+  // typing a number does not have the dialog rebuilt under the cursor.
+  bool TakeOutcomeChange();
 
 private:
   bool Resize(int width, int height);
@@ -68,6 +73,7 @@ private:
   mutable std::mutex m_statusLock;
   Status m_status;
   uint64_t m_statusGeneration = 0;
+  bool m_outcomeChanged = false;  // the painting thread's own
 };
 
 }  // namespace vokobs

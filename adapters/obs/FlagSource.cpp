@@ -120,6 +120,9 @@ void VideoTick(void* data, float) {
   if (self->restartClock.exchange(false)) self->clockStart = now;
   const double seconds = double(now - self->clockStart) / 1e9;
   if (self->canvas.Update(seconds)) self->upload = true;
+  // An open properties dialog shows the new outcome (OBS rebuilds it on
+  // its own thread).
+  if (self->canvas.TakeOutcomeChange()) obs_source_update_properties(self->source);
 }
 
 void VideoRender(void* data, gs_effect_t* effect) {

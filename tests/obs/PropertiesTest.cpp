@@ -3,6 +3,7 @@
 // in the plug-in's languages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 
@@ -235,6 +236,42 @@ TEST_F(ObsProperties, StatusLinesSayWhichLibraryPaintsAndWhyNot) {
     EXPECT_EQ(StatusOf(source).paint, english.at("PaintStatus.Changed"));
     obs_source_release(source);
   }
+}
+
+// An open dialog is asked to load the properties again (OBS's
+// "update_properties" signal) when the paint's outcome changes, and only
+// then: not on every frame, nor for a setting that paints as before.
+TEST_F(ObsProperties, DialogReloadsWhenTheOutcomeChanges) {
+  const auto english = English();
+  obs_data_t* settings = FlagSettings(320, 200);
+  obs_data_set_string(settings, "flag", "JPN");
+  OnAir air(vokobs::kSourceVersionedId, settings);
+  obs_data_release(settings);
+  ASSERT_NE(air.Source(), nullptr);
+  std::atomic<int> reloads{0};
+  signal_handler_t* signals = obs_source_get_signal_handler(air.Source());
+  auto count = [](void* data, calldata_t*) { ++*static_cast<std::atomic<int>*>(data); };
+  signal_handler_connect(signals, "update_properties", count, &reloads);
+  FrameTap tap;
+  ASSERT_TRUE(WaitPainted(tap));
+  ASSERT_TRUE(tap.WaitMore(10));
+  EXPECT_EQ(reloads, 1) << "once for the first paint, not per frame";
+
+  auto change = [&](const char* key, const char* text, long long number) {
+    obs_data_t* c = obs_data_create();
+    if (text) obs_data_set_string(c, key, text);
+    else obs_data_set_int(c, key, number);
+    obs_source_update(air.Source(), c);
+    obs_data_release(c);
+    ASSERT_TRUE(tap.WaitMore(10));
+  };
+  change("width", nullptr, 300);
+  EXPECT_EQ(reloads, 1) << "painted as before";
+  change("flag", "XYZ", 0);
+  EXPECT_EQ(reloads, 2);
+  const StatusLines lines = StatusOf(air.Source());
+  EXPECT_EQ(lines.paint.rfind(english.at("PaintStatus.NotPainted"), 0), 0u) << lines.paint;
+  signal_handler_disconnect(signals, "update_properties", count, &reloads);
 }
 
 TEST_F(ObsProperties, LibraryLineForAPictureAndAnUnreadableLibrary) {
