@@ -37,6 +37,7 @@ struct FlagSource {
   // Painted in video_tick, uploaded in the next video_render (both on the
   // graphics thread).
   bool upload = false;
+  bool uploadFailed = false;
   FlagTexture texture;
 
   TextureAlpha Alpha() const {
@@ -133,7 +134,12 @@ void VideoRender(void* data, gs_effect_t* effect) {
   if (self->texture.Ready() && self->texture.Alpha() != alpha) self->upload = true;
   if (self->upload && canvas.Width() > 0) {
     self->upload = false;
-    self->texture.Upload(canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Pitch(), alpha);
+    const bool uploaded = self->texture.Upload(canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Pitch(), alpha);
+    // Said once until an upload works again.
+    if (!uploaded && !self->uploadFailed)
+      blog(LOG_WARNING, "[vokflag-obs] '%s': no memory for the source's %dx%d texture",
+           obs_source_get_name(self->source), canvas.Width(), canvas.Height());
+    self->uploadFailed = !uploaded;
   }
   // A flag that cannot be painted leaves the source transparent.
   if (!self->texture.Ready() || !canvas.Painted()) return;
