@@ -16,9 +16,23 @@ namespace vokgst {
 std::unique_ptr<vokhostkit::FlagSession> NewSession(GstElement* element);
 
 // Paints the session's flag into the frame (mapped for writing, BGRA, BGRx,
-// RGBA or RGBx) at `seconds` of stream time; a frame of any other format,
-// or a flag that cannot be painted, is left as it was. True when painted.
-bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, double seconds);
+// RGBA or RGBx), each field at its time in `times` (FieldTimesOf), its
+// pixel aspect ratio from the frame's info; a frame of any other format, or
+// a flag that cannot be painted, is left as it was. True when painted.
+bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, const vokhostkit::FieldTimes& times);
+
+// When the fields of `frame` are shown, as seconds of stream time: an
+// interleaved frame (field order from the caps, else the buffer's TFF flag)
+// or a mixed stream's buffer flagged interlaced (TFF flag) has its first
+// field at `streamTime` and its second half the buffer's duration later
+// (without a duration, half a frame of the caps' rate; without either, both
+// fields at `streamTime`, which paints the frame whole). Any other frame
+// is progressive: FieldRows::All at `streamTime`. A time of none is 0.
+vokhostkit::FieldTimes FieldTimesOf(const GstVideoFrame& frame, GstClockTime streamTime);
+
+// A pixel's displayed width over its height from the info's
+// pixel-aspect-ratio; 1 when it gives none (0/1) or a bad one.
+double PixelAspectOf(const GstVideoInfo& info);
 
 // The stream time of `timestamp` in `segment`: what control bindings are
 // synchronised to and the wave's clock; GST_CLOCK_TIME_NONE when either has

@@ -83,11 +83,11 @@ void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
 
 GstFlowReturn TransformFrameIp(GstVideoFilter* filter, GstVideoFrame* frame) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(filter);
-  double seconds =
-      vokgst::StreamSeconds(vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer)));
+  const GstClockTime streamTime = vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer));
   // A flag that cannot be painted leaves the frame as it came: the stream
-  // goes on and the warning says why.
-  vokgst::PaintFrame(*self->state->session, *frame, seconds);
+  // goes on and the warning says why. An interlaced frame's fields are
+  // painted each at its own time, so a moving flag moves with every field.
+  vokgst::PaintFrame(*self->state->session, *frame, vokgst::FieldTimesOf(*frame, streamTime));
   return GST_FLOW_OK;
 }
 
