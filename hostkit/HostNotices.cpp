@@ -12,8 +12,10 @@ namespace {
 // it, and the notices may arise on any of the program's threads.
 std::atomic<NoticeSink> g_sink{nullptr};
 
-// Nobody answers the module's own message boxes in a host with a log of its
-// own: they are said as notices, with the safe answer, instead of on stderr.
+// The module's own message boxes (message 4 when a library cannot be
+// opened) go the same way in a host that routes its notices: nobody
+// answers them there either, so each gets the safe answer, as from the
+// platform's default person, which would print them on stderr.
 class NoticePerson : public CPerson {
 public:
   int ShowMessage(const AFX_MESSAGE_REQUEST& request) override {
@@ -22,18 +24,19 @@ public:
   }
 };
 
-CPerson* Person() {
-  static CPerson* person = new NoticePerson;  // lives until exit
-  return person;
+NoticePerson& RoutedPerson() {
+  static NoticePerson* person = new NoticePerson;  // lives until exit, as the default does
+  return *person;
 }
 }  // namespace
 
 void SetNoticeSink(NoticeSink sink) {
   g_sink = sink;
-  // Only in place of the default person: a host's own person stays.
   if (sink) {
-    if (CPerson* previous = AfxSetPerson(Person()); previous && previous != Person()) AfxSetPerson(previous);
-  } else if (AfxGetPerson() == Person()) {
+    // A person the host installed itself stays.
+    CPerson* previous = AfxSetPerson(&RoutedPerson());
+    if (previous && previous != &RoutedPerson()) AfxSetPerson(previous);
+  } else if (AfxGetPerson() == &RoutedPerson()) {
     AfxSetPerson(nullptr);
   }
 }

@@ -1,9 +1,8 @@
 // What the host kit tells the person running a host beside a paint's
 // reasons: that the built-in sample library is used, that the library could
-// not be opened, that another one is open already. Said on stderr, as
-// command-line hosts and video editors expect; a host with a log of its own
-// (GStreamer's debug log) routes them there instead, so that its program's
-// quiet mode stays quiet.
+// not be opened. Said on stderr, as command-line hosts and video editors
+// expect; a host with a log of its own (GStreamer's debug log) routes them
+// there instead, so that its program's quiet mode stays quiet.
 #pragma once
 
 #include <string>
@@ -20,10 +19,9 @@ enum class NoticeKind {
 // module gate held.
 using NoticeSink = void (*)(NoticeKind kind, const char* text);
 
-// Routes every later notice of the process to `sink`; nullptr puts stderr
-// back. While a sink is set, the module's own message boxes are notices
-// too (Trouble, answered with the safe button), unless the host installed
-// a person of its own to answer them (platform/Person.h).
+// Routes every later notice of the process to `sink`, and with it the
+// module's own messages (as trouble, each given the safe answer) unless the
+// host installed a person of its own; nullptr puts stderr back for both.
 void SetNoticeSink(NoticeSink sink);
 
 // Says `text` through the process's sink, or on stderr as "vokflag: text"

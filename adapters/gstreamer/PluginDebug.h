@@ -1,9 +1,9 @@
 // The plug-in's own debug category, "vokflag": what both elements share
 // (the element warning of a flag that cannot be painted) and the host kit's
-// notices (the sample library is used, the library could not be opened),
-// which belong to the process rather than to one element. Each element has
-// a category of its own as well, named after it. GST_DEBUG=vokflag*:5 shows
-// all three.
+// notices (the sample library is used, the library could not be opened, the
+// module's own message then), which belong to the process rather than to
+// one element. Each element has a category of its own as well, named after
+// it. GST_DEBUG=vokflag*:5 shows all three.
 #pragma once
 
 #include <gst/gst.h>
