@@ -105,7 +105,7 @@ bool FlagTexture::Upload(const uint8_t* pixels, int width, int height, uint32_t 
 
 void FlagTexture::Draw(gs_effect_t* effect) const {
   if (!m_texture) return;
-  if (m_alpha == TextureAlpha::Straight || !effect) {
+  if (m_alpha == TextureAlpha::Straight) {
     // The first version's drawing: OBS's default blend on the sRGB values,
     // which darkens half-transparent edges over light backgrounds.
     obs_source_draw(m_texture, 0, 0, 0, 0, false);
@@ -114,6 +114,8 @@ void FlagTexture::Draw(gs_effect_t* effect) const {
   // As OBS's image source draws its pictures, whatever the scene item's
   // blending method: the texture read as sRGB into linear light, blended
   // there, and written back as sRGB.
+  if (!effect) effect = gs_get_effect();
+  if (!effect) return;
   const bool previous = gs_framebuffer_srgb_enabled();
   gs_enable_framebuffer_srgb(true);
   gs_blend_state_push();

@@ -37,8 +37,9 @@ public:
   bool Upload(const uint8_t* pixels, int width, int height, uint32_t pitch, TextureAlpha alpha);
 
   // Draws the texture at the source's top left with `effect` (the effect
-  // OBS hands video_render; the straight form uses the effect in force, as
-  // obs_source_draw does). Nothing when there is no texture.
+  // OBS hands video_render; null, and the straight form, use the effect in
+  // force, as obs_source_draw does). Nothing when there is no texture or no
+  // effect.
   void Draw(gs_effect_t* effect) const;
 
   // Destroys the texture.
