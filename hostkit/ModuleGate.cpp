@@ -1,9 +1,9 @@
 #include "hostkit/ModuleGate.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
+#include "hostkit/HostNotices.h"
 #include "hostkit/LibraryChoice.h"
 #include "platform/ExtensionModule.h"
 
@@ -76,7 +76,7 @@ bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const s
     std::string error;
     s.chosen = LibraryFolderFor(folder, error);
     s.open = OpenLibraryFolder(folder, error);
-    if (!s.open) std::fprintf(stderr, "vokflag: %s\n", error.c_str());
+    if (!s.open) Notice(NoticeKind::Trouble, error);
   }
   return s.open;
 }

@@ -37,8 +37,8 @@ public:
   // (OpenLibraryFolder). Only the first request of the process opens it;
   // ask LibraryFor first, since a request for another folder is to be read
   // apart and this gives only whether the process's library is open. A
-  // library that cannot be opened is reported once. False when the library
-  // is not open, or the lock is not this gate's.
+  // library that cannot be opened is reported once (HostNotices.h). False
+  // when the library is not open, or the lock is not this gate's.
   static bool EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder);
 
   // With the lock held: which library paints library flags for the library

@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#include "adapters/gstreamer/PluginDebug.h"
+
+#define GST_CAT_DEFAULT vokflag_debug
+
 namespace vokgst {
 
 namespace {

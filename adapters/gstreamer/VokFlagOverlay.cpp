@@ -62,6 +62,7 @@ gboolean Start(GstBaseTransform* trans) {
   OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
   if (!state.lending) vokhostkit::StartLendingThreads();
   state.lending = true;
+  GST_DEBUG_OBJECT(trans, "started: the wave threads are lent");
   return TRUE;
 }
 
@@ -69,6 +70,7 @@ gboolean Stop(GstBaseTransform* trans) {
   OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
   if (state.lending) vokhostkit::StopLendingThreads();
   state.lending = false;
+  GST_DEBUG_OBJECT(trans, "stopped: the wave threads are given back");
   return TRUE;
 }
 

@@ -43,7 +43,7 @@ obs_source_t* FlagSource(const char* name, const std::string& library) {
   obs_data_set_string(settings, "library", library.c_str());
   obs_data_set_string(settings, "flag", "CHN");
   obs_data_set_string(settings, "fit", "stretch");
-  obs_source_t* source = obs_source_create("vokflag_source", name, settings, nullptr);
+  obs_source_t* source = obs_source_create(vokobs::kSourceVersionedId, name, settings, nullptr);
   obs_data_release(settings);
   return source;
 }
