@@ -68,6 +68,7 @@ struct ClipWriter::State {
   AVPacket* packet = nullptr;
   SwsContext* sws = nullptr;
   int width = 0, height = 0;
+  double pixelAspect = 1;
   int64_t next = 0;
   bool toStdout = false, finished = false;
 
@@ -85,6 +86,8 @@ ClipWriter::~ClipWriter() {
   av_frame_free(&s.frame);
   avcodec_free_context(&s.enc);
 }
+
+void ClipWriter::SetPixelAspect(double pixelAspect) { m_state->pixelAspect = pixelAspect; }
 
 bool ClipWriter::Open(const std::string& output, const ClipFormat& format, int width, int height, int rateNum,
                       int rateDen, std::string& error) {
@@ -114,6 +117,9 @@ bool ClipWriter::Open(const std::string& output, const ClipFormat& format, int w
   s.enc->pix_fmt = AVPixelFormat(format.pixelFormat);
   s.enc->time_base = AVRational{rateDen, rateNum};
   s.enc->framerate = AVRational{rateNum, rateDen};
+  // 16:15 and its kind come back as they were given, for a player to show
+  // the clip at its shape.
+  if (s.pixelAspect != 1) s.enc->sample_aspect_ratio = av_d2q(s.pixelAspect, 65535);
   // Every frame a key frame where that costs little, so that an editor can
   // cut and loop anywhere; VP9 keeps its own groups.
   s.enc->gop_size = format.codecName == "vp9" ? 240 : 1;
@@ -192,6 +198,7 @@ bool ClipWriter::Open(const std::string& output, const ClipFormat& format, int w
   }
   s.stream->time_base = s.enc->time_base;
   s.stream->avg_frame_rate = s.enc->framerate;
+  s.stream->sample_aspect_ratio = s.enc->sample_aspect_ratio;
   if (s.toStdout) {
     code = avio_open(&s.mux->pb, "pipe:1", AVIO_FLAG_WRITE);
   } else {

@@ -19,6 +19,10 @@ public:
   ClipWriter(const ClipWriter&) = delete;
   ClipWriter& operator=(const ClipWriter&) = delete;
 
+  // The clip's pixels are `pixelAspect` times as wide as high (a pixel's
+  // width over its height, written as the stream's sample aspect ratio);
+  // square unless said. Call before Open.
+  void SetPixelAspect(double pixelAspect);
   // Opens the encoder and the temporary file beside `output` for frames of
   // width x height at rateNum/rateDen frames a second. False with `error`
   // set when the installed libraries lack the encoder or the muxer, or the

@@ -3,7 +3,7 @@
 // exported CVokFlagObj::Draw underneath) and writes the frame as a PNG file.
 // With --time and --speed a waving flag is painted at that instant of the
 // moving wave, as the video plug-ins paint it; --fit contain keeps the
-// picture's shape inside --rect. --rect and --clip are given as the PNG
+// picture's shape inside --rect, as a frame of --par pixels shows it. --rect and --clip are given as the PNG
 // shows them, y down from the top, as the host kit takes a host's frame.
 #include <cerrno>
 #include <climits>
@@ -59,6 +59,9 @@ const char* const kUsageText =
     "                               paints it (default 0)\n"
     "  --fit stretch|contain        stretch: the picture fills --rect; contain: it keeps its shape,\n"
     "                               as large as fits in --rect and centred (default stretch)\n"
+    "  --par N:D                    the frame's pixel aspect ratio, a pixel's width over its height\n"
+    "                               (16:15, 64:45 for anamorphic PAL); contain keeps the picture's\n"
+    "                               shape as such a frame shows it (default 1:1)\n"
     "  --library DIR                the flag library for --flag, this run only (default the\n"
     "                               configured one, else the built-in sample library)\n"
     "  -o, --output OUT.png         the PNG to write, \"-\" for standard output; required. Any\n"
@@ -149,6 +152,19 @@ vokhostkit::PixelBox BoxOf(const std::vector<long long>& ltrb) {
   return vokhostkit::PixelBox{ltrb[0], ltrb[1], ltrb[2] - ltrb[0], ltrb[3] - ltrb[1]};
 }
 
+// A pixel aspect ratio N:D of two positive numbers ("16:15", "1.5:1"), as
+// the quotient; nothing for anything else, or a quotient that is not a
+// finite positive number.
+std::optional<double> ParsePixelAspect(const std::string& s) {
+  const size_t colon = s.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const auto n = VokParseNumber(s.substr(0, colon)), d = VokParseNumber(s.substr(colon + 1));
+  if (!n || !d || !(*n > 0) || !(*d > 0)) return std::nullopt;
+  const double par = *n / *d;
+  if (!std::isfinite(par) || !(par > 0)) return std::nullopt;
+  return par;
+}
+
 // The caller's name and help for the messages while its options are read.
 class ReadingFor {
 public:
@@ -179,6 +195,7 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r, const 
   opts.Value("--picture").Value("--flag").Switch("--none").Value("--map").Value("--source-mode").Value("--frame");
   opts.Value("--background").Value("--rect").Value("--clip").Value("--mix").Value("--library");
   opts.Value("--document").Value("--index").Value("--time").Value("--speed").Value("--fit");
+  opts.Value("--par");
   if (!opts.Parse(args)) return Usage(opts.Error());
   if (!opts.Positionals().empty()) return Usage("unexpected argument " + opts.Positionals()[0]);
   const std::optional<std::string> output = opts.Get("--output");
@@ -239,6 +256,11 @@ int ReadDrawOptions(const std::vector<std::string>& args, DrawRequest& r, const 
     auto v = PictureFitFromName(f->c_str());
     if (!v) return Usage("--fit needs stretch or contain");
     r.fit = *v;
+  }
+  if (auto p = opts.Get("--par")) {
+    auto v = ParsePixelAspect(*p);
+    if (!v) return Usage("--par needs N:D, a pixel's width over its height as two positive numbers (16:15)");
+    r.pixelAspect = *v;
   }
   if (auto c = opts.Get("--clip")) {
     auto v = ParseList(*c, ',', 4);

@@ -33,7 +33,7 @@ const char* const kUsage =
     "                               paint a flag, flat or waving, into a clip with alpha that loops\n"
     "\n"
     "  Every option of vokflag draw for what is painted and where (--picture, --flag, --document, --index, "
-    "--library, --map, --speed, --frame, --rect, --clip, --fit, --mix, --background, --source-mode) means here "
+    "--library, --map, --speed, --frame, --rect, --clip, --fit, --par, --mix, --background, --source-mode) means here "
     "what it means there; the background is transparent unless --background says otherwise. Frame k is what "
     "vokflag draw paints with --time k/rate. A progress bar runs on standard error when it is a terminal, "
     "unless -q.\n"
@@ -259,6 +259,7 @@ int RunVideo(const std::vector<std::string>& args) {
     }
   } stopSignals;
   ClipWriter writer;
+  writer.SetPixelAspect(r.pixelAspect);
   if (!writer.Open(*output, format, int(r.frame.cx), int(r.frame.cy), rateNum, rateDen, error)) return Failed(error);
 
   const size_t bytes = size_t(r.frame.cx) * size_t(r.frame.cy) * 4;

@@ -143,8 +143,9 @@ bool DrawFrames::Open(const DrawRequest& r, std::string& error) {
 bool DrawFrames::PaintAt(double seconds, uint8_t* pixels, std::string& error) {
   State& s = *m_state;
   const DrawRequest& r = s.request;
-  const vokhostkit::HostFrame frame{pixels, int(r.frame.cx), int(r.frame.cy), std::ptrdiff_t(r.frame.cx) * 4,
-                                    vokhostkit::PixelOrder::BGRA};
+  vokhostkit::HostFrame frame{pixels, int(r.frame.cx), int(r.frame.cy), std::ptrdiff_t(r.frame.cx) * 4,
+                              vokhostkit::PixelOrder::BGRA};
+  frame.pixelAspect = r.pixelAspect;
   if (PaintInto(r, *s.flag, seconds, frame, s.scratch, error)) return true;
   const std::string& stdinFile = s.stdinPicture.Path();
   if (!stdinFile.empty())

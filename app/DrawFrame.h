@@ -29,6 +29,7 @@ struct DrawRequest {
   int mix = 0;
   double seconds = 0, speed = 0;
   PictureFit fit = PictureFit::Stretch;
+  double pixelAspect = 1;             // a pixel's displayed width over its height (--par)
 };
 
 // Paints the request's flag and writes the PNG; the exit status, with one

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Command.h"
+#include "app/EditorInstall.h"
 #include "app/LibrarySession.h"
 #include "platform/CodePage.h"
 #include "platform/CString.h"
@@ -25,6 +26,16 @@ std::string Named(const char* action) {
   return name.find(' ') == std::string::npos ? "library " + name : name;
 }
 
+// A library whose flags the editors list (vokflag editors install) has its
+// lists brought up to date once its index is written, while the lock still
+// keeps other commands out; a failure there leaves the library's change
+// made, and says so.
+void RefreshEditors(const std::string& folder, const char* action) {
+  for (const std::string& problem : VokRefreshEditorFiles(folder))
+    VokWarning(Named(action) + ": the editors' flag list is not up to date: " + problem +
+               "; run vokflag editors install to write it again");
+}
+
 // Where the help of the action is, after a usage error.
 void TryHelp(const char* action) {
   std::fprintf(stderr, "Try 'vokflag %s --help' for more information.\n", Named(action).c_str());
@@ -32,7 +43,7 @@ void TryHelp(const char* action) {
 }  // namespace
 
 VokEditSession::~VokEditSession() {
-  if (m_open) VokCloseLibraryForRun();
+  if (m_open && VokCloseLibraryForRun()) RefreshEditors(m_folder, m_action);
   if (!m_lock.empty()) AfxUnlockFile(W(m_lock));
 }
 
@@ -92,11 +103,13 @@ int VokEditSession::Open(const std::optional<std::string>& folder, const char* a
     return kExitFailed;
   }
   m_open = true;
+  m_action = action;
   return kExitOk;
 }
 
 bool VokEditSession::Close(const char* action) {
   bool saved = true;
+  const bool wasOpen = m_open;
   if (m_open) {
     SetLastError(ERROR_SUCCESS);
     saved = VokCloseLibraryForRun();
@@ -136,6 +149,7 @@ bool VokEditSession::Close(const char* action) {
       }
     }
   }
+  if (wasOpen && saved) RefreshEditors(m_folder, action);
   if (!m_lock.empty()) AfxUnlockFile(W(m_lock));
   m_lock.clear();
   return saved;

@@ -2,7 +2,8 @@
 // refuses the built-in sample library, takes the library's lock file
 // (docs/formats.md, "Lock file") before the index is read, so that
 // concurrent commands take turns, and on close says in one line why the
-// index could not be written.
+// index could not be written. Once the index is written, the editors' files
+// installed for this library (EditorInstall.h) list its flags as they are.
 #pragma once
 
 #include <optional>
@@ -26,12 +27,15 @@ public:
   // sample library (under any spelling: it is not for editing, and nothing
   // is written there), kExitFailed when it is locked or cannot be opened.
   int Open(const std::optional<std::string>& folder, const char* action);
-  // Closes the library (writing the index when it changed) and releases
-  // the lock; false after one line saying why the index was not written.
+  // Closes the library (writing the index when it changed), brings the
+  // editors' files installed for it up to date (a warning when they cannot
+  // be written) and releases the lock; false after one line saying why the
+  // index was not written.
   bool Close(const char* action);
   const std::string& Folder() const { return m_folder; }
 
 private:
   std::string m_folder, m_lock;
+  const char* m_action = "";
   bool m_open = false;
 };

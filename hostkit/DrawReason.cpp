@@ -26,6 +26,25 @@ PaintResult NotPainted(const CVokFlagObj& flag, const std::string& why, const st
 
 PaintResult Failure(const std::string& why) { return PaintResult{false, why, why, CString()}; }
 
+PaintResult ApartFailure(const PaintResult& painted, const CString& picture, const std::string& flagId,
+                         const std::string& folder, const std::string& why) {
+  const std::string subject = "the flag \"" + flagId + "\" of the library \"" + folder + "\"";
+  if (!why.empty()) return PaintResult{false, subject + " is not painted: " + why, subject + ": " + why, CString()};
+  PaintResult result = painted;
+  // DrawFailure named the picture file as its subject; a library flag's
+  // reasons name the flag, and its picture after.
+  CVokFlagObj asFile;
+  asFile.SrcMode = FLAG_SRC_PICFILE;
+  asFile.SrcPicFile = picture;
+  const std::string fileSubject = Subject(asFile);
+  const std::string couldNot = fileSubject + " could not be painted: ";
+  if (result.reason.rfind(couldNot, 0) == 0)
+    result.reason = subject + " could not be painted: its picture " + result.detail;
+  else if (result.reason.rfind(fileSubject, 0) == 0)
+    result.reason = subject + result.reason.substr(fileSubject.size());
+  return result;
+}
+
 PaintResult DrawFailure(CVokFlagObj& flag, bool libraryOpen, long long w, long long h) {
   if (w <= 0 || h <= 0) return NotPainted(flag, "the target rectangle is empty", "the target rectangle is empty");
   if (w > INT32_MAX || h > INT32_MAX) {

@@ -16,6 +16,14 @@ namespace vokhostkit {
 // for its picture file.
 PaintResult DrawFailure(CVokFlagObj& flag, bool libraryOpen, long long w, long long h);
 
+// The result of a failed paint of a flag read apart from its library
+// (LibraryApart.h), which was painted as its picture file `picture`: the
+// same reasons, naming the flag `flagId` of the library at `folder` as a
+// library flag's name it. `why` alone, when set, is the reason: the flag
+// was not found.
+PaintResult ApartFailure(const PaintResult& painted, const CString& picture, const std::string& flagId,
+                         const std::string& folder, const std::string& why);
+
 // A failure that is not the flag's: `why` for both the reason and the detail.
 PaintResult Failure(const std::string& why);
 

@@ -18,8 +18,12 @@ std::optional<PictureFit> PictureFitFromName(const char* name);
 // The largest rectangle of the picture's aspect ratio inside the box, its
 // sides rounded to whole pixels (at least 1), centred (an odd pixel left
 // over goes right and down, in the box's own coordinates). The box itself
-// when it or the picture has no area.
-CRect ContainRect(const CRect& box, CSize picture);
+// when it or the picture has no area. On a frame whose pixels are
+// `pixelAspect` times as wide as they are high (a frame's pixel aspect
+// ratio) a picture of w x h square pixels shows as w / pixelAspect frame
+// pixels wide and h high, so that it keeps its shape on the display; a
+// pixel aspect that is not a positive finite number counts as square.
+CRect ContainRect(const CRect& box, CSize picture, double pixelAspect = 1.0);
 
 // The picture file's own size in pixels; nothing when it cannot be read as
 // a picture. Remembered per file while its identity (device, inode, size,

@@ -2,8 +2,9 @@
 // host's frame as it lays it out, and a painter that paints the one into the
 // other at an instant. Every host (vokflag, the frei0r plug-ins, the OBS
 // source, the GStreamer elements) paints through FlagPainter, so they paint
-// the same bytes, report the same reasons and share one module gate, one
-// library and one pool of lent threads per process.
+// the same bytes, report the same reasons and share one module gate, the
+// process's library (another library an instance names is read apart:
+// LibraryUse.h) and one pool of lent threads per process.
 #pragma once
 
 #include <cstddef>

@@ -191,6 +191,16 @@ void FlagSession::Sync() {
 
 const FlagSettings& FlagSession::Settings() const { return m_settings; }
 
+LibraryUse FlagSession::LibraryInUse() const {
+  try {
+    return LibraryInUseFor(Text(kHostParamLibrary));
+  } catch (...) {
+    LibraryUse use;
+    use.error = "the library in use could not be told (out of memory)";
+    return use;
+  }
+}
+
 bool FlagSession::BoxIn(const HostFrame& frame, PixelBox& box, PaintResult& why) const {
   const double* n = m_taken->numbers;
   switch (m_unit) {
@@ -242,6 +252,7 @@ PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& 
       CFileIdentityScope oneCheck;
       Retry::Watched picture;
       if (!m_settings.picture.empty()) picture.Take(CString::FromOsBytes(m_settings.picture));
+      ++m_painterCalls;
       result = m_painter.Paint(m_settings, box, seconds, copyIn ? input : nullptr, frame);
       r.failed = !result.painted;
       if (r.failed) {
@@ -268,6 +279,28 @@ PaintResult FlagSession::Paint(double seconds, const uint8_t* input, HostFrame& 
     failed.reason = failed.detail = "the flag could not be painted (out of memory)";
     return failed;
   }
+}
+
+PaintResult FlagSession::PaintFields(const FieldTimes& times, const uint8_t* input, HostFrame& frame) {
+  HostFrame field = frame;
+  field.rows = FieldRows::All;
+  // Whether the flag moves is decided on the values in force; should taking
+  // them fail, Paint meets the same failure and says it.
+  bool moves = false;
+  try {
+    Sync();
+    moves = m_settings.wave && m_settings.speed != 0;
+  } catch (...) {
+  }
+  // A still flag looks the same in both fields: one paint of the whole
+  // frame, as on a progressive one.
+  if (!moves || times.firstRows == FieldRows::All || times.first == times.second)
+    return Paint(times.first, input, field);
+  field.rows = times.firstRows;
+  PaintResult first = Paint(times.first, input, field);
+  field.rows = times.firstRows == FieldRows::Even ? FieldRows::Odd : FieldRows::Even;
+  PaintResult second = Paint(times.second, input, field);
+  return first.painted ? second : first;
 }
 
 bool FlagSession::Unchanged(int frameWidth, int frameHeight) {

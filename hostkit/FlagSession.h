@@ -19,8 +19,18 @@
 
 #include "hostkit/FlagHost.h"
 #include "hostkit/HostParams.h"
+#include "hostkit/LibraryUse.h"
 
 namespace vokhostkit {
+
+// When the fields of a host's frame are shown, for painting each at its own
+// time: the first at `first` seconds on the host's clock, the other at
+// `second`. `firstRows` is the first field's rows (Even: top field first);
+// All is a progressive frame, shown whole at `first`.
+struct FieldTimes {
+  double first = 0, second = 0;
+  FieldRows firstRows = FieldRows::All;
+};
 
 class FlagSession {
 public:
@@ -67,6 +77,15 @@ public:
   // changed, and otherwise at most once a second; until then each frame
   // gives that failure again without asking the module. Never throws.
   PaintResult Paint(double seconds, const uint8_t* input, HostFrame& frame);
+  // The same for a frame whose fields are shown at their own times: each
+  // field's rows get what a whole frame painted at that field's time holds,
+  // and of the input only the field's own rows. A flag that does not move
+  // (no wave, or speed 0), two equal times or a progressive frame is
+  // painted once, whole, at `times.first`: it costs what Paint costs. The
+  // frame's own `rows` is not read. The retry policy and the reasons are
+  // Paint's (a field that fails holds the input); the result is the first
+  // field's when it failed, else the second's.
+  PaintResult PaintFields(const FieldTimes& times, const uint8_t* input, HostFrame& frame);
   // True when painting a frame of this size would give what the last
   // painted frame holds: a still flag, the same values and frame size, its
   // picture file unchanged.
@@ -77,10 +96,16 @@ public:
   // The values in force as the painting thread last took them (its own
   // copy: for its reports).
   const FlagSettings& Settings() const;
+  // Which library paints this instance's library flags, for the library
+  // value in force (LibraryInUseFor). From any thread but the painting one
+  // while it holds the module gate; never throws.
+  LibraryUse LibraryInUse() const;
 
   // For tests: the clock the retry policy reads, in seconds (a steady
   // clock by default).
   void SetClockForTesting(std::function<double()> clock);
+  // For tests: how often the painter was asked to paint.
+  uint64_t PainterCallsForTesting() const { return m_painterCalls; }
 
 private:
   struct Values;
@@ -103,6 +128,7 @@ private:
   FlagPainter m_painter;
   std::unique_ptr<Retry> m_retry;
   std::function<double()> m_clock;
+  uint64_t m_painterCalls = 0;
 };
 
 }  // namespace vokhostkit

@@ -17,7 +17,8 @@ namespace vokhostkit {
 // at.top + r, which is frame row window.y1 - 1 - at.top - r, column k onto
 // frame column window.x0 + at.left + k. `at` lies inside the window. With
 // an input (laid out as the frame) every frame row first gets the input's
-// row. Rows go in bands over the lent threads.
+// row. Rows go in bands over the lent threads; of a single field only its
+// own rows are read and written (WriteFrameRows).
 void MixIntoWindow(HostFrame& frame, const FrameWindow& window, const CRect& at, const tagCOLOR32* picture,
                    MIXMODE mixMode, const uint8_t* input);
 

@@ -36,7 +36,8 @@ void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* b
   if (from) source.pixels = const_cast<uint8_t*>(from);  // only read
   wave::ForEachRowBand(window.Height(), window.Width(), [&](long long j0, long long j1) {
     for (long long j = j0; j < j1; ++j)
-      CopyRow(out + size_t(j) * cols * 4, RowStart(source, window.y1 - 1 - j, window.x0), cols, frame.order);
+      if (RowInField(frame, window.y1 - 1 - j))
+        CopyRow(out + size_t(j) * cols * 4, RowStart(source, window.y1 - 1 - j, window.x0), cols, frame.order);
   });
 }
 
@@ -57,7 +58,8 @@ void CopyFrameHere(HostFrame& frame, const uint8_t* from) {
   if (frame.layout != FrameLayout::Packed32) return;
   const size_t row = size_t(frame.width) * 4;
   for (long long y = 0; y < frame.height; ++y)
-    std::memcpy(frame.pixels + std::ptrdiff_t(y) * frame.pitch, from + std::ptrdiff_t(y) * frame.pitch, row);
+    if (RowInField(frame, y))
+      std::memcpy(frame.pixels + std::ptrdiff_t(y) * frame.pitch, from + std::ptrdiff_t(y) * frame.pitch, row);
 }
 
 }  // namespace vokhostkit

@@ -26,9 +26,18 @@ struct FrameWindow {
 // Packed32, per plane for YUV: YuvLayouts.h's FrameProblem says why not).
 bool FrameUsable(const HostFrame& frame);
 
+// True when row y (from the top) is one of the rows the frame's FieldRows
+// lets a paint read and write: every row, or those of one parity (row 0,
+// the top field's first, is even).
+inline bool RowInField(const HostFrame& frame, long long y) {
+  return frame.rows == FieldRows::All || (y % 2 == 0) == (frame.rows == FieldRows::Even);
+}
+
 // Copies the window into `block` (Width() x Height() pixels): block row j is
 // frame row y1 - 1 - j, and RGBA pixels become BGRA. With `from` (laid out
-// as the frame) the window is read from there instead of the frame.
+// as the frame) the window is read from there instead of the frame. Only
+// the rows of the frame's field are read; the block's other rows keep what
+// they held.
 void TakeWindow(const HostFrame& frame, const FrameWindow& window, tagCOLOR32* block, const uint8_t* from = nullptr);
 // The reverse: writes the block back into the window, in the frame's order;
 // with an input every other row and column of the frame gets the input's
@@ -39,12 +48,15 @@ void PutWindow(HostFrame& frame, const FrameWindow& window, const tagCOLOR32* bl
 // over the lent threads, each row first getting the input's row (with an
 // input, laid out as the frame; every row), then each row y in [y0, y1)
 // given to write(y, row) while it is still in the cache. Without an input
-// only the rows [y0, y1) are visited.
+// only the rows [y0, y1) are visited. Of a single field (HostFrame::rows)
+// only its own rows are visited: the other field's are neither read nor
+// written, input or not.
 template <class Write>
 void WriteFrameRows(HostFrame& frame, const uint8_t* input, long long y0, long long y1, Write&& write) {
   const long long from = input ? 0 : y0, to = input ? frame.height : y1;
   wave::ForEachRowBand(to - from, frame.width, [&](long long b0, long long b1) {
     for (long long y = from + b0; y < from + b1; ++y) {
+      if (!RowInField(frame, y)) continue;
       uint8_t* row = frame.pixels + std::ptrdiff_t(y) * frame.pitch;
       if (input) std::memcpy(row, input + std::ptrdiff_t(y) * frame.pitch, size_t(frame.width) * 4);
       if (y >= y0 && y < y1) write(y, row);
@@ -52,10 +64,10 @@ void WriteFrameRows(HostFrame& frame, const uint8_t* input, long long y0, long l
   });
 }
 
-// Copies `from` (laid out as the frame) into the frame: WriteFrameRows
-// writing nothing else. CopyFrameHere does it on the calling thread alone.
-// Both copy Packed32 frames only: a YUV frame is painted in place and never
-// takes an input apart.
+// Copies `from` (laid out as the frame) into the frame, the rows of its
+// field only: WriteFrameRows writing nothing else. CopyFrameHere does it on
+// the calling thread alone. Both copy Packed32 frames only: a YUV frame is
+// painted in place and never takes an input apart.
 void CopyFrame(HostFrame& frame, const uint8_t* from);
 void CopyFrameHere(HostFrame& frame, const uint8_t* from);
 

@@ -105,7 +105,7 @@ const HostParam kParams[] = {
      .toSettings = [](FlagSettings& s, double, const std::string& t) { s.picture = t; },
      .editor = {"Picture file"}, .gst = {.nick = "Picture"},
      .obs = {.offered = true, .key = "Picture", .help = true}},
-    {.name = "library", .type = HostParamType::Folder, .help = "A flag library folder to use in this process",
+    {.name = "library", .type = HostParamType::Folder, .help = "A flag library folder to take the flag from",
      .textDefault = "", .numberDefault = 0, .min = 0, .max = 0, .choices = nullptr, .choiceFacets = nullptr,
      .box = false,
      .toSettings = [](FlagSettings& s, double, const std::string& t) { s.library = t; },

@@ -11,9 +11,9 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 
+#include "hostkit/HostNotices.h"
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
 #include "platform/PrintableText.h"
@@ -46,8 +46,8 @@ std::atomic<bool> g_quiet{false};
 void NoteSampleLibrary(const std::string& folder) {
   static std::atomic<bool> told{false};
   if (!told.exchange(true) && !g_quiet.load())
-    std::fprintf(stderr, "vokflag: no flag library is configured; using the built-in sample library in %s\n",
-                 AfxPrintable(folder).c_str());
+    Notice(NoticeKind::Note,
+           "no flag library is configured; using the built-in sample library in " + AfxPrintable(folder));
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Which flag library a host opens, the same for every host: the folder the
 // user gave, else the one the configuration names (VokClient.ini, section
 // DATA_PATH, key Flag), else the built-in sample library installed with the
-// host kit, with one note on stderr per process that it is used.
+// host kit, with one note per process that it is used (HostNotices.h).
 #pragma once
 
 #include <string>

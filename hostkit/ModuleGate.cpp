@@ -1,9 +1,9 @@
 #include "hostkit/ModuleGate.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <set>
+#include <filesystem>
 
+#include "hostkit/HostNotices.h"
 #include "hostkit/LibraryChoice.h"
 #include "platform/ExtensionModule.h"
 
@@ -13,8 +13,9 @@ namespace {
 struct LibraryState {
   bool attempted = false;
   bool open = false;
-  std::string folder;              // what the first request asked for
-  std::set<std::string> reported;  // different folders already reported
+  // The folder the library was opened from, as LibraryFolderFor chose it
+  // for the first request; empty when a host opened it itself.
+  std::string chosen;
 };
 
 std::mutex& GateMutex() {
@@ -30,8 +31,12 @@ LibraryState& State() {
 
 bool Held(const std::unique_lock<std::mutex>& held) { return held.owns_lock() && held.mutex() == &GateMutex(); }
 
-std::string Describe(const std::string& folder) {
-  return folder.empty() ? std::string("the configured flag library") : "the flag library \"" + folder + "\"";
+// One folder, however it is spelled (a link, a trailing slash, ".."): by
+// the identity of the folder when both are there.
+bool SameFolder(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 }  // namespace
 
@@ -68,15 +73,27 @@ bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const s
     // One attempt per process: a library that cannot be opened would
     // otherwise be retried, and its message repeated, on every frame.
     s.attempted = true;
-    s.folder = folder;
     std::string error;
+    s.chosen = LibraryFolderFor(folder, error);
     s.open = OpenLibraryFolder(folder, error);
-    if (!s.open) std::fprintf(stderr, "vokflag: %s\n", error.c_str());
-  } else if (folder != s.folder && s.reported.insert(folder).second) {
-    std::fprintf(stderr, "vokflag: %s is not used: this process already uses %s\n", Describe(folder).c_str(),
-                 Describe(s.folder).c_str());
+    if (!s.open) Notice(NoticeKind::Trouble, error);
   }
   return s.open;
+}
+
+LibraryUse ModuleGate::LibraryFor(const std::unique_lock<std::mutex>& held, const std::string& folder) {
+  LibraryUse use;
+  if (!Held(held)) {
+    use.error = "the module gate is not held";
+    return use;
+  }
+  use.folder = LibraryFolderFor(folder, use.error);
+  const LibraryState& s = State();
+  // A host that opened the library itself (vokflag) asks only for its own.
+  use.processLibrary = !s.attempted || s.chosen.empty() || (!use.folder.empty() && SameFolder(use.folder, s.chosen));
+  use.failed = use.processLibrary && s.attempted && !s.open;
+  if (use.processLibrary && s.attempted && !s.chosen.empty()) use.folder = s.chosen;
+  return use;
 }
 
 bool ModuleGate::LibraryOpen(const std::unique_lock<std::mutex>& held) { return Held(held) && State().open; }
@@ -85,6 +102,7 @@ void ModuleGate::LibraryOpened(const std::unique_lock<std::mutex>& held, bool op
   if (!Held(held)) return;
   State().attempted = true;
   State().open = open;
+  State().chosen.clear();
 }
 
 }  // namespace vokhostkit

@@ -11,6 +11,8 @@
 #include <shared_mutex>
 #include <string>
 
+#include "hostkit/LibraryUse.h"
+
 namespace vokhostkit {
 
 class ModuleGate {
@@ -32,11 +34,18 @@ public:
 
   // With the lock held: makes sure the process-wide library was opened, from
   // `folder` or, when it is empty, from the configured or built-in library
-  // (OpenLibraryFolder). Only the first request of the process opens it; a
-  // later request for a different folder is reported once on stderr and the
-  // open library stays. A library that cannot be opened is reported once.
-  // False when the library is not open, or the lock is not this gate's.
+  // (OpenLibraryFolder). Only the first request of the process opens it;
+  // ask LibraryFor first, since a request for another folder is to be read
+  // apart and this gives only whether the process's library is open. A
+  // library that cannot be opened is reported once (HostNotices.h). False
+  // when the library is not open, or the lock is not this gate's.
   static bool EnsureLibrary(const std::unique_lock<std::mutex>& held, const std::string& folder);
+
+  // With the lock held: which library paints library flags for the library
+  // setting `folder` (LibraryUse.h): the process's own when none was opened
+  // yet or it is the same folder (by file identity), otherwise that folder
+  // read apart. A folder with nothing to choose has `error` set.
+  static LibraryUse LibraryFor(const std::unique_lock<std::mutex>& held, const std::string& folder);
 
   // With the lock held: whether a library was opened through EnsureLibrary
   // or recorded by LibraryOpened.

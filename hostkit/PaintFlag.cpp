@@ -32,15 +32,16 @@ bool Fits32(const PixelBox& b) {
 }
 
 // With the contain fit the target is the part of the box that the picture
-// fills. A picture that cannot be read keeps the box; Draw then fails and
-// says why. A box beyond 32 bits lies outside every frame and keeps its
-// place.
-PixelBox Fitted(const CVokFlagObj& flag, const CString& picFile, const PaintJob& job) {
+// fills, its displayed shape kept on a frame of non-square pixels. A picture
+// that cannot be read keeps the box; Draw then fails and says why. A box
+// beyond 32 bits lies outside every frame and keeps its place.
+PixelBox Fitted(const CVokFlagObj& flag, const CString& picFile, const PaintJob& job, double pixelAspect) {
   if (job.fit != PictureFit::Contain || flag.SrcMode == FLAG_SRC_NONE || !Fits32(job.box)) return job.box;
   const auto size = PictureSizeOf(picFile);
   if (!size) return job.box;
   const PixelBox& b = job.box;
-  const CRect r = ContainRect(CRect(LONG(b.left), LONG(b.top), LONG(b.left + b.width), LONG(b.top + b.height)), *size);
+  const CRect r = ContainRect(CRect(LONG(b.left), LONG(b.top), LONG(b.left + b.width), LONG(b.top + b.height)), *size,
+                              pixelAspect);
   return PixelBox{r.left, r.top, LONGLONG(r.right) - r.left, LONGLONG(r.bottom) - r.top};
 }
 
@@ -72,7 +73,7 @@ bool Moves(const CVokFlagObj& flag, double phase) {
 PaintResult PaintSteps(CVokFlagObj& flag, const CString& picFile, const PaintJob& job, HostFrame& frame,
                        PaintScratch& scratch, bool libraryOpen, const uint8_t* input,
                        std::unique_lock<std::mutex>* gate) {
-  const PixelBox box = Fitted(flag, picFile, job);
+  const PixelBox box = Fitted(flag, picFile, job, frame.pixelAspect);
   const long long w = box.width, h = box.height;
   vokpic::ResetLastPictureStatus();
   const FrameWindow seen = Seen(box, job.clip, frame);
@@ -146,8 +147,6 @@ PaintResult PaintFlagObject(CVokFlagObj& flag, const PaintJob& job, HostFrame& f
                             bool libraryOpen, std::unique_lock<std::mutex>* gate) {
   const std::string problem = FrameProblem(frame);
   if (!problem.empty()) return Failure(problem);
-  if (frame.layout == FrameLayout::Packed32 && frame.rows != FieldRows::All)
-    return Failure("single fields of RGB frames are not painted yet");
   // A YUV frame is painted in place: its planes have no one layout an
   // input apart could share.
   if (frame.layout != FrameLayout::Packed32 && job.input && job.input != PlaneData(frame, 0))

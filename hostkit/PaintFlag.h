@@ -48,7 +48,7 @@ struct PaintScratch {
 // the box is seen the module still says whether the flag can be painted.
 // A YUV frame (HostFrame::layout) is painted in place (YuvPaint.h: the
 // same pixels turned into its samples and blended per plane) and takes no
-// input apart; a single field is painted only in YUV frames so far.
+// input apart.
 // On failure the frame is untouched (holds the input) and the result says
 // why (DrawFailure);
 // `libraryOpen` tells it whether a library flag could be found at all.

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <optional>
 
+#include "adapters/gstreamer/PluginDebug.h"
 #include "hostkit/YuvLayouts.h"
+
+#define GST_CAT_DEFAULT vokflag_debug
 
 namespace vokgst {
 
@@ -81,6 +84,7 @@ bool HostFrameOf(GstVideoFrame& frame, vokhostkit::HostFrame& host) {
   host.width = GST_VIDEO_FRAME_WIDTH(&frame);
   host.height = GST_VIDEO_FRAME_HEIGHT(&frame);
   host.pitch = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+  host.pixelAspect = PixelAspectOf(frame.info);
   if (std::optional<vokhostkit::PixelOrder> order = OrderOf(format)) {
     host.order = *order;
     return true;
@@ -96,10 +100,38 @@ bool HostFrameOf(GstVideoFrame& frame, vokhostkit::HostFrame& host) {
   return true;
 }
 
-bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, double seconds) {
+bool PaintFrame(vokhostkit::FlagSession& session, GstVideoFrame& frame, const vokhostkit::FieldTimes& times) {
   vokhostkit::HostFrame host;
   if (!HostFrameOf(frame, host)) return false;
-  return session.Paint(seconds, nullptr, host).painted;
+  return session.PaintFields(times, nullptr, host).painted;
+}
+
+vokhostkit::FieldTimes FieldTimesOf(const GstVideoFrame& frame, GstClockTime streamTime) {
+  vokhostkit::FieldTimes times;
+  times.first = times.second = StreamSeconds(streamTime);
+  const GstVideoInfo& info = frame.info;
+  const GstBuffer* buffer = frame.buffer;
+  const GstVideoInterlaceMode mode = GST_VIDEO_INFO_INTERLACE_MODE(&info);
+  const bool flagged = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
+  if (mode != GST_VIDEO_INTERLACE_MODE_INTERLEAVED && !(mode == GST_VIDEO_INTERLACE_MODE_MIXED && flagged))
+    return times;
+  // Caps that give no field order leave it to each buffer, as mixed streams do.
+  const GstVideoFieldOrder order = GST_VIDEO_INFO_FIELD_ORDER(&info);
+  bool topFirst = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_TFF);
+  if (mode == GST_VIDEO_INTERLACE_MODE_INTERLEAVED && order != GST_VIDEO_FIELD_ORDER_UNKNOWN)
+    topFirst = order == GST_VIDEO_FIELD_ORDER_TOP_FIELD_FIRST;
+  times.firstRows = topFirst ? vokhostkit::FieldRows::Even : vokhostkit::FieldRows::Odd;
+  GstClockTime duration = buffer ? GST_BUFFER_DURATION(buffer) : GST_CLOCK_TIME_NONE;
+  if (!GST_CLOCK_TIME_IS_VALID(duration) && GST_VIDEO_INFO_FPS_N(&info) > 0 && GST_VIDEO_INFO_FPS_D(&info) > 0)
+    duration = gst_util_uint64_scale(GST_SECOND, guint64(GST_VIDEO_INFO_FPS_D(&info)), guint64(GST_VIDEO_INFO_FPS_N(&info)));
+  if (GST_CLOCK_TIME_IS_VALID(duration))
+    times.second = StreamSeconds((GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime : 0) + duration / 2);
+  return times;
+}
+
+double PixelAspectOf(const GstVideoInfo& info) {
+  const int n = GST_VIDEO_INFO_PAR_N(&info), d = GST_VIDEO_INFO_PAR_D(&info);
+  return n > 0 && d > 0 ? double(n) / double(d) : 1.0;
 }
 
 void BlankFrame(GstVideoFrame& frame) {

@@ -62,6 +62,7 @@ gboolean Start(GstBaseTransform* trans) {
   OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
   if (!state.lending) vokhostkit::StartLendingThreads();
   state.lending = true;
+  GST_DEBUG_OBJECT(trans, "started: the wave threads are lent");
   return TRUE;
 }
 
@@ -69,6 +70,7 @@ gboolean Stop(GstBaseTransform* trans) {
   OverlayState& state = *GST_VOKFLAG_OVERLAY(trans)->state;
   if (state.lending) vokhostkit::StopLendingThreads();
   state.lending = false;
+  GST_DEBUG_OBJECT(trans, "stopped: the wave threads are given back");
   return TRUE;
 }
 
@@ -81,11 +83,11 @@ void BeforeTransform(GstBaseTransform* trans, GstBuffer* buffer) {
 
 GstFlowReturn TransformFrameIp(GstVideoFilter* filter, GstVideoFrame* frame) {
   GstVokFlagOverlay* self = GST_VOKFLAG_OVERLAY(filter);
-  double seconds =
-      vokgst::StreamSeconds(vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer)));
+  const GstClockTime streamTime = vokgst::StreamTime(GST_BASE_TRANSFORM(filter)->segment, GST_BUFFER_PTS(frame->buffer));
   // A flag that cannot be painted leaves the frame as it came: the stream
-  // goes on and the warning says why.
-  vokgst::PaintFrame(*self->state->session, *frame, seconds);
+  // goes on and the warning says why. An interlaced frame's fields are
+  // painted each at its own time, so a moving flag moves with every field.
+  vokgst::PaintFrame(*self->state->session, *frame, vokgst::FieldTimesOf(*frame, streamTime));
   return GST_FLOW_OK;
 }
 

@@ -1,6 +1,5 @@
 #include "adapters/gstreamer/VokFlagSrc.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -43,10 +42,20 @@ G_DEFINE_TYPE(GstVokFlagSrc, gst_vokflag_src, GST_TYPE_PUSH_SRC)
 
 namespace {
 
+#define SRC_VIDEO_CAPS                                                                       \
+  "video/x-raw, format=(string){ BGRA, AYUV, v210, I422_10LE, I420_10LE }, "                  \
+  "width=(int)[1, max], height=(int)[1, max], "                                              \
+  "framerate=(fraction)[1/2147483647, 2147483647/1]"
+// Progressive frames unless downstream asks for interleaved fields; any
+// pixel aspect ratio, square unless asked (Fixate).
+#define SRC_FIELDS_AND_PIXELS_CAPS(video)                                                    \
+  video ", pixel-aspect-ratio=(fraction)[1/2147483647, 2147483647/1], "                        \
+        "interlace-mode=(string)progressive; "                                               \
+  video ", pixel-aspect-ratio=(fraction)[1/2147483647, 2147483647/1], "                        \
+        "interlace-mode=(string)interleaved, field-order=(string){ top-field-first, bottom-field-first }"
+
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
-    GST_STATIC_CAPS("video/x-raw, format=(string){ BGRA, AYUV, v210, I422_10LE, I420_10LE }, "
-                    "width=(int)[1, max], height=(int)[1, max], "
-                    "framerate=(fraction)[1/2147483647, 2147483647/1]"));
+    GST_STATIC_CAPS(SRC_FIELDS_AND_PIXELS_CAPS(SRC_VIDEO_CAPS)));
 
 constexpr int kDefaultWidth = 1280, kDefaultHeight = 720, kDefaultRate = 25;
 
@@ -82,12 +91,22 @@ void Finalize(GObject* object) {
   G_OBJECT_CLASS(gst_vokflag_src_parent_class)->finalize(object);
 }
 
+// Square pixels and, for interleaved frames, the top field first, unless
+// downstream asks otherwise.
+void FixateFieldsAndPixels(GstStructure* s) {
+  if (gst_structure_has_field(s, "pixel-aspect-ratio"))
+    gst_structure_fixate_field_nearest_fraction(s, "pixel-aspect-ratio", 1, 1);
+  if (gst_structure_has_field(s, "interlace-mode")) gst_structure_fixate_field_string(s, "interlace-mode", "progressive");
+  if (gst_structure_has_field(s, "field-order")) gst_structure_fixate_field_string(s, "field-order", "top-field-first");
+}
+
 GstCaps* Fixate(GstBaseSrc* src, GstCaps* caps) {
   caps = gst_caps_make_writable(caps);
   GstStructure* s = gst_caps_get_structure(caps, 0);
   gst_structure_fixate_field_nearest_int(s, "width", kDefaultWidth);
   gst_structure_fixate_field_nearest_int(s, "height", kDefaultHeight);
   gst_structure_fixate_field_nearest_fraction(s, "framerate", kDefaultRate, 1);
+  FixateFieldsAndPixels(s);
   return GST_BASE_SRC_CLASS(gst_vokflag_src_parent_class)->fixate(src, caps);
 }
 
@@ -164,19 +183,32 @@ gboolean Query(GstBaseSrc* src, GstQuery* query) {
   return GST_BASE_SRC_CLASS(gst_vokflag_src_parent_class)->query(src, query);
 }
 
+// An interleaved frame says so, and which field comes first, as the
+// frames of other interlaced sources do.
+void MarkFields(const GstVideoInfo& info, GstBuffer* buffer) {
+  if (GST_VIDEO_INFO_INTERLACE_MODE(&info) != GST_VIDEO_INTERLACE_MODE_INTERLEAVED) return;
+  GST_BUFFER_FLAG_SET(buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
+  if (GST_VIDEO_INFO_FIELD_ORDER(&info) != GST_VIDEO_FIELD_ORDER_BOTTOM_FIELD_FIRST)
+    GST_BUFFER_FLAG_SET(buffer, GST_VIDEO_BUFFER_FLAG_TFF);
+}
+
 // A new blank frame (BlankFrame: transparent black, or black at the range's
-// black for formats without alpha) with the flag painted into it.
-GstBuffer* PaintedFrame(GstVokFlagSrc* self, double seconds) {
+// black for formats without alpha) with the flag painted into it, lasting
+// `duration` from `streamTime`: an interlaced frame's second field is
+// painted half of it later.
+GstBuffer* PaintedFrame(GstVokFlagSrc* self, GstClockTime streamTime, GstClockTime duration) {
   SrcState& state = *self->state;
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, state.info.size, nullptr);
   if (!buffer) return nullptr;
+  GST_BUFFER_DURATION(buffer) = duration;
+  MarkFields(state.info, buffer);
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &state.info, buffer, GST_MAP_WRITE)) {
     gst_buffer_unref(buffer);
     return nullptr;
   }
   vokgst::BlankFrame(frame);
-  vokgst::PaintFrame(*state.session, frame, seconds);
+  vokgst::PaintFrame(*state.session, frame, vokgst::FieldTimesOf(frame, streamTime));
   gst_video_frame_unmap(&frame);
   return buffer;
 }
@@ -200,7 +232,7 @@ GstFlowReturn Create(GstPushSrc* push, GstBuffer** out) {
     buffer = gst_buffer_copy(state.last);
   } else {
     state.DropLast();
-    buffer = PaintedFrame(self, vokgst::StreamSeconds(streamTime));
+    buffer = PaintedFrame(self, streamTime, next - pts);
     if (!buffer) {
       GST_ELEMENT_ERROR(self, RESOURCE, NO_SPACE_LEFT, ("Not enough memory for a frame of %d x %d",
                         state.info.width, state.info.height), (nullptr));

@@ -24,6 +24,9 @@ bool FlagCanvas::Resize(int width, int height) {
 }
 
 bool FlagCanvas::Update(double seconds) {
+  // Read before the session takes the values: a change arriving meanwhile
+  // leaves the status marked as not current, never the reverse.
+  const uint64_t generation = m_session.Generation();
   // The session holds a side to 1..8192, so these are whole and positive.
   const int width = int(m_session.Number(vokhostkit::kHostParamWidth));
   const int height = int(m_session.Number(vokhostkit::kHostParamHeight));
@@ -33,13 +36,17 @@ bool FlagCanvas::Update(double seconds) {
     if (!Resize(width, height)) {
       if (m_report && !m_noMemory) m_report("no memory for the source's frame");
       m_noMemory = true;
+      Record(false, "no memory for the source's frame", generation);
       return false;
     }
     m_noMemory = false;
     m_clear = true;
     upload = true;  // a texture of the new size
   }
-  if (m_painted && m_session.Unchanged(m_width, m_height)) return false;
+  if (m_painted && m_session.Unchanged(m_width, m_height)) {
+    Record(true, std::string(), generation);
+    return false;
+  }
 
   // A flag paints only its own pixels, so the frame is cleared first: what
   // the last frame's wave covered must not stay behind.
@@ -50,10 +57,34 @@ bool FlagCanvas::Update(double seconds) {
   }
   vokhostkit::HostFrame frame{m_pixels.data(), m_width, m_height, std::ptrdiff_t(Pitch()),
                               vokhostkit::PixelOrder::BGRA};
-  m_painted = m_session.Paint(seconds, nullptr, frame).painted;
+  const vokhostkit::PaintResult result = m_session.Paint(seconds, nullptr, frame);
+  m_painted = result.painted;
+  Record(result.painted, result.reason, generation);
   if (m_painted) m_clear = false;
   // A flag that cannot be painted leaves the frame untouched: transparent.
   return m_painted || upload;
+}
+
+void FlagCanvas::Record(bool painted, const std::string& reason, uint64_t generation) {
+  std::lock_guard<std::mutex> guard(m_statusLock);
+  if (!m_status.tried || m_status.painted != painted || m_status.reason != reason) m_outcomeChanged = true;
+  m_status.tried = true;
+  m_status.painted = painted;
+  if (m_status.reason != reason) m_status.reason = reason;
+  m_statusGeneration = generation;
+}
+
+bool FlagCanvas::TakeOutcomeChange() {
+  const bool changed = m_outcomeChanged;
+  m_outcomeChanged = false;
+  return changed;
+}
+
+FlagCanvas::Status FlagCanvas::LastStatus() const {
+  std::lock_guard<std::mutex> guard(m_statusLock);
+  Status status = m_status;
+  status.current = status.tried && m_statusGeneration == m_session.Generation();
+  return status;
 }
 
 }  // namespace vokobs

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,23 @@ public:
   // True when the last Update painted the flag (false: transparent).
   bool Painted() const { return m_painted; }
 
+  // What the last paint gave, for the source's properties: whether the
+  // flag was tried at all, painted, and why not. `current` is false when a
+  // setting changed since (the next frame shown tries the new values).
+  struct Status {
+    bool tried = false;
+    bool painted = false;
+    bool current = false;
+    std::string reason;
+  };
+  // From any thread.
+  Status LastStatus() const;
+  // True once after an Update whose outcome differs from the one before (the
+  // first paint tried, painted or not, another reason): the time to have the
+  // properties shown again. Not for a mere change of settings, so a user
+  // typing a number does not have the dialog rebuilt under the cursor.
+  bool TakeOutcomeChange();
+
 private:
   bool Resize(int width, int height);
 
@@ -50,6 +68,12 @@ private:
   bool m_clear = false;
   bool m_noMemory = false;  // said that the frame cannot be allocated
   std::vector<uint8_t> m_pixels;
+
+  void Record(bool painted, const std::string& reason, uint64_t generation);
+  mutable std::mutex m_statusLock;
+  Status m_status;
+  uint64_t m_statusGeneration = 0;
+  bool m_outcomeChanged = false;  // the painting thread's own
 };
 
 }  // namespace vokobs

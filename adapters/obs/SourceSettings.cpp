@@ -21,6 +21,8 @@ void SetSourceDefaults(obs_data_t* settings) {
   }
 }
 
+void SetLinearAlphaDefault(obs_data_t* settings) { obs_data_set_default_bool(settings, kLinearAlphaSetting, false); }
+
 const char* SettingText(obs_data_t* settings, const char* key) {
   const char* text = settings ? obs_data_get_string(settings, key) : nullptr;
   return text ? text : "";

@@ -14,6 +14,13 @@ namespace vokobs {
 // OBS facet's default).
 void SetSourceDefaults(obs_data_t* settings);
 
+// OBS's own setting of the sRGB-aware source, beside the table's rows (the
+// flag itself knows nothing of it): premultiply the picture's colours on
+// linear light, under the key and with the default of OBS's image source,
+// so that the flag and an image of it look alike with either choice.
+inline constexpr const char* kLinearAlphaSetting = "linear_alpha";
+void SetLinearAlphaDefault(obs_data_t* settings);
+
 // The text stored under `key`; "" when there is none (or no settings).
 const char* SettingText(obs_data_t* settings, const char* key);
 

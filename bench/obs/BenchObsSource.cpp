@@ -1,5 +1,6 @@
 // What the OBS flag source costs per frame of a 1080p source: the painting
-// in video_tick and the upload into its texture in video_render, for a
+// in video_tick and the upload into its texture in video_render (in the
+// premultiplied form the current source uploads by default), for a
 // still flag, a still waving cloth and a moving wave (and a still flag
 // whose setting changes on every frame), each against a memcpy of the
 // source's frame measured in the same run.
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "adapters/obs/FlagCanvas.h"
+#include "adapters/obs/FlagTexture.h"
 #include "bench/RenderTiming.h"
 #include "hostkit/LentThreads.h"
 
@@ -45,7 +47,7 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
   session.SetNumber(vokhostkit::kHostParamHeight, c.height);
 
   obs_enter_graphics();
-  gs_texture_t* texture = gs_texture_create(uint32_t(c.width), uint32_t(c.height), GS_BGRA, 1, nullptr, GS_DYNAMIC);
+  vokobs::FlagTexture texture;
   double seconds = 0;
   long frames = 0, uploads = 0;
   bool other = false;
@@ -53,7 +55,8 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
     seconds += 1.0 / 30;
     if (c.changeEachFrame) session.SetText(vokhostkit::kHostParamFlag, (other = !other) ? "JPN" : "CHN");
     if (canvas.Update(seconds)) {
-      gs_texture_set_image(texture, canvas.Pixels(), canvas.Pitch(), false);
+      texture.Upload(canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Pitch(),
+                     vokobs::TextureAlpha::Premultiplied);
       ++uploads;
     }
     ++frames;
@@ -62,7 +65,7 @@ void BM_ObsSourceFrame(benchmark::State& state, Case c) {
   uploads = frames = 0;
   for (auto _ : state) frame();
   const double perFrame = BestSeconds([&] { for (int i = 0; i < 10; ++i) frame(); }, 5) / 10;
-  gs_texture_destroy(texture);
+  texture.Release();
   obs_leave_graphics();
 
   if (!failure.empty()) {

@@ -1,5 +1,5 @@
-// The process-wide flag library as the plug-ins use it. Each case runs in a
-// child process of its own, since a process opens the library only once.
+// The flag libraries as the plug-ins use them. Each case runs in a child
+// process of its own, since a process opens its library only once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include "tests/support/PngFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserLibrary.h"
 
 namespace {
 
@@ -118,23 +119,28 @@ TEST_F(PluginLibrary, WithoutConfigurationTheSampleLibraryPaintsChn) {
   EXPECT_NE(painted, std::vector<uint32_t>(painted.size(), kBackground)) << "nothing was painted";
 }
 
-// The first folder asked for serves every instance of the process; asking
-// for another is said once, however many frames and instances ask.
-TEST_F(PluginLibrary, TheFirstFolderServesTheWholeProcess) {
-  std::string first = dir.File("first"), other = dir.File("other");
+// The first folder asked for is the process's library; an instance that
+// asks for another paints that library's flags, read apart and said
+// nothing about, and one whose folder holds no index says so once.
+TEST_F(PluginLibrary, EachInstancePaintsItsOwnLibrarysFlags) {
+  std::string first = dir.File("first"), club = dir.File("club"), other = dir.File("other");
   std::filesystem::copy(SampleLibrary(), first, std::filesystem::copy_options::recursive);
-  std::filesystem::create_directories(other);  // no index: an empty library, were it opened
+  ASSERT_TRUE(MakeUserLibrary(VOK_PROGRAM_FILE, club, {{"CHN", SampleLibrary() + "/Sub1/JPN.png"}}));
+  std::filesystem::create_directories(other);  // no index: no flags
   ChildRun run = InChild(dir, [&] {
     PaintTo(filter, "CHN", first, dir.File("a.raw"));
-    PaintTo(filter, "CHN", other, dir.File("b.raw"));
+    PaintTo(filter, "CHN", club, dir.File("b.raw"));
+    PaintTo(filter, "JPN", first, dir.File("jpn.raw"));
     PaintTo(filter, "CHN", other, dir.File("c.raw"));
   });
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<uint32_t> a = ReadRaw(dir.File("a.raw"));
   EXPECT_NE(a, std::vector<uint32_t>(a.size(), kBackground)) << "CHN from the first folder was not painted";
-  EXPECT_EQ(ReadRaw(dir.File("b.raw")), a) << "the second folder was opened";
-  EXPECT_EQ(ReadRaw(dir.File("c.raw")), a);
-  EXPECT_EQ(Count(run.err, "\"" + other + "\" is not used"), 1) << run.err;
+  EXPECT_EQ(ReadRaw(dir.File("b.raw")), ReadRaw(dir.File("jpn.raw"))) << "the club's CHN is the picture of JPN";
+  EXPECT_NE(ReadRaw(dir.File("b.raw")), a);
+  EXPECT_EQ(ReadRaw(dir.File("c.raw")), std::vector<uint32_t>(a.size(), kBackground));
+  EXPECT_EQ(Count(run.err, "holds no INDEX.FLG"), 1) << run.err;
+  EXPECT_EQ(Count(run.err, "is not used"), 0) << run.err;
 }
 
 // A library that cannot be opened is tried once; the frames pass through

@@ -38,6 +38,8 @@ TEST(Completion, OffersQuietAndCategories) {
       {"options before the command", {"-"}, {"-q", "--quiet", "--help", "--version"}, {"draw"}},
       {"a command after -q", {"-q", ""}, {"draw", "doc", "library"}, {"--version", "-q"}},
       {"an action after --quiet", {"--quiet", "library", "s"}, {"search", "sheet"}, {"list"}},
+      {"the editors' actions", {"editors", ""}, {"install", "status", "uninstall"}, {"--print"}},
+      {"install's options", {"editors", "install", "--"}, {"--library", "--print"}, {}},
       {"options after -q", {"-q", "draw", "--fr"}, {"--frame"}, {"--flag"}},
       {"a command's own -q", {"draw", "-"}, {"-q", "--quiet", "-o"}, {"--version"}},
       {"an action's --quiet", {"library", "list", "--q"}, {"--quiet"}, {"--json"}},

@@ -128,6 +128,12 @@ TEST(DrawCommand, ExitCodes) {
       {"speed not a number", {"--picture", pic, "--speed", "nan", "-o", out}, 2},
       {"unknown fit", {"--picture", pic, "--fit", "cover", "-o", out}, 2},
       {"contain, missing picture", {"--picture", dir.File("none.png"), "--fit", "contain", "-o", out}, 1},
+      {"par as a fraction", {"--picture", pic, "--par", "16/15", "-o", out}, 2},
+      {"par of zero", {"--picture", pic, "--par", "0:1", "-o", out}, 2},
+      {"par negative", {"--picture", pic, "--par", "-16:15", "-o", out}, 2},
+      {"par half given", {"--picture", pic, "--par", "16:", "-o", out}, 2},
+      {"par not numbers", {"--picture", pic, "--par", "wide:1", "-o", out}, 2},
+      {"par beyond a double", {"--picture", pic, "--par", "1e300:1e-300", "-o", out}, 2},
   };
   for (const Case& c : cases) {
     ProgramRun r = Draw(c.args);
@@ -140,6 +146,41 @@ TEST(DrawCommand, ExitCodes) {
           << c.label << ": " << r.err;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.label << ": " << r.err;
     }
+  }
+}
+
+// On anamorphic PAL pixels (--par) contain keeps a 3:2 flag's displayed
+// shape: 180x144 at 16:15 shows as 192x144, where the flag is 180x128
+// pixels; at 64:45 it shows as 256x144, where the flag is 216 / (64/45) =
+// 151.9 pixels wide. Stretch fills the rectangle whatever the pixels.
+TEST(DrawCommand, ParKeepsThePicturesShapeOnNonSquarePixels) {
+  TempDir dir;
+  WritePng(dir.File("flag.png"), 30, 20, std::vector<uint32_t>(600, 0xFFC02040u));
+  struct Case {
+    const char* label;
+    const char* fit;
+    const char* par;
+    int left, top, right, bottom;  // the flag's pixels
+  } const cases[] = {
+      {"square pixels", "contain", "1:1", 0, 12, 180, 132},
+      {"4:3 PAL", "contain", "16:15", 0, 8, 180, 136},
+      {"16:9 PAL", "contain", "64:45", 14, 0, 166, 144},
+      {"16:9 PAL, decimal", "contain", "1.4222222222:1", 14, 0, 166, 144},
+      {"stretch ignores it", "stretch", "64:45", 0, 0, 180, 144},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = Draw({"--picture", dir.File("flag.png"), "--frame", "180x144", "--fit", c.fit, "--par", c.par, "-o",
+                         dir.File("out.png")});
+    ASSERT_EQ(r.code, 0) << c.label << ": " << r.err;
+    BgraImage out;
+    ASSERT_TRUE(ReadPng(dir.File("out.png"), out)) << c.label;
+    int wrong = 0;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        const bool in = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        wrong += out.At(x, y) != (in ? 0xFFC02040u : 0u);
+      }
+    EXPECT_EQ(wrong, 0) << c.label;
   }
 }
 

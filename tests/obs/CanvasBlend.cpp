@@ -8,24 +8,29 @@ namespace obstest {
 
 namespace {
 
-// 256 x 256: column = the colour value of all three channels, row = alpha.
+// 256 x 256: column = the colour value of all three channels, row = alpha,
+// drawn as the flag source draws its canvas. One source type per form.
 struct Strip {
-  gs_texture_t* texture = nullptr;
+  vokobs::TextureAlpha alpha;
+  vokobs::FlagTexture texture;
 };
 
-void* StripCreate(obs_data_t*, obs_source_t*) { return new Strip; }
+template <vokobs::TextureAlpha kAlpha>
+void* StripCreate(obs_data_t*, obs_source_t*) {
+  return new Strip{kAlpha, {}};
+}
 void StripDestroy(void* data) {
   Strip* strip = static_cast<Strip*>(data);
   obs_enter_graphics();
-  gs_texture_destroy(strip->texture);
+  strip->texture.Release();
   obs_leave_graphics();
   delete strip;
 }
 const char* StripName(void*) { return "blend strip"; }
 uint32_t StripSide(void*) { return 256; }
-void StripRender(void* data, gs_effect_t*) {
+void StripRender(void* data, gs_effect_t* effect) {
   Strip* strip = static_cast<Strip*>(data);
-  if (!strip->texture) {
+  if (!strip->texture.Ready()) {
     std::vector<uint8_t> pixels(256 * 256 * 4);
     for (int a = 0; a < 256; ++a)
       for (int v = 0; v < 256; ++v) {
@@ -33,34 +38,54 @@ void StripRender(void* data, gs_effect_t*) {
         p[0] = p[1] = p[2] = uint8_t(v);
         p[3] = uint8_t(a);
       }
-    const uint8_t* planes[] = {pixels.data()};
-    strip->texture = gs_texture_create(256, 256, GS_BGRA, 1, planes, 0);
+    strip->texture.Upload(pixels.data(), 256, 256, 256 * 4, strip->alpha);
   }
-  // As the flag source draws its texture.
-  obs_source_draw(strip->texture, 0, 0, 0, 0, false);
+  strip->texture.Draw(effect);
 }
 
-void RegisterStrip() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  obs_source_info info = {};
-  info.id = "vokflag_test_blend_strip";
-  info.type = OBS_SOURCE_TYPE_INPUT;
-  info.output_flags = OBS_SOURCE_VIDEO;
-  info.get_name = StripName;
-  info.create = StripCreate;
-  info.destroy = StripDestroy;
-  info.get_width = StripSide;
-  info.get_height = StripSide;
-  info.video_render = StripRender;
-  obs_register_source(&info);
+struct StripKind {
+  vokobs::TextureAlpha alpha;
+  const char* id;
+  void* (*create)(obs_data_t*, obs_source_t*);
+};
+
+const StripKind kStrips[] = {
+    {vokobs::TextureAlpha::Straight, "vokflag_test_strip_straight", StripCreate<vokobs::TextureAlpha::Straight>},
+    {vokobs::TextureAlpha::Premultiplied, "vokflag_test_strip_premultiplied",
+     StripCreate<vokobs::TextureAlpha::Premultiplied>},
+    {vokobs::TextureAlpha::PremultipliedLinear, "vokflag_test_strip_linear",
+     StripCreate<vokobs::TextureAlpha::PremultipliedLinear>},
+};
+
+// Registers the strips once; the id of the one for `alpha`.
+const char* StripFor(vokobs::TextureAlpha alpha) {
+  static const bool registered = [] {
+    for (const StripKind& kind : kStrips) {
+      obs_source_info info = {};
+      info.id = kind.id;
+      info.type = OBS_SOURCE_TYPE_INPUT;
+      // As the flag source's versions declare themselves.
+      info.output_flags = OBS_SOURCE_VIDEO | (kind.alpha == vokobs::TextureAlpha::Straight ? 0 : OBS_SOURCE_SRGB);
+      info.get_name = StripName;
+      info.create = kind.create;
+      info.destroy = StripDestroy;
+      info.get_width = StripSide;
+      info.get_height = StripSide;
+      info.video_render = StripRender;
+      obs_register_source(&info);
+    }
+    return true;
+  }();
+  (void)registered;
+  for (const StripKind& kind : kStrips)
+    if (kind.alpha == alpha) return kind.id;
+  return nullptr;
 }
 
 }  // namespace
 
-CanvasBlend::CanvasBlend() : m_table(256 * 256) {
-  RegisterStrip();
+CanvasBlend::CanvasBlend(vokobs::TextureAlpha alpha) : m_table(256 * 256) {
+  const char* strip = StripFor(alpha);
   // The first frame OBS hands a raw video output it has just started is
   // not composed as the rest: its half-transparent colours come out divided
   // by their alpha (a value of 255 at alpha 1 gives 255, where every later
@@ -72,7 +97,7 @@ CanvasBlend::CanvasBlend() : m_table(256 * 256) {
     m_why = "OBS produced no frames";
     return;
   }
-  OnAir air("vokflag_test_blend_strip", nullptr);
+  OnAir air(strip, nullptr);
   if (!air.Source()) {
     m_why = "the blend strip source was not made";
     return;

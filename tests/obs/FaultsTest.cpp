@@ -24,9 +24,10 @@ const Fault kFaults[] = {
     {"broken picture", "picture", "broken.png", "\x89PNG\r\n\x1a\n not really a picture"},
 };
 
-// A process opens one flag library, the first one a flag asks for (the
-// host kit's choice), so the library's fault has a test program run of its
-// own: CTest runs every test in a process of its own.
+// A process opens the first flag library a flag asks for as its own (the
+// host kit's choice; later ones are read apart), so the library's fault,
+// which should be that opening's, has a test program run of its own: CTest
+// runs every test in a process of its own.
 const Fault kLibraryFault = {"missing library", "library", "no-library", nullptr};
 
 void ExpectFaultShown(const Fault& fault) {
@@ -41,7 +42,7 @@ void ExpectFaultShown(const Fault& fault) {
   obs_data_set_string(settings, fault.key, value.c_str());
   FrameTap tap;
   {
-    OnAir air("vokflag_source", settings);
+    OnAir air(vokobs::kSourceVersionedId, settings);
     obs_data_release(settings);
     ASSERT_NE(air.Source(), nullptr);
     // Long enough for the flag to be tried on many frames.

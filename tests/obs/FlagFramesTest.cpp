@@ -36,7 +36,7 @@ TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
 
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "flag", "JPN");
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_NE(air.Source(), nullptr);
   EXPECT_EQ(obs_source_get_width(air.Source()), uint32_t(kW));
@@ -50,6 +50,38 @@ TEST_F(ObsFrames, StillFlagEqualsVokflagDrawPixelForPixel) {
   Frame frame;
   ASSERT_TRUE(tap.Last(frame));
   EXPECT_EQ(CompareFrame(frame.image, want, blend, 0), "");
+}
+
+// A still cloth's soft edges as each version draws them: the current one
+// as OBS's image source blends, the first as it always did (OBS's default
+// blend on the sRGB values), for the scenes made with it. The table of each
+// is measured with the source's own texture code in that version's form.
+TEST_F(ObsFrames, StillClothOfEachVersionAsItsFormBlends) {
+  struct Version {
+    const char* id;
+    vokobs::TextureAlpha alpha;
+  };
+  std::string error;
+  const BgraImage want = DrawReference(kW, kH, {"--flag", "FRA", "--fit", "contain", "--map", "wave"}, error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const Version& v : {Version{vokobs::kSourceVersionedId, vokobs::TextureAlpha::Premultiplied},
+                           Version{vokobs::kSourceId, vokobs::TextureAlpha::Straight}}) {
+    SCOPED_TRACE(v.id);
+    const CanvasBlend blend(v.alpha);
+    ASSERT_TRUE(blend.Ok()) << blend.Why();
+    obs_data_t* settings = FlagSettings(kW, kH);
+    obs_data_set_string(settings, "flag", "FRA");
+    obs_data_set_bool(settings, "wave", true);
+    FrameTap tap;
+    ASSERT_TRUE(WaitEmpty(tap));
+    OnAir air(v.id, settings);
+    obs_data_release(settings);
+    ASSERT_TRUE(WaitPainted(tap));
+    ASSERT_TRUE(tap.WaitMore(3));
+    Frame frame;
+    ASSERT_TRUE(tap.Last(frame));
+    EXPECT_EQ(CompareFrame(frame.image, want, blend, 0), "");
+  }
 }
 
 // The wave at the frame's own time, counted from the first frame the source
@@ -68,7 +100,7 @@ TEST_F(ObsFrames, MovingFlagFrameIsPaintedForItsTime) {
   FrameTap tap;
   // The blend strip's last frames may still be on their way out.
   ASSERT_TRUE(WaitEmpty(tap));
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
   ASSERT_TRUE(tap.WaitMore(45));
@@ -125,7 +157,7 @@ TEST_F(ObsFrames, ChangedPictureFileShows) {
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "picture", picture.c_str());
   FrameTap tap;
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(WaitPainted(tap));
   Frame frame;
@@ -146,7 +178,7 @@ TEST_F(ObsFrames, MissingPictureShowsOnceItIsThere) {
   obs_data_t* settings = FlagSettings(kW, kH);
   obs_data_set_string(settings, "picture", picture.c_str());
   FrameTap tap;
-  OnAir air("vokflag_source", settings);
+  OnAir air(vokobs::kSourceVersionedId, settings);
   obs_data_release(settings);
   ASSERT_TRUE(tap.WaitMore(10));
   Frame frame;

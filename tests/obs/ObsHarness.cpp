@@ -22,15 +22,18 @@ namespace obstest {
 namespace {
 
 std::mutex g_logLock;
-std::vector<std::string> g_log;
+std::vector<LogLine> g_log;
+// The test's own stderr, apart from descriptor 2, which a test may point
+// elsewhere to see what else writes there.
+FILE* g_testOutput = stderr;
 
 void KeepLog(int level, const char* format, va_list args, void*) {
   char line[4096];
   vsnprintf(line, sizeof line, format, args);
   // Warnings and errors also go to the test's output, for a failure's reader.
-  if (level <= LOG_WARNING) std::fprintf(stderr, "obs: %s\n", line);
+  if (level <= LOG_WARNING) std::fprintf(g_testOutput, "obs: %s\n", line);
   std::lock_guard<std::mutex> guard(g_logLock);
-  g_log.emplace_back(line);
+  g_log.push_back({level, line});
 }
 
 // Xvfb, libobs and our plug-in, for the life of the test program.
@@ -86,6 +89,11 @@ private:
     for (const char* library : {"libobs-opengl.so", VOK_OBS_DRI_DIR "/swrast_dri.so"})
       dlopen(library, RTLD_NOW | RTLD_NODELETE);
 #endif
+    if (const int fd = dup(STDERR_FILENO); fd >= 0)
+      if (FILE* out = fdopen(fd, "w")) {
+        setvbuf(out, nullptr, _IONBF, 0);
+        g_testOutput = out;
+      }
     base_set_log_handler(KeepLog, nullptr);
     // libobs has no surfaceless mode: its OpenGL renderer needs an X display.
     obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
@@ -221,9 +229,15 @@ void FrameTap::Clear() {
   m_frames.clear();
 }
 
-std::vector<std::string> LogLines() {
+std::vector<LogLine> LogEntries() {
   std::lock_guard<std::mutex> guard(g_logLock);
   return g_log;
+}
+
+std::vector<std::string> LogLines() {
+  std::vector<std::string> lines;
+  for (const LogLine& line : LogEntries()) lines.push_back(line.text);
+  return lines;
 }
 
 std::vector<std::string> PluginLogLines() {

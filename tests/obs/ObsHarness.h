@@ -83,7 +83,13 @@ private:
   int m_width = 0, m_height = 0;
 };
 
-// The lines libobs logs, from when the process started.
+// The lines libobs logs, from when the process started, with their levels
+// (LOG_ERROR, LOG_WARNING, LOG_INFO, LOG_DEBUG).
+struct LogLine {
+  int level;
+  std::string text;
+};
+std::vector<LogLine> LogEntries();
 std::vector<std::string> LogLines();
 
 // The lines of our plug-in among them.

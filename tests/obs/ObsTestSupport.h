@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/obs/FlagSource.h"
 #include "tests/obs/CanvasBlend.h"
 #include "tests/obs/ObsHarness.h"
 #include "tests/support/PngFile.h"

@@ -54,7 +54,7 @@ TEST(ObsStatistics, MovingFlagAgainstImageSourceAt1080p30) {
   obs_data_set_string(flag, "picture", file.c_str());
   obs_data_set_bool(flag, "wave", true);
   obs_data_set_double(flag, "speed", 1.0);
-  const Statistics moving = OnAirFor("vokflag_source", flag, 90);
+  const Statistics moving = OnAirFor(vokobs::kSourceVersionedId, flag, 90);
   obs_data_release(flag);
 
   obs_data_t* image = obs_data_create();

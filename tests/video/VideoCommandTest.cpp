@@ -164,6 +164,26 @@ TEST(VideoCommand, EveryFormatDecodesToTheFramesDrawPaints) {
 // --loops makes whole cycles: the frame after the last is the first, and
 // the clip is loops x the cycle long. A speed whose cycle is not a whole
 // number of frames is refused with the nearest one that is, which works.
+// --par paints as draw --par paints, and the clip says its pixels' shape,
+// so that a player shows the flag as it was fitted.
+TEST(VideoCommand, NonSquarePixelsArePaintedAndWrittenAsTheClipsAspect) {
+  TempDir dir;
+  std::vector<std::string> paint = PaintArgs(WritePicture(dir));
+  for (const char* a : {"--fit", "contain", "--par", "64:45"}) paint.push_back(a);
+  const Frame first = Drawn(dir, paint, 0);
+  std::vector<std::string> args = {"video", "--loops", "1", "--rate", std::to_string(kRate), "-o", dir.File("par.mov")};
+  args.insert(args.end(), paint.begin(), paint.end());
+  const ProgramRun run = Vokflag(args);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<Frame> frames = Decoded(dir.File("par.mov"));
+  ASSERT_EQ(frames.size(), size_t(kRate));
+  EXPECT_TRUE(frames[0] == first) << "the frame draw --par paints";
+  const ProgramRun probe = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                       "stream=sample_aspect_ratio", "-of", "default=nw=1:nk=1", dir.File("par.mov")});
+  ASSERT_EQ(probe.code, 0) << probe.err;
+  EXPECT_EQ(probe.out, "64:45\n");
+}
+
 TEST(VideoCommand, LoopsAreSeamlessAndOddSpeedsAreRefusedWithTheNearestGoodOne) {
   TempDir dir;
   const std::string picture = WritePicture(dir);

@@ -63,9 +63,9 @@ _vokflag() {
   done
   if [ "$COMP_CWORD" -eq "$first" ]; then
     if [ "$first" -eq 1 ]; then
-      COMPREPLY=($(compgen -W "draw video doc library -q --quiet --help --version" -- "$cur"))
+      COMPREPLY=($(compgen -W "draw video doc editors library -q --quiet --help --version" -- "$cur"))
     else
-      COMPREPLY=($(compgen -W "draw video doc library" -- "$cur"))
+      COMPREPLY=($(compgen -W "draw video doc editors library" -- "$cur"))
     fi
     return
   fi
@@ -75,6 +75,14 @@ _vokflag() {
       if [ "$COMP_CWORD" -eq $((first + 1)) ]; then
         local actions
         actions=$("$program" doc --help 2>/dev/null | sed -n -E 's/^  vokflag doc ([a-z]+) .*/\1/p')
+        COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
+        return
+      fi
+      action=${COMP_WORDS[first+1]} ;;
+    editors)
+      if [ "$COMP_CWORD" -eq $((first + 1)) ]; then
+        local actions
+        actions=$("$program" editors --help 2>/dev/null | sed -n -E 's/^  vokflag editors ([a-z]+) .*/\1/p')
         COMPREPLY=($(compgen -W "$actions --help" -- "$cur"))
         return
       fi

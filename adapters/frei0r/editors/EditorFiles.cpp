@@ -14,6 +14,9 @@ namespace {
 // percentage on screen; it may stick out of the frame.
 const vokhostkit::EditorFacet& ShownFor(const vokhostkit::HostParam& param) { return param.editor; }
 
+// Names come from a library's index, which anyone may have written: a
+// control character, which XML 1.0 cannot hold, becomes a space, and the
+// file stays one that Kdenlive reads.
 std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -22,7 +25,7 @@ std::string XmlEscaped(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     }
   }
   return out;
@@ -52,8 +55,16 @@ std::string YamlQuoted(const std::string& text) {
   return out + "\"";
 }
 
+// The flag a new effect starts at: the table's when the library has it,
+// else the library's first, so that a new effect paints a flag of its list.
+std::string FlagDefault(const vokhostkit::HostParam& param, const std::vector<vokhostkit::LibraryFlag>& flags) {
+  for (const vokhostkit::LibraryFlag& flag : flags)
+    if (flag.id == param.textDefault) return flag.id;
+  return flags.empty() ? std::string(param.textDefault) : flags.front().id;
+}
+
 void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& param,
-                       const std::vector<vokhostkit::LibraryFlag>& flags) {
+                       const std::vector<vokhostkit::LibraryFlag>& flags, const std::string& libraryFolder) {
   using vokhostkit::HostParamType;
   const vokhostkit::EditorFacet& shown = ShownFor(param);
   const std::string name = XmlEscaped(param.name);
@@ -66,7 +77,7 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
         items += (items.empty() ? "" : ";") + ListItem(flag.id, ';');
         titles += (titles.empty() ? "" : ",") + ListItem(flag.englishName.empty() ? flag.id : flag.englishName, ',');
       }
-      out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(param.textDefault)
+      out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(FlagDefault(param, flags))
           << "\" paramlist=\"" << XmlEscaped(items) << "\">\n"
           << "        <paramlistdisplay>" << XmlEscaped(titles) << "</paramlistdisplay>\n";
       break;
@@ -97,7 +108,13 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
           << XmlEscaped(vokhostkit::PictureFilePatterns()) << "\">\n";
       break;
     case HostParamType::Folder:
-      out << "    <parameter type=\"url\" name=\"" << name << "\">\n";
+      // Kdenlive's fixed parameters (set on the filter, never shown) give
+      // their value as the default.
+      if (!libraryFolder.empty())
+        out << "    <parameter type=\"fixed\" name=\"" << name << "\" default=\"" << XmlEscaped(libraryFolder)
+            << "\">\n";
+      else
+        out << "    <parameter type=\"url\" name=\"" << name << "\">\n";
       break;
   }
   out << "        <name>" << XmlEscaped(shown.title) << "</name>\n"
@@ -105,22 +122,33 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
       << "    </parameter>\n";
 }
 
+// A JavaScript string in single quotes. Control characters and the two
+// line separators U+2028 and U+2029, which end a line inside a string for
+// older JavaScript engines, are written as escapes.
 std::string JsQuoted(const std::string& text) {
   std::string out = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else if (c < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      if (c == '\'' || c == '\\') out += '\\';
+      out += char(c);
     }
-    out += c;
   }
   return out + "'";
 }
 
 }  // namespace
 
-std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags) {
+std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags, const std::string& libraryFolder) {
   std::ostringstream out;
   out << "<?xml version=\"1.0\"?>\n"
       << "<!DOCTYPE kpartgui>\n"
@@ -129,7 +157,7 @@ std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags) {
       << "    <description>Paints a flag of the flag library or a picture file into the video, flat or as a "
          "waving cloth</description>\n"
       << "    <author>VokFlag developers</author>\n";
-  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) KdenliveParameter(out, param, flags);
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) KdenliveParameter(out, param, flags, libraryFolder);
   out << "</effect>\n";
   return out.str();
 }
@@ -182,7 +210,7 @@ std::string MltMetadata() {
   return out.str();
 }
 
-std::string ShotcutParameters() {
+std::string ShotcutParameters(const std::vector<vokhostkit::LibraryFlag>& flags, const std::string& libraryFolder) {
   using vokhostkit::HostParamType;
   std::string defaults, ranges;
   for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) {
@@ -190,6 +218,8 @@ std::string ShotcutParameters() {
     switch (param.type) {
       case HostParamType::Bool:
       case HostParamType::Number: value = Number(param.numberDefault); break;
+      case HostParamType::Text: value = JsQuoted(FlagDefault(param, flags)); break;
+      case HostParamType::Folder: value = JsQuoted(libraryFolder.empty() ? param.textDefault : libraryFolder); break;
       default: value = JsQuoted(param.textDefault); break;
     }
     defaults += (defaults.empty() ? "" : ", ") + JsQuoted(param.name) + ": " + value;
@@ -198,7 +228,7 @@ std::string ShotcutParameters() {
                 Number(param.editor.min / param.editor.factor) + ", max: " +
                 Number(param.editor.max / param.editor.factor) + "}";
   }
-  return ".pragma library\n// Made at build time from the host parameter table: each parameter's default,\n"
+  return ".pragma library\n// Made from the host parameter table: each parameter's default,\n"
          "// and the range an editor offers for each number.\nvar defaults = {" +
          defaults + "};\nvar ranges = {" + ranges + "};\n";
 }
@@ -209,8 +239,28 @@ std::string ShotcutFlagList(const std::vector<vokhostkit::LibraryFlag>& flags) {
     ids += (ids.empty() ? "" : ", ") + JsQuoted(flag.id);
     names += (names.empty() ? "" : ", ") + JsQuoted(flag.englishName.empty() ? flag.id : flag.englishName);
   }
-  return ".pragma library\n// Made at build time from the sample flag library.\nvar ids = [" + ids + "];\nvar names = [" +
-         names + "];\n";
+  return ".pragma library\n// Made from the flag library's index.\nvar ids = [" + ids + "];\nvar names = [" + names +
+         "];\n";
+}
+
+std::string ShotcutUserMetadata(const std::string& libraryName) {
+  return "import QtQuick 2.0\nimport org.shotcut.qml 1.0\n\n"
+         "// Made by vokflag editors install for one flag library: a filter of its\n"
+         "// own beside the installed one, painting from that library.\n"
+         "Metadata {\n"
+         "    type: Metadata.Filter\n"
+         "    objectName: 'vokflagLibrary'\n"
+         "    name: qsTr('Flag') + " +
+         JsQuoted(" (" + libraryName + ")") +
+         "\n"
+         "    keywords: qsTr('flag banner country wave picture overlay', 'search keywords for the Flag video filter') + "
+         "' flag ' + " +
+         JsQuoted(libraryName) +
+         "\n"
+         "    mlt_service: 'frei0r.vokflag'\n"
+         "    qml: 'ui.qml'\n"
+         "    vui: 'vui.qml'\n"
+         "}\n";
 }
 
 }  // namespace vokeditors

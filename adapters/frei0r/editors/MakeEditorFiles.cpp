@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     files = {{out / "kdenlive/effects/frei0r_vokflag.xml", vokeditors::KdenliveEffect(flags)},
              {out / "mlt-7/frei0r/filter_frei0r.vokflag.yml", vokeditors::MltMetadata()},
              {out / "shotcut/qml/filters/vokflag/flags.js", vokeditors::ShotcutFlagList(flags)},
-             {out / "shotcut/qml/filters/vokflag/params.js", vokeditors::ShotcutParameters()}};
+             {out / "shotcut/qml/filters/vokflag/params.js", vokeditors::ShotcutParameters(flags)}};
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-editor-files: %s\n", e.what());
     return 1;

@@ -44,6 +44,11 @@ Item {
             // The parameter table's defaults, as every other host starts.
             for (var i = 0; i < presetParameters.length; ++i)
                 filter.set(presetParameters[i], Params.defaults[presetParameters[i]]);
+            // A folder made for one library (vokflag editors install) names
+            // it, and its filters paint from it; the installed folder names
+            // none and leaves the choice to the plug-in.
+            if (Params.defaults['library'] !== '')
+                filter.set('library', Params.defaults['library']);
             filter.savePreset(presetParameters);
         }
         setControls();
