@@ -3,7 +3,8 @@
 // level (10-bit: four) of the reference, for every format the overlay
 // takes, a still and a moving flag partly outside the frame, odd box
 // offsets (chroma blocks straddle the box's edges), BT.601 and BT.709,
-// limited and full range.
+// limited and full range, and an interlaced frame whose fields are each
+// painted at their own time.
 //
 // The reference, written out here apart from the host kit's code: for the
 // flag's exact BGRA pixel (vokflag draw on a transparent frame) with
@@ -133,33 +134,46 @@ struct Case {
   bool moving;
   double seconds;
   Colour colour;
+  bool interlaced = false;  // top field first: the odd rows are painted half a frame later
 };
 const Case kCases[] = {
     {"a still flag at odd offsets inside the frame", 37, 23, 91, 67, false, 0, kBt709Limited},
     {"a still flag out on the left and top", -41, -31, 141, 101, false, 0, kBt601Full},
     {"a moving flag out on the left and top", -41, -31, 141, 101, true, 0.12, kBt601Limited},
     {"a moving flag out on the right and bottom", 93, 69, 101, 75, true, 0.2, kBt709Full},
+    {"a moving flag on an interlaced frame", 37, 23, 91, 67, true, 0.12, kBt709Limited, true},
 };
 
-// The flag's exact pixels on a transparent frame, drawn once per case.
-const BgraImage& FlagPixels(const Case& c) {
-  static std::map<const Case*, BgraImage> drawn;
-  auto it = drawn.find(&c);
+// The flag's exact pixels on a transparent frame at `seconds`, drawn once
+// per case and instant.
+const BgraImage& FlagPixels(const Case& c, double seconds) {
+  static std::map<std::pair<const Case*, double>, BgraImage> drawn;
+  auto it = drawn.find({&c, seconds});
   if (it != drawn.end()) return it->second;
   std::vector<std::string> args = {"--flag", "CHN", "--library", VOK_SAMPLE_LIBRARY, "--frame",
                                    std::to_string(kW) + "x" + std::to_string(kH), "--background", "00000000",
                                    "--fit", "contain", "--rect",
                                    std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.x + c.width) +
                                        "," + std::to_string(c.y + c.height)};
-  if (c.moving) args.insert(args.end(), {"--map", "wave", "--speed", "2.5", "--time", std::to_string(c.seconds)});
+  if (c.moving) args.insert(args.end(), {"--map", "wave", "--speed", "2.5", "--time", std::to_string(seconds)});
   else args.insert(args.end(), {"--map", "plane"});
-  return drawn[&c] = DrawExpected(args);
+  return drawn[{&c, seconds}] = DrawExpected(args);
 }
+
+// The flag as each row of the frame shows it: an interlaced frame's odd
+// rows at the second field's time, half a frame (20 ms) on.
+struct RowFlags {
+  const BgraImage& first;
+  const BgraImage& second;
+  uint32_t At(int x, int y) const { return (y % 2 ? second : first).At(x, y); }
+};
 
 // Holds `got` against the reference over `frame` (the input) for every
 // sample; returns how many samples inside the box were looked at.
-int CheckFrame(const Planes& in, const Planes& got, const BgraImage& flag, const GstVideoInfo& info,
-               const Colour& colour) {
+// With `fielded`, a 4:2:0 frame's chroma row c is made of its field's luma
+// rows 4 (c / 2) + c % 2 and that plus 2.
+int CheckFrame(const Planes& in, const Planes& got, const RowFlags& flag, const GstVideoInfo& info,
+               const Colour& colour, bool fielded = false) {
   const GstVideoFormatInfo* f = info.finfo;
   const double tolerance = in.depth > 8 ? 4 : 1;
   const bool gray = GST_VIDEO_FORMAT_INFO_IS_GRAY(f), alpha = GST_VIDEO_FORMAT_INFO_HAS_ALPHA(f);
@@ -185,13 +199,15 @@ int CheckFrame(const Planes& in, const Planes& got, const BgraImage& flag, const
       for (int bx = 0; bx * sx < kW; ++bx) {
         double sumA = 0, sumU = 0, sumV = 0;
         int count = 0;
-        for (int y = by * sy; y < std::min(kH, (by + 1) * sy); ++y)
+        const int first = fielded && sy == 2 ? 4 * (by / 2) + by % 2 : by * sy, step = fielded && sy == 2 ? 2 : 1;
+        for (int y = first, k = 0; k < sy && y < kH; ++k, y += step)
           for (int x = bx * sx; x < std::min(kW, (bx + 1) * sx); ++x) {
             const uint32_t p = flag.At(x, y);
             const double a = double(p >> 24) / 255;
             const Exact e = Reference(p, colour.kr, colour.kb, colour.full, in.depth);
             sumA += a, sumU += a * e.u, sumV += a * e.v, ++count;
           }
+        // Unpacked as progressive, line by * sy carries chroma row by.
         const size_t i = size_t(by * sy) * kW + size_t(bx * sx);
         if (sumA == 0) {
           outsideChanged += (got.u[i] != in.u[i]) + (got.v[i] != in.v[i]);
@@ -216,12 +232,17 @@ protected:
 
 TEST_F(YuvOverlay, EveryFormatIsPaintedInPlaceToTheReference) {
   for (const Case& c : kCases) {
-    const BgraImage& flag = FlagPixels(c);
-    ASSERT_EQ(flag.width, kW);
+    const RowFlags flag{FlagPixels(c, c.seconds), FlagPixels(c, c.interlaced ? c.seconds + 0.02 : c.seconds)};
+    ASSERT_EQ(flag.first.width, kW);
+    ASSERT_EQ(flag.second.width, kW);
+    if (c.interlaced) {
+      ASSERT_GT(DifferingPixels(flag.first.pixels, flag.second), 1000) << "the wave moves between the fields";
+    }
     for (const char* format : kFormats) {
       SCOPED_TRACE(std::string(c.label) + ", " + c.colour.label + ", " + format);
       const std::string caps = std::string("video/x-raw,format=") + format + ",width=" + std::to_string(kW) +
-                               ",height=" + std::to_string(kH) + ",framerate=25/1,colorimetry=" + c.colour.colorimetry;
+                               ",height=" + std::to_string(kH) + ",framerate=25/1,colorimetry=" + c.colour.colorimetry +
+                               (c.interlaced ? ",interlace-mode=interleaved,field-order=top-field-first" : "");
       const GstVideoInfo info = InfoOf(caps);
       if (!GST_VIDEO_FORMAT_INFO_IS_GRAY(info.finfo)) {
         ASSERT_EQ(info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255, c.colour.full) << "the caps say the range";
@@ -241,7 +262,7 @@ TEST_F(YuvOverlay, EveryFormatIsPaintedInPlaceToTheReference) {
         colour.full = info.colorimetry.range != GST_VIDEO_COLOR_RANGE_16_235;
         if (info.colorimetry.matrix != GST_VIDEO_COLOR_MATRIX_BT709) colour.kr = 0.299, colour.kb = 0.114;
       }
-      EXPECT_GT(CheckFrame(before, after, flag, info, colour), 1000) << "the flag is in the frame";
+      EXPECT_GT(CheckFrame(before, after, flag, info, colour, c.interlaced), 1000) << "the flag is in the frame";
       gst_buffer_unref(out);
       gst_harness_teardown(h);
     }
@@ -253,7 +274,7 @@ TEST_F(YuvOverlay, EveryFormatIsPaintedInPlaceToTheReference) {
 // in the 10-bit formats, which have no alpha.
 TEST_F(YuvOverlay, SourceOffersAyuvAndTenBitOnBlack) {
   const Case& still = kCases[0];
-  const BgraImage& flag = FlagPixels(still);
+  const BgraImage& flag = FlagPixels(still, 0);
   for (const char* format : {"AYUV", "v210", "I422_10LE", "I420_10LE"}) {
     SCOPED_TRACE(format);
     const std::string caps = std::string("video/x-raw,format=") + format + ",width=" + std::to_string(kW) +
@@ -289,9 +310,9 @@ TEST_F(YuvOverlay, SourceOffersAyuvAndTenBitOnBlack) {
       std::fill(blank.a.begin(), blank.a.end(), 0);
       Planes opaqueGot = got;
       std::fill(opaqueGot.a.begin(), opaqueGot.a.end(), 0);
-      EXPECT_GT(CheckFrame(blank, opaqueGot, opaque, info, kBt709Limited), 1000);
+      EXPECT_GT(CheckFrame(blank, opaqueGot, RowFlags{opaque, opaque}, info, kBt709Limited), 1000);
     } else {
-      EXPECT_GT(CheckFrame(blank, got, flag, info, kBt709Limited), 1000);
+      EXPECT_GT(CheckFrame(blank, got, RowFlags{flag, flag}, info, kBt709Limited), 1000);
     }
   }
 }
