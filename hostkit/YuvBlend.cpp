@@ -51,6 +51,9 @@ void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const Frame
   // The flag's columns in the window; outside them (and outside its rows)
   // it is transparent.
   const long long fx0 = std::clamp(flag.x0, window.x0, window.x1), fx1 = std::clamp(flag.x1, fx0, window.x1);
+  // A field's paint converts only that field's rows: the other field is
+  // another paint's, at its own time.
+  const long long parity = frame.rows == FieldRows::Odd ? 1 : 0;
   wave::ForEachRowBand(layer.crows, cols * subY, [&](long long c0, long long c1) {
     // A chroma row's sums per block, gathered while its luma rows are
     // converted: weight, and weight times red, green and blue.
@@ -59,6 +62,7 @@ void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const Frame
     std::vector<uint8_t> counts(size_t(layer.ccols));
     for (long long ci = c0; ci < c1; ++ci) {
       const long long c = layer.cy0 + ci;
+      if (layer.fielded && c % 2 != parity) continue;
       const BlockRows rows = RowsOf(c, int(subY), layer.fielded);
       std::fill(sums.begin(), sums.end(), 0);
       std::fill(counts.begin(), counts.end(), 0);

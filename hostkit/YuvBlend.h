@@ -27,7 +27,7 @@ FrameWindow BlockWindow(const HostFrame& frame, const FrameWindow& seen);
 // chroma is averaged over the block whatever the frame's siting says.
 struct YuvLayer {
   FrameWindow window;
-  bool fielded = false;  // chroma blocks of an interlaced frame's fields
+  bool fielded = false;  // one field's rows and chroma blocks
   long long cx0 = 0, cy0 = 0, ccols = 0, crows = 0;  // the chroma blocks the window covers
   std::vector<uint16_t> y, cb, cr, cw;
   std::vector<uint8_t> w, a, cn;
@@ -55,8 +55,9 @@ struct FlagPixels {
 // Converts the flag's pixels into the layer over `window` (a BlockWindow);
 // `cover` is the part of the window inside the box. The weights are the pixels' alpha, or with
 // MIXMODE_REPLACE 255 inside `cover` and 0 outside. The frame gives the
-// layout, the colour and whether rows are a field (the field's parity does
-// not matter here). Rows go in bands over the lent threads.
+// layout, the colour and its rows: of a field only that field's rows are
+// converted, and the layer serves a blend of that field alone. Rows go in
+// bands over the lent threads.
 void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const FrameWindow& cover, MIXMODE mix,
                   const HostFrame& frame, YuvLayer& layer);
 

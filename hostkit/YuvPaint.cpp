@@ -25,7 +25,8 @@ struct StillKey {
   FrameLayout layout = FrameLayout::Packed32;
   int width = 0, height = 0;
   YuvMatrix matrix = YuvMatrix::BT709;
-  bool fullRange = false, fielded = false;
+  bool fullRange = false;
+  FieldRows rows = FieldRows::All;
   MIXMODE mix = MIXMODE_OVER;
   bool operator==(const StillKey&) const = default;
 };
@@ -79,7 +80,7 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
   if (!job.moves) {
     StillKey key{picFile, {}, flag.SrcMode, flag.MapMode, win.x0, win.y0, win.x1, win.y1, rect, clip,
                  frame.layout, frame.width, frame.height, frame.color.matrix, frame.color.fullRange,
-                 frame.rows != FieldRows::All, job.mix};
+                 frame.rows, job.mix};
     const bool identified = !picFile.IsEmpty() && AfxGetFileIdentity(picFile, key.identity);
     if (!(identified && s.kept && s.key == key)) {
       s.kept = false;

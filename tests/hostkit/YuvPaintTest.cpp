@@ -187,6 +187,20 @@ TEST(YuvFields, AFieldPaintsItsOwnRowsAndChroma) {
         }
       }
     }
+  // One painter painting the even field and then the odd one into the same
+  // frame: each field gets its own rows, none the other's kept layer.
+  Frame both = MakeFrame(FrameLayout::I420, 8, 8);
+  FlagPainter fields;
+  for (FieldRows field : {FieldRows::Even, FieldRows::Odd}) {
+    both.host.rows = field;
+    ASSERT_TRUE(fields.Paint(Stretched(picture), PixelBox{0, 0, 8, 8}, 0, both.host).painted);
+  }
+  for (int y = 0; y < 8; ++y) {
+    const uint32_t c = RowColour(y);
+    EXPECT_NEAR(both.At(0, 3, y), ExactYuv((c >> 16) & 255, (c >> 8) & 255, c & 255, k601Limited, 8).y, 1.0) << y;
+  }
+  for (int c = 0; c < 4; ++c)
+    EXPECT_NEAR(both.At(2, 1, c), MeanOfRows(4 * (c / 2) + c % 2, 4 * (c / 2) + c % 2 + 2).cr, 1.0) << c;
   // The whole frame of the same 4:2:0 flag takes its chroma rows from luma
   // rows 2c and 2c + 1: not what either field shows.
   Frame whole = MakeFrame(FrameLayout::I420, 8, 8);
