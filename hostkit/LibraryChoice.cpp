@@ -16,6 +16,7 @@
 #include "hostkit/HostNotices.h"
 #include "module/VokFlagExports.h"
 #include "platform/CString.h"
+#include "platform/FileSystem.h"
 #include "platform/PrintableText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Profile.h"
@@ -28,6 +29,12 @@ namespace fs = std::filesystem;
 const char* const kNothingConfigured = "no flag library is configured (VokClient.ini, [DATA_PATH] Flag)";
 
 bool OpenThroughOwnConfiguration(const std::string& folder, std::string& error) {
+  // The module opens a folder that is not there as an empty library, after
+  // which every flag would be "not in the library": say what is wrong.
+  if (!AfxFolderExists(CString::FromOsBytes(folder))) {
+    error = "there is no library folder " + AfxPrintable(folder);
+    return false;
+  }
   int opened = 0;
   std::string why;
   if (!AfxRunWithPrivateProfile(u"VokClient.ini", u"DATA_PATH", u"Flag", CString::FromOsBytes(folder),

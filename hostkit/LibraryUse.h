@@ -19,6 +19,7 @@ struct LibraryUse {
   bool processLibrary = false;
   // The process's library failed to open: its flags cannot be painted.
   bool failed = false;
+  // Why there is no folder, or why the process's library failed to open.
   std::string error;
 };
 

@@ -16,6 +16,7 @@ struct LibraryState {
   // The folder the library was opened from, as LibraryFolderFor chose it
   // for the first request; empty when a host opened it itself.
   std::string chosen;
+  std::string error;  // why it could not be opened
 };
 
 std::mutex& GateMutex() {
@@ -76,7 +77,7 @@ bool ModuleGate::EnsureLibrary(const std::unique_lock<std::mutex>& held, const s
     std::string error;
     s.chosen = LibraryFolderFor(folder, error);
     s.open = OpenLibraryFolder(folder, error);
-    if (!s.open) Notice(NoticeKind::Trouble, error);
+    if (!s.open) s.error = error, Notice(NoticeKind::Trouble, error);
   }
   return s.open;
 }
@@ -92,6 +93,7 @@ LibraryUse ModuleGate::LibraryFor(const std::unique_lock<std::mutex>& held, cons
   // A host that opened the library itself (vokflag) asks only for its own.
   use.processLibrary = !s.attempted || s.chosen.empty() || (!use.folder.empty() && SameFolder(use.folder, s.chosen));
   use.failed = use.processLibrary && s.attempted && !s.open;
+  if (use.failed) use.error = s.error;
   if (use.processLibrary && s.attempted && !s.chosen.empty()) use.folder = s.chosen;
   return use;
 }
@@ -103,6 +105,7 @@ void ModuleGate::LibraryOpened(const std::unique_lock<std::mutex>& held, bool op
   State().attempted = true;
   State().open = open;
   State().chosen.clear();
+  State().error.clear();
 }
 
 }  // namespace vokhostkit

@@ -162,6 +162,19 @@ TEST_F(PluginLibrary, ALibraryThatCannotOpenLeavesFramesAlone) {
   EXPECT_EQ(Count(run.err, "no flag library is open"), 2) << "once per instance: " << run.err;
 }
 
+// A library folder that is not there is not opened as an empty library
+// (where every flag would be "not in the library"): the reason says so.
+TEST_F(PluginLibrary, AMissingLibraryFolderIsNamed) {
+  const std::string nowhere = dir.File("nowhere");
+  ChildRun run = InChild(dir, [&] { PaintTo(filter, "CHN", nowhere, dir.File("a.raw")); });
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadRaw(dir.File("a.raw")), std::vector<uint32_t>(size_t(kW) * kH, kBackground));
+  EXPECT_EQ(Count(run.err, "there is no library folder " + nowhere), 1) << run.err;
+  EXPECT_EQ(Count(run.err, "no flag library is open"), 1) << run.err;
+  EXPECT_EQ(Count(run.err, "not in the library"), 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 // A library flag that cannot be painted is reported once with its reason:
 // not in the library, or its picture's fault in the picture service's words.
 TEST_F(PluginLibrary, AFlagThatCannotBePaintedSaysWhy) {

@@ -16,6 +16,9 @@ struct Fault {
   const char* key;    // the setting that is wrong
   const char* value;  // relative names are made in a fresh folder
   const char* file;   // bytes written there first; null: nothing
+  // The process's own line before the source's, for a library the process
+  // cannot open (said once per process); null: none.
+  const char* processLine = nullptr;
 };
 
 const Fault kFaults[] = {
@@ -28,7 +31,7 @@ const Fault kFaults[] = {
 // host kit's choice; later ones are read apart), so the library's fault,
 // which should be that opening's, has a test program run of its own: CTest
 // runs every test in a process of its own.
-const Fault kLibraryFault = {"missing library", "library", "no-library", nullptr};
+const Fault kLibraryFault = {"missing library", "library", "no-library", nullptr, "there is no library folder "};
 
 void ExpectFaultShown(const Fault& fault) {
   SCOPED_TRACE(fault.label);
@@ -51,7 +54,11 @@ void ExpectFaultShown(const Fault& fault) {
   }
 
   const std::vector<std::string> lines = PluginLogLines();
-  ASSERT_EQ(lines.size(), before + 1) << "one line for the fault, not one per frame";
+  const size_t expected = fault.processLine ? 2 : 1;
+  ASSERT_EQ(lines.size(), before + expected) << "one line for the fault, not one per frame";
+  if (fault.processLine) {
+    EXPECT_NE(lines[before].find(fault.processLine + value), std::string::npos) << lines[before];
+  }
   const std::string& line = lines.back();
   EXPECT_NE(line.find("'flag under test'"), std::string::npos) << line;
   // The host kit's reason follows the source's name.
@@ -64,7 +71,7 @@ TEST(ObsFaults, OneLogLineTransparentAndOBSGoesOn) {
   for (const Fault& fault : kFaults) ExpectFaultShown(fault);
 }
 
-TEST(ObsFaults, UnreadableLibraryIsOneLogLineToo) {
+TEST(ObsFaults, AMissingLibraryIsNamedOnceAndTheSourceSaysWhy) {
   std::string why;
   ASSERT_TRUE(ObsStarted(why)) << why;
   ExpectFaultShown(kLibraryFault);
