@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -81,6 +82,15 @@ bool WaitEmpty(FrameTap& tap, size_t frames) {
     }
   }
   return false;
+}
+
+std::map<std::string, std::string> EnglishTexts() {
+  std::map<std::string, std::string> texts;
+  std::ifstream in(std::string(VOK_OBS_PLUGIN_DATA) + "/locale/en-US.ini");
+  for (std::string line; std::getline(in, line);)
+    if (size_t eq = line.find("=\""); eq != std::string::npos && line.back() == '"')
+      texts[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
+  return texts;
 }
 
 }  // namespace obstest

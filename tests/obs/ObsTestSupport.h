@@ -4,6 +4,7 @@
 
 #include <obs.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,8 @@ bool WaitPainted(FrameTap& tap, size_t frames = 90);
 // Waits for a frame with nothing painted, then forgets the frames so far;
 // false when none comes in `frames` frames.
 bool WaitEmpty(FrameTap& tap, size_t frames = 90);
+
+// The plug-in's English locale file's texts by key, unquoted.
+std::map<std::string, std::string> EnglishTexts();
 
 }  // namespace obstest

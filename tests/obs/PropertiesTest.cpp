@@ -149,16 +149,6 @@ TEST_F(ObsProperties, OutOfRangeSettingsAreClampedNotRewritten) {
 
 namespace {
 
-// The English locale file's texts by key, unquoted.
-std::map<std::string, std::string> English() {
-  std::map<std::string, std::string> texts;
-  std::ifstream in(std::string(VOK_OBS_PLUGIN_DATA) + "/locale/en-US.ini");
-  for (std::string line; std::getline(in, line);)
-    if (size_t eq = line.find("=\""); eq != std::string::npos && line.back() == '"')
-      texts[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
-  return texts;
-}
-
 struct StatusLines {
   std::string library, paint;
   obs_text_info_type paintType = OBS_TEXT_INFO_NORMAL;
@@ -183,7 +173,7 @@ StatusLines StatusOf(obs_source_t* source) {
 // The foot of the properties says which library paints and what the last
 // frame's paint gave: painted, or the host kit's reason, as a warning.
 TEST_F(ObsProperties, StatusLinesSayWhichLibraryPaintsAndWhyNot) {
-  const auto english = English();
+  const auto english = EnglishTexts();
   struct Case {
     const char* label;
     const char* flag;
@@ -242,7 +232,7 @@ TEST_F(ObsProperties, StatusLinesSayWhichLibraryPaintsAndWhyNot) {
 // "update_properties" signal) when the paint's outcome changes, and only
 // then: not on every frame, nor for a setting that paints as before.
 TEST_F(ObsProperties, DialogReloadsWhenTheOutcomeChanges) {
-  const auto english = English();
+  const auto english = EnglishTexts();
   obs_data_t* settings = FlagSettings(320, 200);
   obs_data_set_string(settings, "flag", "JPN");
   OnAir air(vokobs::kSourceVersionedId, settings);
@@ -275,7 +265,7 @@ TEST_F(ObsProperties, DialogReloadsWhenTheOutcomeChanges) {
 }
 
 TEST_F(ObsProperties, LibraryLineForAPictureAndAnUnreadableLibrary) {
-  const auto english = English();
+  const auto english = EnglishTexts();
   TempDir dir;
   struct Case {
     const char* label;

@@ -24,16 +24,6 @@ using vokhostkit::HostParam;
 using vokhostkit::ObsName;
 using vokhostkit::HostParamType;
 
-// The English locale file's texts by key, unquoted.
-std::map<std::string, std::string> EnglishTexts() {
-  std::map<std::string, std::string> texts;
-  std::ifstream in(std::string(VOK_OBS_PLUGIN_DATA) + "/locale/en-US.ini");
-  for (std::string line; std::getline(in, line);)
-    if (size_t eq = line.find("=\""); eq != std::string::npos && line.back() == '"')
-      texts[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
-  return texts;
-}
-
 TEST(ObsRegistration, SourceRegistersTheTablesRows) {
   const std::map<std::string, std::string> english = EnglishTexts();
   std::string why;
