@@ -258,6 +258,11 @@ bool VokInstallEditorFiles(const std::string& library, std::string& error) {
             " is not UTF-8 text without control characters, which the editors' files cannot name";
     return false;
   }
+  // Kdenlive's lists split their values at semicolons.
+  if (folder.string().find(';') != std::string::npos) {
+    error = "the library folder's path " + folder.string() + " holds a semicolon, which Kdenlive's lists cannot name";
+    return false;
+  }
   // The library's lock (docs/formats.md, "The lock file"), where it can be
   // had, keeps an editing command from changing the index between our
   // reading it and writing the lists, which its own refresh would then

@@ -83,13 +83,15 @@ TEST_F(EditorsInstall, WritesTheLibrarysFlagsForBothEditors) {
   ASSERT_TRUE(effect);
   for (const Element* p : effect->All("parameter")) {
     if (p->Attribute("name") == "library") {
+      // A list of the one folder: Kdenlive saves a list's text as it is.
       EXPECT_EQ(p->Attribute("default"), library);
+      EXPECT_EQ(p->Attribute("paramlist"), library);
     }
     if (p->Attribute("name") == "flag") {
       EXPECT_EQ(p->Attribute("default"), "ABC") << "a flag of the list";
     }
   }
-  ExpectShapedLikeKdenlivesEffects(Effect(), "fixed");
+  ExpectShapedLikeKdenlivesEffects(Effect(), "list");
   ProgramRun lint = RunProgram({"xmllint", "--noout", Effect()});
   EXPECT_EQ(lint.code, 0) << lint.err;
 
@@ -225,6 +227,12 @@ TEST_F(EditorsInstall, FollowsXdgDataHomeAndSaysWhenItCannotWrite) {
   ProgramRun refused = Vokflag({"editors", "install", "--library", unnamable});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("is not UTF-8 text without control characters"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(Data())) << "nothing written";
+  // Nor can Kdenlive's lists hold a semicolon.
+  const std::string split = MakeLibrary("club;two", {});
+  refused = Vokflag({"editors", "install", "--library", split});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("holds a semicolon"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(Data())) << "nothing written";
 
   // A data folder that is a file cannot hold the editors' folders.

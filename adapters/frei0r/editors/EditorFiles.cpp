@@ -39,6 +39,14 @@ std::string ListItem(std::string text, char separator) {
   return text;
 }
 
+// A folder as a list shows it: its last name.
+std::string FolderTitle(const std::string& folder) {
+  const size_t end = folder.find_last_not_of('/');
+  if (end == std::string::npos) return folder;
+  const size_t slash = folder.rfind('/', end);
+  return folder.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1) + 1);
+}
+
 std::string Number(double value) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
@@ -108,11 +116,15 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
           << XmlEscaped(vokhostkit::PictureFilePatterns()) << "\">\n";
       break;
     case HostParamType::Folder:
-      // Kdenlive's fixed parameters (set on the filter, never shown) give
-      // their value as the default.
+      // The folder of the library the list was made from, as a list of that
+      // one folder: Kdenlive keeps a text default only for lists and the
+      // like (a "fixed" parameter's default is read as a number, and a
+      // saved project would say 0).
       if (!libraryFolder.empty())
-        out << "    <parameter type=\"fixed\" name=\"" << name << "\" default=\"" << XmlEscaped(libraryFolder)
-            << "\">\n";
+        out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(libraryFolder)
+            << "\" paramlist=\"" << XmlEscaped(libraryFolder) << "\">\n"
+            << "        <paramlistdisplay>" << XmlEscaped(ListItem(FolderTitle(libraryFolder), ','))
+            << "</paramlistdisplay>\n";
       else
         out << "    <parameter type=\"url\" name=\"" << name << "\">\n";
       break;
