@@ -212,19 +212,12 @@ std::string StampedLibrary(const CFolderHandle& folder, const EditorSpot& spot) 
 }
 
 // The library's folder is named in the files' XML and JavaScript text,
-// which are UTF-8; a control character would not survive there either.
+// which are UTF-8 that XML can hold; a control character would not survive
+// there either.
 bool NameFitsTheFiles(const std::string& name) {
-  for (size_t i = 0; i < name.size();) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F) return false;
-    // The bytes that follow a sequence's first: none for ASCII; a stray
-    // continuation byte, an overlong C0 or C1, or F5 and above start none.
-    const size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 9;
-    if (extra == 9 || (extra > 0 && i + extra >= name.size())) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
+  for (size_t i = 0, length = 1; i < name.size(); i += length)
+    if (!vokeditors::XmlChar(name, i, length) || static_cast<unsigned char>(name[i]) < 0x20 || name[i] == 0x7F)
+      return false;
   return true;
 }
 

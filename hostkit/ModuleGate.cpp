@@ -16,7 +16,8 @@ struct LibraryState {
   // The folder the library was opened from, as LibraryFolderFor chose it
   // for the first request; empty when a host opened it itself.
   std::string chosen;
-  std::string error;  // why it could not be opened
+  bool hostOpened = false;  // a host opened it itself (LibraryOpened)
+  std::string error;        // why it could not be opened
 };
 
 std::mutex& GateMutex() {
@@ -91,7 +92,10 @@ LibraryUse ModuleGate::LibraryFor(const std::unique_lock<std::mutex>& held, cons
   use.folder = LibraryFolderFor(folder, use.error);
   const LibraryState& s = State();
   // A host that opened the library itself (vokflag) asks only for its own.
-  use.processLibrary = !s.attempted || s.chosen.empty() || (!use.folder.empty() && SameFolder(use.folder, s.chosen));
+  // A first request that found no library at all (nothing configured, the
+  // sample library missing) leaves a named folder to be read apart.
+  use.processLibrary =
+      !s.attempted || s.hostOpened || use.folder.empty() || (!s.chosen.empty() && SameFolder(use.folder, s.chosen));
   use.failed = use.processLibrary && s.attempted && !s.open;
   if (use.failed) use.error = s.error;
   if (use.processLibrary && s.attempted && !s.chosen.empty()) use.folder = s.chosen;
@@ -105,6 +109,7 @@ void ModuleGate::LibraryOpened(const std::unique_lock<std::mutex>& held, bool op
   State().attempted = true;
   State().open = open;
   State().chosen.clear();
+  State().hostOpened = true;
   State().error.clear();
 }
 

@@ -70,15 +70,19 @@ protected:
 
 TEST_F(EditorsInstall, WritesTheLibrarysFlagsForBothEditors) {
   // Names as an index may hold them: a comma, which Kdenlive's list splits
-  // at, a quote, a control character and a JavaScript line separator.
+  // at, a quote, a control character and a JavaScript line separator; a
+  // character XML cannot hold (U+FFFF); an identifier with a semicolon,
+  // which a Kdenlive list cannot offer.
   const std::string odd = "O'Neil\x01\u2028<&>";
-  const std::string library = MakeLibrary("club", {{"ABC", "Alpha"}, {"XYZ", "Xylo, Zed"}, {"QQ", odd}});
+  const std::string library = MakeLibrary(
+      "club", {{"ABC", "Alpha"}, {"XYZ", "Xylo, Zed"}, {"QQ", odd}, {"A;B", "Semi"}, {"FF", "Max\uFFFF"}});
   ProgramRun run = Vokflag({"editors", "install", "--library", library});
   ASSERT_EQ(run.code, 0) << run.err;
 
   // Kdenlive: the list is the library's, the effect paints from it, and the
   // file is one Kdenlive reads like its own.
-  EXPECT_EQ(EffectFlags(), std::make_pair(std::string("ABC;XYZ;QQ"), std::string("Alpha,Xylo  Zed,O'Neil \u2028<&>")));
+  EXPECT_EQ(EffectFlags(),
+            std::make_pair(std::string("ABC;XYZ;QQ;FF"), std::string("Alpha,Xylo  Zed,O'Neil \u2028<&>,Max   ")));
   std::unique_ptr<Element> effect = LoadXml(Effect());
   ASSERT_TRUE(effect);
   for (const Element* p : effect->All("parameter")) {
@@ -97,7 +101,8 @@ TEST_F(EditorsInstall, WritesTheLibrarysFlagsForBothEditors) {
 
   // Shotcut: a filter folder of its own, every file passing qmllint.
   EXPECT_NE(Text(Filter() + "/flags.js")
-                .find("var ids = ['ABC', 'XYZ', 'QQ'];\nvar names = ['Alpha', 'Xylo, Zed', 'O\\'Neil\\x01\\u2028<&>'];"),
+                .find("var ids = ['ABC', 'XYZ', 'QQ', 'A;B', 'FF'];\nvar names = ['Alpha', 'Xylo, Zed', "
+                      "'O\\'Neil\\x01\\u2028<&>', 'Semi', 'Max\uFFFF'];"),
             std::string::npos)
       << Text(Filter() + "/flags.js");
   EXPECT_NE(Text(Filter() + "/params.js").find("'library': '" + library + "'"), std::string::npos);
@@ -222,12 +227,16 @@ TEST_F(EditorsInstall, FollowsXdgDataHomeAndSaysWhenItCannotWrite) {
   }
   EXPECT_FALSE(fs::exists(m_dir.File("relative")));
 
-  // A library whose path the files' text cannot hold is refused whole.
-  const std::string unnamable = MakeLibrary("bad\x01name", {});
-  ProgramRun refused = Vokflag({"editors", "install", "--library", unnamable});
-  EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("is not UTF-8 text without control characters"), std::string::npos) << refused.err;
-  EXPECT_FALSE(fs::exists(Data())) << "nothing written";
+  // A library whose path the files' text cannot hold is refused whole: a
+  // control character, an encoded surrogate, U+FFFF, an overlong form.
+  ProgramRun refused;
+  for (const char* name : {"bad\x01name", "bad\xed\xa0\x80name", "bad\xef\xbf\xbfname", "bad\xe0\x80\xafname"}) {
+    const std::string unnamable = MakeLibrary(name, {});
+    refused = Vokflag({"editors", "install", "--library", unnamable});
+    EXPECT_EQ(refused.code, 1) << refused.err;
+    EXPECT_NE(refused.err.find("is not UTF-8 text without control characters"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(Data())) << "nothing written";
+  }
   // Nor can Kdenlive's lists hold a semicolon.
   const std::string split = MakeLibrary("club;two", {});
   refused = Vokflag({"editors", "install", "--library", split});

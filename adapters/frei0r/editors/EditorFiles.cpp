@@ -15,17 +15,22 @@ namespace {
 const vokhostkit::EditorFacet& ShownFor(const vokhostkit::HostParam& param) { return param.editor; }
 
 // Names come from a library's index, which anyone may have written: a
-// control character, which XML 1.0 cannot hold, becomes a space, and the
-// file stays one that Kdenlive reads.
+// control character or anything else XML 1.0 cannot hold becomes a space
+// (each byte of it), and the file stays one that Kdenlive reads.
 std::string XmlEscaped(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (size_t i = 0, length = 1; i < text.size(); i += length) {
+    const char c = text[i];
+    if (!XmlChar(text, i, length) || c == '\t' || c == '\n' || c == '\r') {
+      out.append(length, ' ');
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+      default: out.append(text, i, length);
     }
   }
   return out;
@@ -82,7 +87,7 @@ void KdenliveParameter(std::ostringstream& out, const vokhostkit::HostParam& par
       // The one text parameter is the flag's identifier: chosen from the
       // library's flags by their English names.
       for (const vokhostkit::LibraryFlag& flag : flags) {
-        items += (items.empty() ? "" : ";") + ListItem(flag.id, ';');
+        items += (items.empty() ? "" : ";") + flag.id;
         titles += (titles.empty() ? "" : ",") + ListItem(flag.englishName.empty() ? flag.id : flag.englishName, ',');
       }
       out << "    <parameter type=\"list\" name=\"" << name << "\" default=\"" << XmlEscaped(FlagDefault(param, flags))
@@ -169,7 +174,12 @@ std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags, co
       << "    <description>Paints a flag of the flag library or a picture file into the video, flat or as a "
          "waving cloth</description>\n"
       << "    <author>VokFlag developers</author>\n";
-  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) KdenliveParameter(out, param, flags, libraryFolder);
+  // Kdenlive splits a list's values at semicolons: a flag whose identifier
+  // holds one could be shown but never chosen, so it is not offered.
+  std::vector<vokhostkit::LibraryFlag> listed;
+  for (const vokhostkit::LibraryFlag& flag : flags)
+    if (flag.id.find(';') == std::string::npos) listed.push_back(flag);
+  for (const vokhostkit::HostParam& param : vokhostkit::HostParams()) KdenliveParameter(out, param, listed, libraryFolder);
   out << "</effect>\n";
   return out.str();
 }
@@ -273,6 +283,28 @@ std::string ShotcutUserMetadata(const std::string& libraryName) {
          "    qml: 'ui.qml'\n"
          "    vui: 'vui.qml'\n"
          "}\n";
+}
+
+bool XmlChar(const std::string& text, size_t i, size_t& length) {
+  length = 1;
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+  // The bytes after the first, and the range the second must lie in so
+  // that the form is not overlong, not a surrogate and not past U+10FFFF.
+  size_t extra = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) extra = 1;
+  else if (c >= 0xE0 && c <= 0xEF) extra = 2, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4) extra = 3, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+  else return false;
+  if (i + extra >= text.size()) return false;
+  for (size_t k = 1; k <= extra; ++k) {
+    const unsigned char b = static_cast<unsigned char>(text[i + k]);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return false;
+  }
+  length = extra + 1;
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  return !(c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF && static_cast<unsigned char>(text[i + 2]) >= 0xBE);
 }
 
 }  // namespace vokeditors

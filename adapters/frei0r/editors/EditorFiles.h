@@ -19,10 +19,17 @@ namespace vokeditors {
 
 // Kdenlive's effect description of frei0r.vokflag: an <effect> with a
 // <parameter> per frei0r parameter, in the table's order. `flags` fill the
-// flag chooser (identifiers as values, English names shown). For a user's
-// library the library is a fixed parameter naming it: its list is that
+// flag chooser (identifiers as values, English names shown; an identifier
+// holding a ";", which a Kdenlive list cannot hold, is left out). For a
+// user's library the library is a list of that one folder: its list is that
 // library's, so the effect offers no other.
 std::string KdenliveEffect(const std::vector<vokhostkit::LibraryFlag>& flags, const std::string& libraryFolder = {});
+
+// The length of the UTF-8 character at text[i] (1 for a byte that starts
+// none), and whether it is one XML 1.0 text can hold: well-formed UTF-8
+// (no overlong form, surrogate or code point past U+10FFFF), not U+FFFE or
+// U+FFFF, and no control character but tab, line feed and carriage return.
+bool XmlChar(const std::string& text, size_t i, size_t& length);
 
 // MLT's metadata of the filter frei0r.vokflag (YAML, schema 0.3): titles,
 // kinds, ranges, defaults and descriptions that every MLT program shows.
