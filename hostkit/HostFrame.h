@@ -59,6 +59,12 @@ struct HostFrame {
   std::ptrdiff_t strides[4] = {};
   YuvColor color{};
   FieldRows rows = FieldRows::All;
+  // The frame's two fields are interleaved (an interlaced frame, whichever
+  // rows a paint writes): a 4:2:0 frame's chroma row c then belongs to
+  // field c % 2, made of luma rows 4 (c / 2) + c % 2 and that plus 2, and
+  // its chroma planes hold 2 * ceil(height / 4) rows, as GStreamer lays
+  // them out.
+  bool interlaced = false;
   // One pixel's displayed width over its height (the caps' pixel aspect
   // ratio); the contain fit keeps the picture's displayed shape.
   double pixelAspect = 1.0;

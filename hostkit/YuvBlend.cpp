@@ -35,7 +35,7 @@ void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const Frame
   const YuvConverter conv(frame.color, info.depth);
   const long long subX = SubX(info), subY = SubY(info), cols = window.Width();
   layer.window = window;
-  layer.fielded = frame.rows != FieldRows::All;
+  layer.fielded = frame.interlaced || frame.rows != FieldRows::All;
   layer.cx0 = window.x0 / subX, layer.cy0 = window.y0 / subY;
   layer.ccols = (window.x1 + subX - 1) / subX - layer.cx0;
   // A field's chroma row 2 (k) + 1 holds luma row 4 k + 1: on a frame whose
@@ -62,7 +62,7 @@ void ConvertLayer(const FlagPixels& flag, const FrameWindow& window, const Frame
     std::vector<uint8_t> counts(size_t(layer.ccols));
     for (long long ci = c0; ci < c1; ++ci) {
       const long long c = layer.cy0 + ci;
-      if (layer.fielded && c % 2 != parity) continue;
+      if (frame.rows != FieldRows::All && c % 2 != parity) continue;
       const BlockRows rows = RowsOf(c, int(subY), layer.fielded);
       std::fill(sums.begin(), sums.end(), 0);
       std::fill(counts.begin(), counts.end(), 0);
@@ -231,7 +231,7 @@ struct Blender {
   void Run() const {
     const int subY = SubY(info);
     const long long parity = f.rows == FieldRows::Odd ? 1 : 0;
-    const long long chromaRows = (f.height + subY - 1) / subY;
+    const long long chromaRows = ChromaRows(info, f.height, f.interlaced);
     wave::ForEachRowBand(L.crows, L.window.Width() * subY, [&](long long c0, long long c1) {
       for (long long ci = c0; ci < c1; ++ci) {
         const long long c = L.cy0 + ci;

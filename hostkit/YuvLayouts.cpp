@@ -65,6 +65,13 @@ YuvLayoutInfo Make(FrameLayout layout) {
 }
 
 long long Ceil(long long a, long long b) { return (a + b - 1) / b; }
+}  // namespace
+
+long long ChromaRows(const YuvLayoutInfo& info, long long height, bool interlaced) {
+  return interlaced && info.subY == 2 ? 2 * Ceil(height, 4) : Ceil(height, info.subY);
+}
+
+namespace {
 
 // The bytes a run needs in a row of n samples.
 long long RunBytes(const SampleRun& run, SampleKind kind, long long n) {
@@ -72,9 +79,9 @@ long long RunBytes(const SampleRun& run, SampleKind kind, long long n) {
 }
 
 // The rows of plane p: a plane of chroma alone has a row per chroma row.
-long long PlaneRows(const YuvLayoutInfo& info, int p, long long height) {
+long long PlaneRows(const YuvLayoutInfo& info, int p, long long height, bool interlaced) {
   const bool lumaOrAlpha = info.y.plane == p || info.a.plane == p;
-  return lumaOrAlpha ? height : Ceil(height, info.subY);
+  return lumaOrAlpha ? height : ChromaRows(info, height, interlaced);
 }
 
 // The bytes a row of plane p needs.
@@ -131,7 +138,7 @@ std::string FrameProblem(const HostFrame& frame) {
              std::to_string(PlaneRowBytes(info, p, frame.width)) + ")";
     // Every offset into the plane is formed in 64 bits: its last row's end
     // must be one too.
-    if (PlaneRows(info, p, frame.height) > LLONG_MAX / PlaneStride(frame, p))
+    if (PlaneRows(info, p, frame.height, frame.interlaced) > LLONG_MAX / PlaneStride(frame, p))
       return "the frame's " + plane + " is larger than memory can be";
   }
   return {};
@@ -151,8 +158,8 @@ void FillRows(HostFrame& frame, const YuvLayoutInfo& info) {
   };
   fill(info.y, 0, frame.width, frame.height, black);
   fill(info.a, 0, frame.width, frame.height, 0);
-  fill(info.cb, 1, chromaCols, PlaneRows(info, info.cb.plane, frame.height), middle);
-  fill(info.cr, 2, chromaCols, PlaneRows(info, info.cr.plane, frame.height), middle);
+  fill(info.cb, 1, chromaCols, PlaneRows(info, info.cb.plane, frame.height, frame.interlaced), middle);
+  fill(info.cr, 2, chromaCols, PlaneRows(info, info.cr.plane, frame.height, frame.interlaced), middle);
 }
 }  // namespace
 

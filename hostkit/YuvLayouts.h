@@ -42,6 +42,10 @@ struct YuvLayoutInfo {
 // The description of a layout other than Packed32.
 const YuvLayoutInfo& LayoutInfo(FrameLayout layout);
 
+// The chroma rows of a frame `height` rows high: ceil(height / subY), or
+// for an interlaced 4:2:0 frame 2 * ceil(height / 4) (HostFrame::interlaced).
+long long ChromaRows(const YuvLayoutInfo& info, long long height, bool interlaced);
+
 // Plane `p` of the frame: planes[p], or for plane 0 `pixels` when planes[0]
 // is null (with `pitch`).
 uint8_t* PlaneData(const HostFrame& frame, int p);

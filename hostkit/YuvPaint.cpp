@@ -27,6 +27,7 @@ struct StillKey {
   YuvMatrix matrix = YuvMatrix::BT709;
   bool fullRange = false;
   FieldRows rows = FieldRows::All;
+  bool interlaced = false;
   MIXMODE mix = MIXMODE_OVER;
   bool operator==(const StillKey&) const = default;
 };
@@ -80,7 +81,7 @@ bool PaintYuvFrame(CVokFlagObj& flag, const CString& picFile, const YuvPaint& jo
   if (!job.moves) {
     StillKey key{picFile, {}, flag.SrcMode, flag.MapMode, win.x0, win.y0, win.x1, win.y1, rect, clip,
                  frame.layout, frame.width, frame.height, frame.color.matrix, frame.color.fullRange,
-                 frame.rows, job.mix};
+                 frame.rows, frame.interlaced, job.mix};
     const bool identified = !picFile.IsEmpty() && AfxGetFileIdentity(picFile, key.identity);
     if (!(identified && s.kept && s.key == key)) {
       s.kept = false;

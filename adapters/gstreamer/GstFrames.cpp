@@ -1,5 +1,6 @@
 #include "adapters/gstreamer/GstFrames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -77,6 +78,16 @@ std::unique_ptr<vokhostkit::FlagSession> NewSession(GstElement* element) {
   });
 }
 
+namespace {
+// Whether the frame's fields are interleaved: every frame of an interleaved
+// stream, and the buffers of a mixed one flagged interlaced.
+bool Interlaced(const GstVideoFrame& frame) {
+  const GstVideoInterlaceMode mode = GST_VIDEO_INFO_INTERLACE_MODE(&frame.info);
+  const bool flagged = frame.buffer && GST_BUFFER_FLAG_IS_SET(frame.buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
+  return mode == GST_VIDEO_INTERLACE_MODE_INTERLEAVED || (mode == GST_VIDEO_INTERLACE_MODE_MIXED && flagged);
+}
+}  // namespace
+
 bool HostFrameOf(GstVideoFrame& frame, vokhostkit::HostFrame& host) {
   const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
   host = vokhostkit::HostFrame{};
@@ -97,6 +108,7 @@ bool HostFrameOf(GstVideoFrame& frame, vokhostkit::HostFrame& host) {
     host.strides[p] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
   }
   host.color = ColorOf(frame.info);
+  host.interlaced = Interlaced(frame);
   return true;
 }
 
@@ -112,9 +124,7 @@ vokhostkit::FieldTimes FieldTimesOf(const GstVideoFrame& frame, GstClockTime str
   const GstVideoInfo& info = frame.info;
   const GstBuffer* buffer = frame.buffer;
   const GstVideoInterlaceMode mode = GST_VIDEO_INFO_INTERLACE_MODE(&info);
-  const bool flagged = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED);
-  if (mode != GST_VIDEO_INTERLACE_MODE_INTERLEAVED && !(mode == GST_VIDEO_INTERLACE_MODE_MIXED && flagged))
-    return times;
+  if (!Interlaced(frame)) return times;
   // Caps that give no field order leave it to each buffer, as mixed streams do.
   const GstVideoFieldOrder order = GST_VIDEO_INFO_FIELD_ORDER(&info);
   bool topFirst = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_TFF);
@@ -135,11 +145,18 @@ double PixelAspectOf(const GstVideoInfo& info) {
 }
 
 void BlankFrame(GstVideoFrame& frame) {
-  // Each plane's rows are those of its first component in every format
-  // taken here (NV12's and YV12's second plane hold chroma rows).
-  for (guint p = 0; p < GST_VIDEO_FRAME_N_PLANES(&frame); ++p)
-    std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, p), 0,
-                size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p)) * GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p));
+  // Every byte of every plane, up to the next plane or the frame's end: an
+  // interlaced 4:2:0 frame's chroma planes have a row more than their
+  // component's height when its height is not a multiple of four.
+  const GstVideoInfo& info = frame.info;
+  const guint planes = GST_VIDEO_FRAME_N_PLANES(&frame);
+  for (guint p = 0; p < planes; ++p) {
+    gsize end = GST_VIDEO_INFO_SIZE(&info);
+    for (guint q = 0; q < planes; ++q)
+      if (GST_VIDEO_INFO_PLANE_OFFSET(&info, q) > GST_VIDEO_INFO_PLANE_OFFSET(&info, p))
+        end = std::min(end, GST_VIDEO_INFO_PLANE_OFFSET(&info, q));
+    std::memset(GST_VIDEO_FRAME_PLANE_DATA(&frame, p), 0, end - GST_VIDEO_INFO_PLANE_OFFSET(&info, p));
+  }
   vokhostkit::HostFrame host;
   if (HostFrameOf(frame, host) && host.layout != FrameLayout::Packed32 && vokhostkit::FrameProblem(host).empty())
     vokhostkit::FillBlank(host);

@@ -142,6 +142,7 @@ const Case kCases[] = {
     {"a moving flag out on the left and top", -41, -31, 141, 101, true, 0.12, kBt601Limited},
     {"a moving flag out on the right and bottom", 93, 69, 101, 75, true, 0.2, kBt709Full},
     {"a moving flag on an interlaced frame", 37, 23, 91, 67, true, 0.12, kBt709Limited, true},
+    {"a still flag on an interlaced frame", 37, 23, 91, 67, false, 0, kBt601Limited, true},
 };
 
 // The flag's exact pixels on a transparent frame at `seconds`, drawn once
@@ -235,7 +236,7 @@ TEST_F(YuvOverlay, EveryFormatIsPaintedInPlaceToTheReference) {
     const RowFlags flag{FlagPixels(c, c.seconds), FlagPixels(c, c.interlaced ? c.seconds + 0.02 : c.seconds)};
     ASSERT_EQ(flag.first.width, kW);
     ASSERT_EQ(flag.second.width, kW);
-    if (c.interlaced) {
+    if (c.interlaced && c.moving) {
       ASSERT_GT(DifferingPixels(flag.first.pixels, flag.second), 1000) << "the wave moves between the fields";
     }
     for (const char* format : kFormats) {

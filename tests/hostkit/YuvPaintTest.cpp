@@ -218,6 +218,22 @@ TEST(YuvFields, AFieldPaintsItsOwnRowsAndChroma) {
   EXPECT_NE(six.At(1, 0, 1), 100) << "the odd field's chroma row";
   EXPECT_EQ(six.At(1, 0, 0), 100);
   EXPECT_EQ(six.At(1, 0, 2), 100);
+
+  // An interlaced frame painted whole (a still flag paints both fields at
+  // once) keeps each field's chroma rows.
+  Frame inter = MakeFrame(FrameLayout::I420, 8, 8);
+  inter.host.interlaced = true;
+  FlagPainter still;
+  ASSERT_TRUE(still.Paint(Stretched(picture), PixelBox{0, 0, 8, 8}, 0, inter.host).painted);
+  for (int c = 0; c < 4; ++c)
+    EXPECT_NEAR(inter.At(1, 0, c), MeanOfRows(4 * (c / 2) + c % 2, 4 * (c / 2) + c % 2 + 2).cb, 1.0) << c;
+  // Six interlaced rows: the chroma planes have the fourth row such a frame
+  // is given, which holds the odd field's row 5 and is painted too.
+  Frame sixRows = MakeFrame(FrameLayout::I420, 8, 6);
+  sixRows.Plane(1, 4, 4, 100), sixRows.Plane(2, 4, 4, 150);
+  sixRows.host.interlaced = true;
+  ASSERT_TRUE(still.Paint(Stretched(picture), PixelBox{0, 0, 8, 6}, 0, sixRows.host).painted);
+  for (int c = 0; c < 4; ++c) EXPECT_NE(sixRows.At(1, 0, c), 100) << "chroma row " << c;
 }
 
 // A frame whose planes do not hold what its layout needs fails with the
