@@ -54,14 +54,6 @@ TEST(BroadcastExample, ReadmeChainRunsWithNoConversion) {
   EXPECT_NE(example.find("interlace-mode=interleaved"), std::string::npos) << example;
   EXPECT_NE(example.find("framerate=25/1"), std::string::npos) << example;
   EXPECT_EQ(example.find("videoconvert"), std::string::npos) << example;
-  GstElementFactory* overlay = gst_element_factory_find("vokflagoverlay");
-  ASSERT_NE(overlay, nullptr);
-  GstCaps* uyvy = gst_caps_from_string("video/x-raw,format=UYVY");
-  const bool takesUyvy = gst_element_factory_can_sink_any_caps(overlay, uyvy);
-  gst_caps_unref(uyvy);
-  gst_object_unref(overlay);
-  if (!takesUyvy) GTEST_SKIP() << "vokflagoverlay does not take UYVY frames yet: the README's broadcast chain cannot run";
-
   TempDir dir;
   Replace(example, "num-buffers=250", "num-buffers=6");
   Replace(example, "location=gst-broadcast.mkv", "location=" + dir.File("broadcast.mkv"));
