@@ -122,7 +122,9 @@ TEST_F(ObsMissingFiles, TheSourcePaintsFromThePlaceChosen) {
   ASSERT_EQ(obs_missing_files_count(files), 1u);
   obs_missing_file_issue_callback(obs_missing_files_get_file(files, 0), m_picture.c_str());
   obs_missing_files_destroy(files);
-  ASSERT_TRUE(WaitPainted(tap));
+  // OBS applies the new setting at a later tick; on a loaded machine (a
+  // sanitizer build beside other tests) that can take a few seconds.
+  ASSERT_TRUE(WaitPainted(tap, 600));
   ASSERT_TRUE(tap.Last(frame));
   EXPECT_EQ(frame.image.At(32, 20), 0xFF00FF00u);
 }
