@@ -53,10 +53,23 @@ public:
   bool Show(const char* id, obs_data_t* settings, obs_blending_method method) {
     m_source = obs_source_create(id, "picture under test", settings, nullptr);
     if (!m_source) return false;
-    obs_sceneitem_t* item = obs_scene_add(m_scene, m_source);
-    if (!item) return false;
-    obs_sceneitem_set_blending_method(item, method);
-    return true;
+    // Added and given its blending in one step of the scene: otherwise a
+    // frame or two drawn in between show it with the default blending, and
+    // a loaded machine may take them as the steady picture.
+    struct Adding {
+      obs_source_t* source;
+      obs_blending_method method;
+      obs_sceneitem_t* item = nullptr;
+    } adding{m_source, method};
+    obs_scene_atomic_update(
+        m_scene,
+        [](void* data, obs_scene_t* scene) {
+          Adding& a = *static_cast<Adding*>(data);
+          a.item = obs_scene_add(scene, a.source);
+          if (a.item) obs_sceneitem_set_blending_method(a.item, a.method);
+        },
+        &adding);
+    return adding.item != nullptr;
   }
 
 private:
