@@ -27,7 +27,7 @@ double ShapeError(const CRect& r, CSize picture, double par) {
   return std::fabs(double(r.Width()) * par - shownWidth) / par;
 }
 
-TEST(PixelAspect, ContainKeepsTheDisplayedShape) {
+TEST(NonSquarePixels, ContainKeepsTheDisplayedShape) {
   struct Row {
     const char* label;
     CRect box;
@@ -65,7 +65,7 @@ TEST(PixelAspect, ContainKeepsTheDisplayedShape) {
 // Through the session, as an adapter paints: an opaque 3:2 flag on a frame
 // of 16/15 and 64/45 pixels covers a rectangle of its displayed shape;
 // stretched, it paints the bytes it paints on square pixels.
-TEST(PixelAspect, PaintedFlagsKeepTheirShapeAndStretchIsUnchanged) {
+TEST(NonSquarePixels, PaintedFlagsKeepTheirShapeAndStretchIsUnchanged) {
   TempDir dir;
   BgraImage pic;
   pic.width = 30;
