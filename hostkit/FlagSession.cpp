@@ -304,13 +304,8 @@ PaintResult FlagSession::PaintFields(const FieldTimes& times, const uint8_t* inp
 }
 
 bool FlagSession::Unchanged(int frameWidth, int frameHeight) {
-  Sync();
-  HostFrame frame;
-  frame.width = frameWidth;
-  frame.height = frameHeight;
-  PixelBox box;
-  PaintResult why;
-  return BoxIn(frame, box, why) && m_painter.Unchanged(m_settings, box);
+  const std::optional<PixelBox> box = Box(frameWidth, frameHeight);
+  return box && m_painter.Unchanged(m_settings, *box);
 }
 
 std::optional<PixelBox> FlagSession::Box(int frameWidth, int frameHeight) {
