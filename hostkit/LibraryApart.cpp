@@ -45,11 +45,9 @@ void ApartLibrary::Load(const std::string& folder) {
   m_loaded = true;
   m_matched = false;
   m_error.clear();
+  // The identity was taken before the read: an index replaced meanwhile
+  // has another at the next frame's look, and is read again then.
   m_read = VokReadIndexEntries(folder, m_entries, m_error);
-  // An index replaced while it was read is read again at the next frame.
-  AFX_FILE_IDENTITY after;
-  const bool still = AfxGetFileIdentity(IndexPath(folder), after) != FALSE;
-  if (still != present || (still && !(after == now))) m_loaded = false;
 }
 
 bool ApartLibrary::IndexUnchanged() const {
