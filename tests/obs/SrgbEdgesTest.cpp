@@ -124,7 +124,8 @@ BgraImage Composed(uint32_t background, const char* id, obs_data_t* settings, ob
   }
   tap.Clear();
   auto covered = [&](const BgraImage& frame) { return frame.pixels != bare.pixels; };
-  if (!SteadyFrame(tap, covered, image)) why = std::string("the picture of ") + id + " never came steadily";
+  // A sanitizer build on a loaded machine may take many frames to show it.
+  if (!SteadyFrame(tap, covered, image, 600)) why = std::string("the picture of ") + id + " never came steadily";
   return image;
 }
 
